@@ -1,0 +1,8 @@
+// memlens: turns a VICE snapshot of a C64 into picture and sprite files.
+#include <unistd.h>
+
+#include "driver/program_entry.h"
+
+int main(int argc, char** argv) {
+    return memlens::run_program(argc, argv, STDOUT_FILENO);
+}

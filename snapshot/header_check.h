@@ -1,0 +1,27 @@
+// The snapshot file header: magic, format version 1.1, machine "C64", and
+// the optional emulator version block.
+#pragma once
+
+#include <cstdint>
+
+namespace memlens {
+
+class input_file;
+
+enum class header_verdict {
+    accepted,  // the file is positioned at the first module record
+    rejected,  // the line ends with BEL and the reason; the file is closed
+};
+
+// Reads and reports the header of `snapshot`, positioned at offset 0, on one
+// console line. An accepted header leaves the file at offset 58 when the
+// version block is present and at 37 when it is absent. A file that ends
+// before any of the reads is complete stops the program with error 100.
+header_verdict check_snapshot_header(input_file& snapshot);
+
+// Header layout: magic 19, version major 1 and minor 1, machine name 16,
+// then the optional version block: marker 13, 8 bytes passed over.
+constexpr std::uint64_t header_size = 19 + 1 + 1 + 16;
+constexpr std::uint64_t version_block_size = 13 + 8;
+
+}  // namespace memlens

@@ -1,0 +1,106 @@
+#include "snapshot/module_scan.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "driver/console.h"
+#include "driver/input_file.h"
+#include "snapshot/byte_fields.h"
+#include "snapshot/machine_state.h"
+
+namespace memlens {
+
+namespace {
+
+// Where the captured pieces lie, counted from the record's first byte.
+//
+//   record   offset  bytes  piece
+//   C64MEM       26  65536  RAM, behind 4 bytes of CPU port and cartridge lines
+//   VIC-II     1141     48  registers $d000-$d02f (payload offset 1119)
+//   VIC-II       65   1000  colour RAM (payload offset 43)
+//   CIA2         22     15  registers, port A first
+constexpr std::uint64_t ram_offset = module_header_size + 4;
+constexpr std::uint64_t vic_registers_offset = module_header_size + 1119;
+constexpr std::uint64_t color_ram_offset = module_header_size + 43;
+constexpr std::uint64_t cia2_registers_offset = module_header_size;
+
+void print_count(std::size_t delivered) {
+    console& out = the_console();
+    out.print_text("(");
+    out.print_number(delivered);
+    out.print_text("b)");
+}
+
+// Moves to `offset` and reads as much of `field` as the file holds there;
+// elements not delivered keep their content.
+void capture(input_file& snapshot, std::uint64_t offset, std::span<std::uint8_t> field) {
+    snapshot.move_position(offset);
+    print_count(snapshot.counted_read(field));
+}
+
+}  // namespace
+
+void read_module(input_file& snapshot, machine_state& machine) {
+    console& out = the_console();
+    const std::uint64_t start = snapshot.current_position();
+
+    // Bytes that a header cut short by the end of the file lacks stay 0.
+    std::array<std::uint8_t, 16> name_field{};
+    std::array<std::uint8_t, 1> major{};
+    std::array<std::uint8_t, 1> minor{};
+    std::array<std::uint8_t, 4> size_field{};
+    std::size_t header_delivered = snapshot.counted_read(name_field);
+    out.print_text(" reading module \"");
+    out.print_text(field_text(name_field));
+    out.print_text("\"");
+    header_delivered += snapshot.counted_read(major);
+    header_delivered += snapshot.counted_read(minor);
+    out.print_text(" (v");
+    out.print_number(major[0]);
+    out.print_text(".");
+    out.print_number(minor[0]);
+    out.print_text(")");
+    header_delivered += snapshot.counted_read(size_field);
+    const std::uint32_t size = le32(size_field);
+    out.print_text(" ");
+    out.print_number(size);
+    out.print_text("bytes");
+
+    const std::string_view name = field_text(name_field);
+    bool is_captured = false;
+    if (name == "C64MEM") {
+        is_captured = true;
+        out.print_text(" -> reading...");
+        capture(snapshot, start + ram_offset, machine.ram);
+        out.print_text(" done.");
+    }
+    if (name == "VIC-II") {
+        is_captured = true;
+        out.print_text(" -> reading...");
+        capture(snapshot, start + vic_registers_offset, machine.vic_registers);
+        capture(snapshot, start + color_ram_offset, machine.color_ram);
+        out.print_text(" done.");
+    }
+    if (name == "CIA2") {
+        is_captured = true;
+        out.print_text(" -> reading...");
+        capture(snapshot, start + cia2_registers_offset, machine.cia2_registers);
+        out.print_text(" done.");
+    }
+    if (is_captured == false) {
+        out.print_text(" -> skipping");
+    }
+
+    // Summed in 64 bits: a size near 4 GiB puts the next record beyond the
+    // end of the file instead of wrapping back into it. A size of 0 would
+    // name this same record again, and a header cut short has no size worth
+    // following; both pass over the header alone, so every record moves the
+    // scan forward and the scan ends.
+    const bool is_header_cut = header_delivered < module_header_size;
+    const std::uint64_t length = (size == 0 || is_header_cut) ? module_header_size : size;
+    snapshot.move_position(start + length);
+    out.end_line();
+}
+
+}  // namespace memlens

@@ -1,0 +1,116 @@
+#include "video/video_analysis.h"
+
+#include <string_view>
+
+#include "driver/console.h"
+#include "video/hex_word.h"
+
+namespace memlens {
+
+namespace {
+
+constexpr std::uint8_t bitmap_mode_bit = 0x20;  // $d011 bit 5
+constexpr std::uint8_t multicolor_bit = 0x10;   // $d016 bit 4
+constexpr std::uint8_t bitmap_select_bit = 0x08;  // $d018 bit 3
+constexpr unsigned bank_size = 0x4000;
+constexpr unsigned bitmap_step = 0x2000;
+constexpr unsigned font_step = 0x0800;
+constexpr unsigned screen_step = 0x0400;
+constexpr unsigned sprite_block_size = 64;
+// The sprite pointers are the last eight bytes of the 1 KiB screen area.
+constexpr unsigned sprite_pointer_offset = 0x03f8;
+
+// Where the VIC-II sees the character ROM instead of RAM.
+constexpr bool is_character_rom(std::uint16_t address) {
+    return address == 0x1000 || address == 0x1800 || address == 0x9000 || address == 0x9800;
+}
+
+// Every sum here stays below $10000: bank at most $c000 plus at most $3fff.
+constexpr std::uint16_t address(unsigned value) {
+    return static_cast<std::uint16_t>(value);
+}
+
+void print_line(std::string_view label, std::uint16_t value) {
+    console& out = the_console();
+    out.print_text(label);
+    out.print_text(hex_word(value));
+    out.end_line();
+}
+
+void print_report(const video_state& video) {
+    console& out = the_console();
+    out.print_text("processing...");
+    out.end_line();
+    print_line(" addr_vicbank = ", video.addr_vicbank);
+    print_line(" addr_bitmap = ", video.addr_bitmap);
+    print_line(" addr_screen = ", video.addr_screen);
+    print_line(" addr_font = ", video.addr_font);
+    print_line(" $d011 = ", video.reg_d011);
+    print_line(" $d015 = ", video.reg_d015);
+    print_line(" $d016 = ", video.reg_d016);
+    print_line(" $d018 = ", video.reg_d018);
+    print_line(" $d020 = ", video.reg_d020);
+    print_line(" $d021 = ", video.reg_d021);
+    print_line(" value_sprite1_memory = ", video.value_sprite1_memory);
+    print_line(" value_sprite2_memory = ", video.value_sprite2_memory);
+    print_line(" value_sprite3_memory = ", video.value_sprite3_memory);
+    print_line(" value_sprite4_memory = ", video.value_sprite4_memory);
+    print_line(" value_sprite5_memory = ", video.value_sprite5_memory);
+    print_line(" value_sprite6_memory = ", video.value_sprite6_memory);
+    print_line(" value_sprite7_memory = ", video.value_sprite7_memory);
+    print_line(" value_sprite8_memory = ", video.value_sprite8_memory);
+    out.print_text("processing done.");
+    out.end_line();
+    out.end_line();
+}
+
+}  // namespace
+
+video_state derive_video_state(const machine_state& machine) {
+    video_state video;
+    video.reg_d011 = machine.vic_registers[0x11];
+    video.reg_d015 = machine.vic_registers[0x15];
+    video.reg_d016 = machine.vic_registers[0x16];
+    video.reg_d018 = machine.vic_registers[0x18];
+    video.reg_d020 = machine.vic_registers[0x20];
+    video.reg_d021 = machine.vic_registers[0x21];
+    video.reg_dd00 = machine.cia2_registers[0];
+
+    // Port A bits 0-1 select the bank inverted: 0 is the top bank.
+    const unsigned bank_select = video.reg_dd00 & 0x03u;
+    video.addr_vicbank = address(0xc000 - bank_select * bank_size);
+    const unsigned bitmap_select = (video.reg_d018 & bitmap_select_bit) == 0 ? 0 : 1;
+    video.addr_bitmap = address(video.addr_vicbank + bitmap_select * bitmap_step);
+    const unsigned font_select = (video.reg_d018 >> 1) & 0x07u;
+    video.addr_font = address(video.addr_vicbank + font_select * font_step);
+    const unsigned screen_select = (video.reg_d018 >> 4) & 0x0fu;
+    video.addr_screen = address(video.addr_vicbank + screen_select * screen_step);
+
+    video.is_bitmap_mode = (video.reg_d011 & bitmap_mode_bit) != 0;
+    video.is_multicolor = (video.reg_d016 & multicolor_bit) != 0;
+    video.has_custom_font = is_character_rom(video.addr_font) == false;
+
+    for (unsigned i = 0; i < video.sprite_pointer.size(); ++i) {
+        video.sprite_pointer[i] = machine.ram[video.addr_screen + sprite_pointer_offset + i];
+    }
+    const auto sprite_address = [&](unsigned i) {
+        return address(video.addr_vicbank + video.sprite_pointer[i] * sprite_block_size);
+    };
+    video.value_sprite1_memory = sprite_address(0);
+    video.value_sprite2_memory = sprite_address(1);
+    video.value_sprite3_memory = sprite_address(2);
+    video.value_sprite4_memory = sprite_address(3);
+    video.value_sprite5_memory = sprite_address(4);
+    video.value_sprite6_memory = sprite_address(5);
+    video.value_sprite7_memory = sprite_address(6);
+    video.value_sprite8_memory = sprite_address(7);
+    return video;
+}
+
+video_state analyse_video_state(const machine_state& machine) {
+    const video_state video = derive_video_state(machine);
+    print_report(video);
+    return video;
+}
+
+}  // namespace memlens
