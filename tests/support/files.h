@@ -1,0 +1,20 @@
+// Reading and writing whole files in tests.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace memlens::testing {
+
+// Writes `content` to `path`, replacing it; fails the test when it cannot.
+void put_file(const std::string& path, std::span<const std::uint8_t> content);
+
+// The whole content of `path`; fails the test when it cannot be read.
+std::vector<std::uint8_t> file_bytes(const std::string& path);
+
+// Whether anything (file, directory, link) stands under `path`.
+bool exists(const std::string& path);
+
+}  // namespace memlens::testing
