@@ -30,7 +30,7 @@ TEST(Demo, GivesAKoalaPictureAndEightDifferentSprites) {
     std::set<unsigned> bit_pairs;
     for (std::size_t i = 2; i < 8002; ++i) {
         for (unsigned shift = 0; shift < 8; shift += 2) {
-            bit_pairs.insert((koala[i] >> shift) & 3u);
+            bit_pairs.insert((unsigned{koala[i]} >> shift) & 3u);
         }
     }
     EXPECT_EQ(bit_pairs.size(), 4u);
