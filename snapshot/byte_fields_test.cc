@@ -1,0 +1,84 @@
+// The field decoders of the snapshot format: the byte order of le32 and
+// the NUL rule of field_text.
+#include "snapshot/byte_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <span>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace memlens {
+namespace {
+
+TEST(ByteFields, Le32ReadsTheLowByteFirst) {
+    // One known value and its exact bytes pin the byte order.
+    constexpr std::array<std::uint8_t, 4> bytes{0x78, 0x56, 0x34, 0x12};
+    static_assert(le32(bytes) == 0x12345678u);
+    EXPECT_EQ(le32(bytes), 0x12345678u);
+}
+
+TEST(ByteFields, Le32KeepsEveryBitOfEveryByte) {
+    struct le32_case {
+        const char* name;
+        std::array<std::uint8_t, 4> bytes;
+        std::uint32_t value;
+    };
+    const le32_case cases[] = {
+        {"zero", {0x00, 0x00, 0x00, 0x00}, 0},
+        {"lowest byte only", {0x01, 0x00, 0x00, 0x00}, 1},
+        {"highest byte only, top bit set", {0x00, 0x00, 0x00, 0x80}, 0x80000000u},
+        {"a record size", {0x1d, 0x00, 0x01, 0x00}, 65565},
+        {"all bits set", {0xff, 0xff, 0xff, 0xff}, 4294967295u},
+    };
+    for (const le32_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(le32(row.bytes), row.value);
+    }
+}
+
+std::array<std::uint8_t, 16> field_of(std::string_view bytes) {
+    std::array<std::uint8_t, 16> field{};
+    for (std::size_t i = 0; i < bytes.size() && i < field.size(); ++i) {
+        field[i] = static_cast<std::uint8_t>(bytes[i]);
+    }
+    return field;
+}
+
+TEST(ByteFields, FieldTextEndsAtTheFirstNul) {
+    struct text_case {
+        const char* name;
+        std::array<std::uint8_t, 16> field;
+        std::string text;
+    };
+    const text_case cases[] = {
+        {"text filled up with NUL", field_of("C64MEM"), "C64MEM"},
+        {"bytes behind the first NUL play no part", field_of(std::string_view("CIA2\0junk", 9)), "CIA2"},
+        {"NUL first gives the empty text", field_of(std::string_view("\0VIC-II", 7)), ""},
+        {"all NUL", field_of(""), ""},
+        {"no NUL: all 16 bytes", field_of("ABCDEFGHIJKLMNOP"), "ABCDEFGHIJKLMNOP"},
+        {"NUL as the last byte: 15 bytes", field_of("ABCDEFGHIJKLMNO"), "ABCDEFGHIJKLMNO"},
+        {"bytes above 127 are kept as they are", field_of("\xff\x80\x1a"), "\xff\x80\x1a"},
+    };
+    for (const text_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string_view text = field_text(row.field);
+        EXPECT_EQ(text, row.text);
+        // The text is a view of the field itself, not of a copy.
+        EXPECT_EQ(static_cast<const void*>(text.data()), static_cast<const void*>(row.field.data()));
+    }
+}
+
+TEST(ByteFields, FieldTextTakesFieldsOfAnyWidth) {
+    // The header's magic is 19 bytes wide and holds no NUL.
+    const std::string magic("VICE Snapshot File\x1a", 19);
+    const std::vector<std::uint8_t> field(magic.begin(), magic.end());
+    EXPECT_EQ(field_text(field), magic);
+    EXPECT_EQ(field_text(std::span<const std::uint8_t>()), "");
+}
+
+}  // namespace
+}  // namespace memlens

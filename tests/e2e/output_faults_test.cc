@@ -1,0 +1,377 @@
+// Runs whose output files cannot be created or written: the exit status,
+// the console text up to the failure, the error report, and which files
+// remain with which bytes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "tests/support/expected_files.h"
+#include "tests/support/expected_text.h"
+#include "tests/support/files.h"
+#include "tests/support/run_memlens.h"
+#include "tests/support/temp_dir.h"
+#include "tools/snapshot_bytes.h"
+
+namespace memlens::testing {
+namespace {
+
+enum class writer { koala, hires, petscii_with_font, petscii_without_font };
+
+// A snapshot for one writer and the files a complete run of it writes,
+// with the addresses stated here by hand.
+struct picture {
+    c64_machine machine;
+    report_values report;
+    std::string image_suffix;
+    // The image writer's second line up to its first piece.
+    std::string heading;
+    bytes image;
+    bytes sprites;
+};
+
+picture picture_for(writer choice) {
+    picture result;
+    c64_machine& machine = result.machine;
+    machine.ram = pattern(65536, 41);
+    const bytes colors = pattern(1000, 42);
+    std::copy(colors.begin(), colors.end(), machine.color_ram.begin());
+    machine.vic(0xd011) = 0x3b;
+    machine.vic(0xd016) = 0xd8;
+    machine.vic(0xd018) = 0x18;
+    machine.vic(0xd020) = 0xfe;
+    machine.vic(0xd021) = 0x06;
+    // Bank $4000 for the bitmaps and the RAM font, bank $0000 for the ROM
+    // font; both with the screen at bank + $0400.
+    machine.cia2_registers[0] = 0x02;
+    std::uint16_t bank = 0x4000;
+    switch (choice) {
+    case writer::koala:
+        result.image_suffix = "-koala.kla";
+        result.heading = " writing koala-image ($6000):";
+        break;
+    case writer::hires:
+        machine.vic(0xd016) = 0xc8;
+        result.image_suffix = "-hires.hir";
+        result.heading = " writing hires-image ($6000):";
+        break;
+    case writer::petscii_with_font:
+        machine.vic(0xd011) = 0x1b;
+        machine.vic(0xd018) = 0x14;
+        result.image_suffix = "-petscii.bin";
+        result.heading = " writing petscii ($3000):";
+        break;
+    case writer::petscii_without_font:
+        machine.cia2_registers[0] = 0x97;
+        machine.vic(0xd011) = 0x1b;
+        machine.vic(0xd018) = 0x14;
+        bank = 0x0000;
+        result.image_suffix = "-petscii.bin";
+        result.heading = " writing petscii ($3000):";
+        break;
+    }
+    const std::uint16_t screen = static_cast<std::uint16_t>(bank + 0x0400);
+    for (unsigned i = 0; i < 8; ++i) {
+        machine.ram[screen + 0x03f8 + i] = static_cast<std::uint8_t>(0x80 + i);
+        result.report.sprites[i] = static_cast<std::uint16_t>(bank + 0x2000 + 64 * i);
+    }
+    result.report.vicbank = bank;
+    result.report.screen = screen;
+    result.report.d011 = machine.vic(0xd011);
+    result.report.d016 = machine.vic(0xd016);
+    result.report.d018 = machine.vic(0xd018);
+    result.report.d020 = 0xfe;
+    result.report.d021 = 0x06;
+    switch (choice) {
+    case writer::koala:
+    case writer::hires:
+        result.report.bitmap = 0x6000;
+        result.report.font = 0x6000;
+        result.image = choice == writer::koala ? koala_file(machine, 0x6000, 0x4400)
+                                               : hires_file(machine, 0x6000, 0x4400);
+        break;
+    case writer::petscii_with_font:
+        result.report.bitmap = 0x4000;
+        result.report.font = 0x5000;
+        result.image = petscii_file(machine, 0x5000, 0x4400);
+        break;
+    case writer::petscii_without_font:
+        result.report.bitmap = 0x0000;
+        result.report.font = 0x1000;
+        result.image = petscii_file(machine, std::nullopt, 0x0400);
+        break;
+    }
+    result.sprites = sprite_file(machine, result.report.sprites);
+    return result;
+}
+
+// A temporary directory holding the picture's snapshot as "in.vsf", open to
+// the unprivileged user that some runs take on.
+struct run_place {
+    scoped_temp_dir dir;
+
+    explicit run_place(const picture& shown) {
+        snapshot_bytes snapshot;
+        snapshot.machine(shown.machine);
+        put_file(dir.file("in.vsf"), snapshot.data());
+        ::chmod(dir.file("in.vsf").c_str(), 0644);
+        ::chmod(dir.path().c_str(), 0755);
+    }
+};
+
+std::string reading_and_report(const picture& shown) {
+    return banner_lines() + opening_line("in.vsf") + header_line(false) + machine_reading_lines() +
+           processing_report(shown.report);
+}
+
+// The opening text of a writer, joined and cut after 255 characters.
+std::string opening_text(const std::string& opening, const std::string& name) {
+    return (opening + "\"" + name + "\"" + " for writing...").substr(0, 255);
+}
+
+std::string complete_image_lines(const picture& shown, const std::string& name) {
+    if (shown.image_suffix == "-koala.kla") {
+        return koala_lines(name);
+    }
+    if (shown.image_suffix == "-hires.hir") {
+        return hires_lines(name);
+    }
+    return petscii_lines(name, shown.image.size() == 4051);
+}
+
+run_result run_in(const run_place& place, const std::string& base, bool drop_privileges = false,
+                  std::optional<rlim_t> file_size_limit = std::nullopt) {
+    run_options options;
+    options.arguments = {"in.vsf", base};
+    options.working_directory = place.dir.path();
+    options.drop_privileges = drop_privileges;
+    options.file_size_limit = file_size_limit;
+    return run_memlens(options);
+}
+
+// The image file cannot be opened: the run stops right behind the image
+// writer's opening text, and no output file comes into being.
+TEST(OutputFaults, AnImageFileThatCannotBeOpenedStopsBehindItsOpeningText) {
+    struct open_case {
+        const char* name;
+        std::string base;
+        // Prepares the directory; gets its path.
+        std::function<void(const std::string&)> setup;
+        bool drop_privileges;
+        int error_number;
+        // The names in the directory afterwards, besides "in.vsf".
+        std::set<std::string> left;
+    };
+    const std::string long_component(256, 'x');
+    const open_case cases[] = {
+        {"a directory in the name is missing", "missing/out", [](const std::string&) {}, false, 2, {}},
+        {"a directory without write permission", "locked/out",
+         [](const std::string& dir) {
+             ASSERT_EQ(::mkdir((dir + "/locked").c_str(), 0555), 0);
+             ::chmod((dir + "/locked").c_str(), 0555);
+         },
+         true, 5, {"locked"}},
+        {"the image name is an existing directory", "out",
+         [](const std::string& dir) { ASSERT_EQ(::mkdir((dir + "/out-koala.kla").c_str(), 0755), 0); },
+         false, 5, {"out-koala.kla"}},
+        {"a part of the name is a plain file", "plain/out",
+         [](const std::string& dir) { put_file(dir + "/plain", pattern(10, 1)); }, false, 20, {"plain"}},
+        {"a directory component longer than 255 bytes", long_component + "/out", [](const std::string&) {},
+         false, 3, {}},
+        {"the file name itself longer than 255 bytes", std::string(250, 'y'), [](const std::string&) {}, false,
+         3, {}},
+        {"the image name is a symbolic link to itself", "out",
+         [](const std::string& dir) {
+             ASSERT_EQ(::symlink("out-koala.kla", (dir + "/out-koala.kla").c_str()), 0);
+         },
+         false, 40, {"out-koala.kla"}},
+    };
+    const picture shown = picture_for(writer::koala);
+    for (const open_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const run_place place(shown);
+        row.setup(place.dir.path());
+
+        const run_result result = run_in(place, row.base, row.drop_privileges);
+
+        EXPECT_TRUE(stopped_with(result,
+                                 reading_and_report(shown) + opening_text("Opening file ", row.base + "-koala.kla"),
+                                 row.error_number));
+        std::set<std::string> left = row.left;
+        left.insert("in.vsf");
+        EXPECT_EQ(names_in(place.dir.path()), left);
+        // Nothing was made inside a directory that stands in the way either.
+        for (const std::string& name : row.left) {
+            struct stat status {};
+            if (::lstat(place.dir.file(name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+                EXPECT_TRUE(names_in(place.dir.file(name)).empty()) << name;
+            }
+        }
+    }
+}
+
+// Another user's read-only file may not be replaced: it keeps its bytes.
+TEST(OutputFaults, AReadOnlyImageFileOfAnotherUserIsLeftAsItWas) {
+    const picture shown = picture_for(writer::petscii_with_font);
+    const run_place place(shown);
+    ::chmod(place.dir.path().c_str(), 0777);
+    const bytes old_content = pattern(300, 9);
+    put_file(place.dir.file("out-petscii.bin"), old_content);
+    ASSERT_EQ(::chmod(place.dir.file("out-petscii.bin").c_str(), 0444), 0);
+
+    const run_result result = run_in(place, "out", true);
+
+    EXPECT_TRUE(
+        stopped_with(result, reading_and_report(shown) + opening_text("Opening file ", "out-petscii.bin"), 5));
+    EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", "out-petscii.bin"}));
+    EXPECT_EQ(file_bytes(place.dir.file("out-petscii.bin")), old_content);
+}
+
+// The first write of every image writer goes to a full device.
+TEST(OutputFaults, AFullDeviceStopsTheImageWriterAtItsLoadAddress) {
+    const writer choices[] = {writer::koala, writer::hires, writer::petscii_with_font,
+                              writer::petscii_without_font};
+    for (const writer choice : choices) {
+        const picture shown = picture_for(choice);
+        const std::string image_name = "out" + shown.image_suffix;
+        SCOPED_TRACE(image_name + (choice == writer::petscii_without_font ? " without font" : ""));
+        const run_place place(shown);
+        ASSERT_EQ(::symlink("/dev/full", place.dir.file(image_name).c_str()), 0);
+
+        const run_result result = run_in(place, "out");
+
+        EXPECT_TRUE(stopped_with(result,
+                                 reading_and_report(shown) + "Opening file \"" + image_name +
+                                     "\" for writing... done.\n" + shown.heading + " load address",
+                                 101));
+        EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", image_name}));
+    }
+}
+
+// RLIMIT_FSIZE cuts the image file: a write that crosses the limit stores
+// part of its block (101), a write that starts at the limit is refused with
+// EFBIG (27). Either way the file keeps exactly the bytes stored.
+TEST(OutputFaults, AFileSizeLimitStopsTheImageWriterWhereTheFileReachesIt) {
+    struct limit_case {
+        const char* name;
+        writer choice;
+        rlim_t limit;
+        // The image writer's second line up to the failure, behind its heading.
+        std::string pieces;
+        int error_number;
+    };
+    const limit_case cases[] = {
+        {"koala, no byte may be written", writer::koala, 0, " load address", 27},
+        {"koala, the load address in part", writer::koala, 1, " load address", 101},
+        {"koala, the load address fits exactly", writer::koala, 2, " load address, bitmap", 27},
+        {"koala, the bitmap in part", writer::koala, 5000, " load address, bitmap", 101},
+        {"koala, the bitmap fits exactly", writer::koala, 8002, " load address, bitmap, screen", 27},
+        {"koala, the colour RAM in part", writer::koala, 9500, " load address, bitmap, screen, colram", 101},
+        {"koala, all but the border colour", writer::koala, 10002,
+         " load address, bitmap, screen, colram, border color\n", 27},
+        {"hires, the screen in part", writer::hires, 8500, " load address, bitmap, screen", 101},
+        {"hires, all but the border colour", writer::hires, 9002, " load address, bitmap, screen, border color\n",
+         27},
+        {"petscii, the font in part", writer::petscii_with_font, 1000, " load address, font", 101},
+        {"petscii, the font fits exactly", writer::petscii_with_font, 2050, " load address, font, screen", 27},
+        {"petscii without font, the screen in part", writer::petscii_without_font, 10,
+         " load address, skipping original font, screen", 101},
+        {"petscii without font, the colour RAM in part", writer::petscii_without_font, 1500,
+         " load address, skipping original font, screen, colram", 101},
+        {"petscii without font, all but the border colour", writer::petscii_without_font, 2002,
+         " load address, skipping original font, screen, colram, border color\n", 27},
+    };
+    for (const limit_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const picture shown = picture_for(row.choice);
+        const std::string image_name = "out" + shown.image_suffix;
+        const run_place place(shown);
+
+        const run_result result = run_in(place, "out", false, row.limit);
+
+        EXPECT_TRUE(stopped_with(result,
+                                 reading_and_report(shown) + "Opening file \"" + image_name +
+                                     "\" for writing... done.\n" + shown.heading + row.pieces,
+                                 row.error_number));
+        EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", image_name}));
+        ASSERT_LT(row.limit, shown.image.size());
+        EXPECT_EQ(file_bytes(place.dir.file(image_name)),
+                  bytes(shown.image.begin(), shown.image.begin() + static_cast<std::ptrdiff_t>(row.limit)));
+    }
+}
+
+TEST(OutputFaults, AFileSizeLimitOfExactlyTheImageSizeLetsTheRunComplete) {
+    const picture shown = picture_for(writer::koala);
+    const run_place place(shown);
+
+    const run_result result = run_in(place, "out", false, 10003);
+
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output,
+              reading_and_report(shown) + koala_lines("out-koala.kla") + sprite_lines("out-spriteset.spr"));
+    EXPECT_EQ(file_bytes(place.dir.file("out-koala.kla")), shown.image);
+    EXPECT_EQ(file_bytes(place.dir.file("out-spriteset.spr")), shown.sprites);
+}
+
+// The image file is complete when the sprite set file fails: the image stays
+// exactly as written, and the report follows the sprite writer's text.
+TEST(OutputFaults, ASpriteSetFaultLeavesTheFinishedImageFile) {
+    struct sprite_case {
+        const char* name;
+        writer choice;
+        std::function<void(const std::string&)> setup;
+        bool drop_privileges;
+        // Behind the sprite writer's opening text.
+        std::string pieces;
+        int error_number;
+        bool sprite_name_is_ours;
+    };
+    const bytes old_content = pattern(600, 8);
+    const sprite_case cases[] = {
+        {"the sprite set name is a link to a full device", writer::koala,
+         [](const std::string& dir) {
+             ASSERT_EQ(::symlink("/dev/full", (dir + "/out-spriteset.spr").c_str()), 0);
+         },
+         false, " done.\n writing sprites: load address", 101, false},
+        {"the sprite set name is an existing directory", writer::hires,
+         [](const std::string& dir) {
+             ASSERT_EQ(::mkdir((dir + "/out-spriteset.spr").c_str(), 0755), 0);
+         },
+         false, "", 5, false},
+        {"the sprite set name is another user's read-only file", writer::petscii_without_font,
+         [&old_content](const std::string& dir) {
+             ::chmod(dir.c_str(), 0777);
+             put_file(dir + "/out-spriteset.spr", old_content);
+             ASSERT_EQ(::chmod((dir + "/out-spriteset.spr").c_str(), 0444), 0);
+         },
+         true, "", 5, true},
+    };
+    for (const sprite_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const picture shown = picture_for(row.choice);
+        const std::string image_name = "out" + shown.image_suffix;
+        const run_place place(shown);
+        row.setup(place.dir.path());
+
+        const run_result result = run_in(place, "out", row.drop_privileges);
+
+        EXPECT_TRUE(stopped_with(result,
+                                 reading_and_report(shown) + complete_image_lines(shown, image_name) +
+                                     opening_text("Opening sprites ", "out-spriteset.spr") + row.pieces,
+                                 row.error_number));
+        EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", image_name, "out-spriteset.spr"}));
+        EXPECT_EQ(file_bytes(place.dir.file(image_name)), shown.image);
+        if (row.sprite_name_is_ours) {
+            EXPECT_EQ(file_bytes(place.dir.file("out-spriteset.spr")), old_content);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace memlens::testing

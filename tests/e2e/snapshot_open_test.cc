@@ -1,0 +1,140 @@
+// Opening the snapshot: the opening line, the error numbers of a refused
+// open or first read, permissions, and names too long to show whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/support/expected_files.h"
+#include "tests/support/expected_text.h"
+#include "tests/support/files.h"
+#include "tests/support/run_memlens.h"
+#include "tests/support/temp_dir.h"
+#include "tools/snapshot_bytes.h"
+
+namespace memlens::testing {
+namespace {
+
+// The opening text as the user sees it: joined, then cut to 255 characters.
+std::string opening_text(const std::string& input_name) {
+    return ("Opening snapshot \"" + input_name + "\" for reading...").substr(0, 255);
+}
+
+bytes header_only_snapshot() {
+    header_fields fields;
+    fields.has_version_block = true;
+    return snapshot_bytes().header(fields).data();
+}
+
+// A header-only snapshot leaves the machine all zero: bank $c000, a text
+// screen with a RAM font, so a PETSCII file with the font and a sprite set.
+void expect_complete_run_of_zero_machine(const run_result& result, const std::string& dir, const std::string& opening) {
+    report_values values;
+    values.vicbank = 0xc000;
+    values.bitmap = 0xc000;
+    values.screen = 0xc000;
+    values.font = 0xc000;
+    values.sprites.fill(0xc000);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, banner_lines() + opening + header_line(true) + "reading done.\n\n" +
+                                 processing_report(values) + petscii_lines("out-petscii.bin", true) +
+                                 sprite_lines("out-spriteset.spr"));
+    const c64_machine zero;
+    EXPECT_EQ(file_bytes(dir + "/out-petscii.bin"), petscii_file(zero, 0xc000, 0xc000));
+    EXPECT_EQ(file_bytes(dir + "/out-spriteset.spr"), sprite_file(zero, values.sprites));
+}
+
+// A relative name of exactly `length` characters under `base`: directories
+// of 99 characters each (a name part may have at most 255), then the file.
+std::string long_relative_name(const std::string& base, std::size_t length) {
+    constexpr std::size_t part = 99;
+    std::string name;
+    while (length - name.size() > part + 1 + 10) {
+        name += std::string(part, 'd') + "/";
+    }
+    std::filesystem::create_directories(base + "/" + name);
+    name += std::string(length - name.size() - 4, 'f') + ".vsf";
+    return name;
+}
+
+TEST(SnapshotOpen, ARefusedOpenOrFirstReadStopsWithItsErrorNumber) {
+    const scoped_temp_dir dir;
+    // Reachable for the ordinary user that some rows run as.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const bytes snapshot = header_only_snapshot();
+    put_file(dir.file("plain.vsf"), snapshot);
+    put_file(dir.file("unreadable.vsf"), snapshot);
+    ASSERT_EQ(::chmod(dir.file("unreadable.vsf").c_str(), 0222), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("folder.vsf")));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("unsearchable")));
+    put_file(dir.file("unsearchable/in.vsf"), snapshot);
+    ASSERT_EQ(::chmod(dir.file("unsearchable").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("loop.vsf", dir.file("loop.vsf").c_str()), 0);
+
+    struct open_case {
+        const char* name;
+        std::string input_name;
+        int error_number;
+        bool drop_privileges = false;
+        // What the run prints between the opening text and the report.
+        std::string between = "";
+    };
+    const open_case cases[] = {
+        {"missing file", "missing.vsf", 2},
+        {"missing directory", "nowhere/in.vsf", 2},
+        {"empty name", "", 2},
+        // The open of a directory succeeds; its first read is refused.
+        {"directory", "folder.vsf", 5, false, " done.\nsnapshot header check: "},
+        {"file without read permission", "unreadable.vsf", 5, true},
+        {"directory that may not be searched", "unsearchable/in.vsf", 5, true},
+        {"plain file as a directory", "plain.vsf/x", 20},
+        {"name part of 255 characters, missing", std::string(255, 'n'), 2},
+        {"name part of 256 characters", std::string(256, 'n'), 3},
+        {"symbolic link to itself", "loop.vsf", 40},
+    };
+    for (const open_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_options options;
+        options.arguments = {c.input_name, "out"};
+        options.working_directory = dir.path();
+        options.drop_privileges = c.drop_privileges;
+        const run_result result = run_memlens(options);
+        EXPECT_TRUE(stopped_with(result, banner_lines() + opening_text(c.input_name) + c.between, c.error_number));
+        EXPECT_FALSE(exists(dir.file("out-petscii.bin")));
+        EXPECT_FALSE(exists(dir.file("out-spriteset.spr")));
+    }
+}
+
+TEST(SnapshotOpen, AFileThatMayBeReadButNotWrittenIsReadNormally) {
+    const scoped_temp_dir dir;
+    // The ordinary user creates the output files here.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    put_file(dir.file("in.vsf"), header_only_snapshot());
+    ASSERT_EQ(::chmod(dir.file("in.vsf").c_str(), 0444), 0);
+    run_options options;
+    options.arguments = {"in.vsf", "out"};
+    options.working_directory = dir.path();
+    options.drop_privileges = true;
+    const run_result result = run_memlens(options);
+    expect_complete_run_of_zero_machine(result, dir.path(), opening_line("in.vsf"));
+}
+
+TEST(SnapshotOpen, ALongNameIsShownCutTo255CharactersAndOpenedWhole) {
+    // 221 characters make the joined text exactly 255; from 222 on it is cut,
+    // first inside " for reading...", then inside the name itself.
+    for (const std::size_t length : {221u, 222u, 236u, 237u, 250u}) {
+        SCOPED_TRACE(length);
+        const scoped_temp_dir dir;
+        const std::string name = long_relative_name(dir.path(), length);
+        ASSERT_EQ(name.size(), length);
+        put_file(dir.file(name), header_only_snapshot());
+        const run_result result = run_memlens({name, "out"}, dir.path());
+        expect_complete_run_of_zero_machine(result, dir.path(), opening_text(name) + " done.\n");
+    }
+}
+
+}  // namespace
+}  // namespace memlens::testing
