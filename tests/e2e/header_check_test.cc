@@ -16,6 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zero_machine_run.h"
 #include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
@@ -45,27 +46,6 @@ bytes header_with_block() {
 run_result run_on(const scoped_temp_dir& dir, std::span<const std::uint8_t> snapshot) {
     put_file(dir.file("in.vsf"), snapshot);
     return run_memlens({"in.vsf", "out"}, dir.path());
-}
-
-// A snapshot that holds none of the captured records leaves the machine all
-// zero: bank $c000 with everything at its start, a text screen with a font
-// in RAM, so a PETSCII file with the font and a sprite set, all of zeros.
-void expect_complete_run_of_zero_machine(const run_result& result, const scoped_temp_dir& dir,
-                                         const std::string& header_and_module_lines) {
-    report_values values;
-    values.vicbank = 0xc000;
-    values.bitmap = 0xc000;
-    values.screen = 0xc000;
-    values.font = 0xc000;
-    values.sprites.fill(0xc000);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, banner_lines() + opening_line("in.vsf") + header_and_module_lines + "reading done.\n\n" +
-                                 processing_report(values) + petscii_lines("out-petscii.bin", true) +
-                                 sprite_lines("out-spriteset.spr"));
-    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.vsf", "out-petscii.bin", "out-spriteset.spr"}));
-    const c64_machine zero;
-    EXPECT_EQ(file_bytes(dir.file("out-petscii.bin")), petscii_file(zero, 0xc000, 0xc000));
-    EXPECT_EQ(file_bytes(dir.file("out-spriteset.spr")), sprite_file(zero, values.sprites));
 }
 
 // A record whose first 13 bytes stand where a version marker would: when the
@@ -128,7 +108,8 @@ TEST(HeaderCheck, AcceptedHeadersReportOneLineAndTheScanStartsBehindThem) {
         SCOPED_TRACE(c.name);
         const scoped_temp_dir dir;
         const run_result result = run_on(dir, c.snapshot);
-        expect_complete_run_of_zero_machine(result, dir, c.line + c.module_lines);
+        expect_zero_machine_run(result, dir.path(), banner_lines() + opening_line("in.vsf") + c.line + c.module_lines);
+        EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.vsf", "out-petscii.bin", "out-spriteset.spr"}));
     }
 }
 
@@ -240,7 +221,7 @@ TEST(HeaderCheck, EveryPrefixOfAHeaderWithVersionBlockEndsAsDefined) {
         const scoped_temp_dir dir;
         const run_result result = run_on(dir, std::span(whole).first(length));
         if (length >= marker_end) {
-            expect_complete_run_of_zero_machine(result, dir, header_line(true));
+            expect_zero_machine_run(result, dir.path(), banner_lines() + opening_line("in.vsf") + header_line(true));
             continue;
         }
         std::string pieces = check_start;

@@ -123,23 +123,6 @@ header_fields with_version_block() {
 const std::string keyboard_line = " reading module \"KEYBOARD\" (v1.1) 118bytes -> skipping\n";
 const std::string maincpu_line = " reading module \"MAINCPU\" (v1.1) 69bytes -> skipping\n";
 
-// Whether the file at `path` holds exactly `expected`; names the first
-// byte that differs rather than printing both files.
-::testing::AssertionResult holds_bytes(const std::string& path, const bytes& expected) {
-    const bytes actual = file_bytes(path);
-    if (actual.size() != expected.size()) {
-        return ::testing::AssertionFailure() << path << " has " << actual.size() << " bytes, expected "
-                                             << expected.size();
-    }
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            return ::testing::AssertionFailure() << path << " byte " << i << " is " << unsigned{actual[i]}
-                                                 << ", expected " << unsigned{expected[i]};
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // Runs memlens on the snapshot in `dir` and checks everything the run
 // leaves: the console, the exit status and both files.
 void expect_run(const scoped_temp_dir& dir, bool has_version_block, const std::string& module_lines,

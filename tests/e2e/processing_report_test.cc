@@ -92,23 +92,6 @@ const report_case cases[] = {
      picture::petscii_without_font},
 };
 
-// Whether the file at `path` holds exactly `expected`; names the first
-// byte that differs rather than printing both files.
-::testing::AssertionResult holds_bytes(const std::string& path, const bytes& expected) {
-    const bytes actual = file_bytes(path);
-    if (actual.size() != expected.size()) {
-        return ::testing::AssertionFailure() << path << " has " << actual.size() << " bytes, expected "
-                                             << expected.size();
-    }
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            return ::testing::AssertionFailure() << path << " byte " << i << " is " << unsigned{actual[i]}
-                                                 << ", expected " << unsigned{expected[i]};
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 TEST(ProcessingReport, CompleteRunsReportTheDerivedState) {
     for (const report_case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -13,6 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zero_machine_run.h"
 #include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
@@ -27,24 +28,6 @@ bytes header_only_snapshot() {
     header_fields fields;
     fields.has_version_block = true;
     return snapshot_bytes().header(fields).data();
-}
-
-// A header-only snapshot leaves the machine all zero: bank $c000, a text
-// screen with a RAM font, so a PETSCII file with the font and a sprite set.
-void expect_complete_run_of_zero_machine(const run_result& result, const std::string& dir, const std::string& opening) {
-    report_values values;
-    values.vicbank = 0xc000;
-    values.bitmap = 0xc000;
-    values.screen = 0xc000;
-    values.font = 0xc000;
-    values.sprites.fill(0xc000);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, banner_lines() + opening + header_line(true) + "reading done.\n\n" +
-                                 processing_report(values) + petscii_lines("out-petscii.bin", true) +
-                                 sprite_lines("out-spriteset.spr"));
-    const c64_machine zero;
-    EXPECT_EQ(file_bytes(dir + "/out-petscii.bin"), petscii_file(zero, 0xc000, 0xc000));
-    EXPECT_EQ(file_bytes(dir + "/out-spriteset.spr"), sprite_file(zero, values.sprites));
 }
 
 // A relative name of exactly `length` characters under `base`: directories
@@ -119,7 +102,7 @@ TEST(SnapshotOpen, AFileThatMayBeReadButNotWrittenIsReadNormally) {
     options.working_directory = dir.path();
     options.drop_privileges = true;
     const run_result result = run_memlens(options);
-    expect_complete_run_of_zero_machine(result, dir.path(), opening_line("in.vsf"));
+    expect_zero_machine_run(result, dir.path(), banner_lines() + opening_line("in.vsf") + header_line(true));
 }
 
 TEST(SnapshotOpen, ALongNameIsShownCutTo255CharactersAndOpenedWhole) {
@@ -132,7 +115,7 @@ TEST(SnapshotOpen, ALongNameIsShownCutTo255CharactersAndOpenedWhole) {
         ASSERT_EQ(name.size(), length);
         put_file(dir.file(name), header_only_snapshot());
         const run_result result = run_memlens({name, "out"}, dir.path());
-        expect_complete_run_of_zero_machine(result, dir.path(), opening_text(name) + " done.\n");
+        expect_zero_machine_run(result, dir.path(), banner_lines() + opening_text(name) + " done.\n" + header_line(true));
     }
 }
 

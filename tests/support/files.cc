@@ -20,6 +20,21 @@ std::vector<std::uint8_t> file_bytes(const std::string& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+::testing::AssertionResult holds_bytes(const std::string& path, const std::vector<std::uint8_t>& expected) {
+    const std::vector<std::uint8_t> actual = file_bytes(path);
+    if (actual.size() != expected.size()) {
+        return ::testing::AssertionFailure() << path << " has " << actual.size() << " bytes, expected "
+                                             << expected.size();
+    }
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            return ::testing::AssertionFailure() << path << " byte " << i << " is " << unsigned{actual[i]}
+                                                 << ", expected " << unsigned{expected[i]};
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 bool exists(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
