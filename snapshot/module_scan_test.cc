@@ -139,14 +139,6 @@ bytes first_bytes(const snapshot_bytes& records, std::size_t length) {
     return slice(records.data(), 0, length);
 }
 
-// The C64MEM payload as the emulator writes it: CPU port data and
-// direction, EXROM, GAME, the RAM, three bytes of memory configuration.
-bytes c64mem_payload(const bytes& ram) {
-    bytes payload{0x37, 0x2f, 0x00, 0x00};
-    payload.insert(payload.end(), ram.begin(), ram.end());
-    payload.insert(payload.end(), {0x07, 0x00, 0x00});
-    return payload;
-}
 
 std::array<std::uint8_t, 48> vic_registers_of(unsigned seed) {
     std::array<std::uint8_t, 48> registers{};

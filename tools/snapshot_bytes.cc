@@ -71,13 +71,18 @@ snapshot_bytes& snapshot_bytes::module(std::string_view name, std::span<const st
                             payload, major, minor);
 }
 
+bytes c64mem_payload(std::span<const std::uint8_t> ram) {
+    constexpr std::array<std::uint8_t, 4> before_ram{0x37, 0x2f, 0x00, 0x00};
+    constexpr std::array<std::uint8_t, 3> after_ram{0x07, 0x00, 0x00};
+    bytes payload(before_ram.size() + ram.size() + after_ram.size());
+    const auto ram_start = std::copy(before_ram.begin(), before_ram.end(), payload.begin());
+    const auto ram_end = std::copy(ram.begin(), ram.end(), ram_start);
+    std::copy(after_ram.begin(), after_ram.end(), ram_end);
+    return payload;
+}
+
 snapshot_bytes& snapshot_bytes::c64mem(std::span<const std::uint8_t> ram) {
-    // CPU port data and direction, EXROM, GAME; then RAM; then three bytes
-    // of memory configuration state that memlens passes over.
-    bytes payload{0x37, 0x2f, 0, 0};
-    payload.insert(payload.end(), ram.begin(), ram.end());
-    payload.insert(payload.end(), {0x07, 0x00, 0x00});
-    return module("C64MEM", payload, 0, 0);
+    return module("C64MEM", c64mem_payload(ram), 0, 0);
 }
 
 snapshot_bytes& snapshot_bytes::vicii(std::span<const std::uint8_t, 48> registers,

@@ -77,6 +77,10 @@ private:
     bytes data_;
 };
 
+// The C64MEM payload as the emulator writes it: CPU port data and direction,
+// EXROM, GAME, the RAM, then three bytes of memory configuration state.
+bytes c64mem_payload(std::span<const std::uint8_t> ram);
+
 // Offsets in a record that the captures read, counted from its first byte.
 constexpr std::size_t ram_record_offset = 26;
 constexpr std::size_t vic_registers_record_offset = 1141;

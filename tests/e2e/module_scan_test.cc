@@ -80,12 +80,6 @@ outcome ram_only(const bytes& ram) {
     return result;
 }
 
-bytes c64mem_payload(const bytes& ram) {
-    bytes payload{0x37, 0x2f, 0x00, 0x00};
-    payload.insert(payload.end(), ram.begin(), ram.end());
-    payload.insert(payload.end(), {0x07, 0x00, 0x00});
-    return payload;
-}
 
 // A CIA2 payload of 45 bytes whose port A byte is `port_a`.
 bytes cia2_payload(std::uint8_t port_a) {
