@@ -45,36 +45,20 @@ bytes header_then(std::span<const std::uint8_t> records) {
 }
 
 void add_header_seeds(std::vector<seed>& seeds) {
-    const auto with_magic = [](std::string magic) {
-        header_fields fields;
-        fields.magic = std::move(magic);
-        return fields;
-    };
-    const auto with_version = [](std::uint8_t major, std::uint8_t minor) {
-        header_fields fields;
-        fields.major = major;
-        fields.minor = minor;
-        return fields;
-    };
-    const auto with_machine = [](std::string machine) {
-        header_fields fields;
-        fields.machine = std::move(machine);
-        return fields;
-    };
     const bytes keyboard = snapshot_bytes().other_module("KEYBOARD", 20).data();
 
     const std::vector<std::pair<std::string, header_fields>> rejected = {
-        {"reject-magic-case", with_magic(std::string("VICE snapshot File\x1a", 19))},
-        {"reject-magic-last-byte", with_magic(std::string("VICE Snapshot File\x1b", 19))},
-        {"reject-magic-nul", with_magic(std::string("VICE Snap\0hot File\x1a", 19))},
-        {"reject-version-1.0", with_version(1, 0)},
-        {"reject-version-0.1", with_version(0, 1)},
-        {"reject-version-2.1", with_version(2, 1)},
-        {"reject-version-1.2", with_version(1, 2)},
-        {"reject-version-255.0", with_version(255, 0)},
-        {"reject-machine-lower-case", with_machine("c64")},
-        {"reject-machine-c128", with_machine("C128")},
-        {"reject-machine-no-nul", with_machine("C64C64C64C64C64C")},
+        {"reject-magic-case", header_with_magic(std::string("VICE snapshot File\x1a", 19))},
+        {"reject-magic-last-byte", header_with_magic(std::string("VICE Snapshot File\x1b", 19))},
+        {"reject-magic-nul", header_with_magic(std::string("VICE Snap\0hot File\x1a", 19))},
+        {"reject-version-1.0", header_with_version(1, 0)},
+        {"reject-version-0.1", header_with_version(0, 1)},
+        {"reject-version-2.1", header_with_version(2, 1)},
+        {"reject-version-1.2", header_with_version(1, 2)},
+        {"reject-version-255.0", header_with_version(255, 0)},
+        {"reject-machine-lower-case", header_with_machine("c64")},
+        {"reject-machine-c128", header_with_machine("C128")},
+        {"reject-machine-no-nul", header_with_machine("C64C64C64C64C64C")},
     };
     for (const auto& [name, fields] : rejected) {
         bytes content = header_with(fields);

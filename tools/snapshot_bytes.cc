@@ -1,6 +1,7 @@
 #include "tools/snapshot_bytes.h"
 
 #include <algorithm>
+#include <utility>
 #include <fstream>
 
 namespace memlens {
@@ -16,6 +17,25 @@ std::array<std::uint8_t, 16> name_field_of(std::string_view name) {
 constexpr std::uint32_t record_header_size = 22;
 
 }  // namespace
+
+header_fields header_with_magic(std::string magic) {
+    header_fields fields;
+    fields.magic = std::move(magic);
+    return fields;
+}
+
+header_fields header_with_version(std::uint8_t major, std::uint8_t minor) {
+    header_fields fields;
+    fields.major = major;
+    fields.minor = minor;
+    return fields;
+}
+
+header_fields header_with_machine(std::string machine) {
+    header_fields fields;
+    fields.machine = std::move(machine);
+    return fields;
+}
 
 snapshot_bytes& snapshot_bytes::append(std::span<const std::uint8_t> raw) {
     data_.insert(data_.end(), raw.begin(), raw.end());

@@ -24,6 +24,11 @@ struct header_fields {
     bool has_version_block = false;
 };
 
+// An accepted header with one field changed.
+header_fields header_with_magic(std::string magic);
+header_fields header_with_version(std::uint8_t major, std::uint8_t minor);
+header_fields header_with_machine(std::string machine);
+
 // What a test puts into a C64: every byte that memlens captures.
 struct c64_machine {
     std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(65536, 0);

@@ -121,22 +121,6 @@ TEST(HeaderCheck, RejectedHeadersEndTheLineAfterABelAndWriteNothing) {
         // Keeps only this many bytes of the snapshot; 0 keeps all of it.
         std::size_t cut_at = 0;
     };
-    const auto with_magic = [](std::string magic) {
-        header_fields fields;
-        fields.magic = std::move(magic);
-        return fields;
-    };
-    const auto with_version = [](std::uint8_t major, std::uint8_t minor) {
-        header_fields fields;
-        fields.major = major;
-        fields.minor = minor;
-        return fields;
-    };
-    const auto with_machine = [](std::string machine) {
-        header_fields fields;
-        fields.machine = std::move(machine);
-        return fields;
-    };
     const std::string wrong_header = "snapshot header check: \awrong header\n";
     const auto version_line = [](const std::string& shown) {
         return "snapshot header check: VICE snapshot file (ok), version " + shown + " \a(unsupported: only 1.1).\n";
@@ -146,27 +130,27 @@ TEST(HeaderCheck, RejectedHeadersEndTheLineAfterABelAndWriteNothing) {
                "\" \a(unsuported: only \"C64\").\n";
     };
     const rejected_case cases[] = {
-        {"magic with one letter in lower case", with_magic("VICE snapshot File\x1a"), wrong_header},
-        {"magic ending in 0x1b", with_magic("VICE Snapshot File\x1b"), wrong_header},
-        {"magic ending in NUL", with_magic("VICE Snapshot File\0"s), wrong_header},
-        {"magic with a NUL inside", with_magic("VICE Snap\0hot File\x1a"s), wrong_header},
-        {"version 1.0", with_version(1, 0), version_line("1.0")},
-        {"version 0.1", with_version(0, 1), version_line("0.1")},
-        {"version 2.1", with_version(2, 1), version_line("2.1")},
-        {"version 1.2", with_version(1, 2), version_line("1.2")},
-        {"version 255.0", with_version(255, 0), version_line("255.0")},
-        {"machine c64", with_machine("c64"), machine_line("c64")},
-        {"machine C64SC", with_machine("C64SC"), machine_line("C64SC")},
-        {"machine PLUS4", with_machine("PLUS4"), machine_line("PLUS4")},
-        {"machine C64 and a blank", with_machine("C64 "), machine_line("C64 ")},
-        {"machine name all NUL", with_machine(""), machine_line("")},
-        {"machine name of 16 bytes without NUL", with_machine("ABCDEFGHIJKLMNOP"), machine_line("ABCDEFGHIJKLMNOP")},
-        {"machine name shown byte for byte", with_machine("C\xb3\x07\x34"), machine_line("C\xb3\x07\x34")},
+        {"magic with one letter in lower case", header_with_magic("VICE snapshot File\x1a"), wrong_header},
+        {"magic ending in 0x1b", header_with_magic("VICE Snapshot File\x1b"), wrong_header},
+        {"magic ending in NUL", header_with_magic("VICE Snapshot File\0"s), wrong_header},
+        {"magic with a NUL inside", header_with_magic("VICE Snap\0hot File\x1a"s), wrong_header},
+        {"version 1.0", header_with_version(1, 0), version_line("1.0")},
+        {"version 0.1", header_with_version(0, 1), version_line("0.1")},
+        {"version 2.1", header_with_version(2, 1), version_line("2.1")},
+        {"version 1.2", header_with_version(1, 2), version_line("1.2")},
+        {"version 255.0", header_with_version(255, 0), version_line("255.0")},
+        {"machine c64", header_with_machine("c64"), machine_line("c64")},
+        {"machine C64SC", header_with_machine("C64SC"), machine_line("C64SC")},
+        {"machine PLUS4", header_with_machine("PLUS4"), machine_line("PLUS4")},
+        {"machine C64 and a blank", header_with_machine("C64 "), machine_line("C64 ")},
+        {"machine name all NUL", header_with_machine(""), machine_line("")},
+        {"machine name of 16 bytes without NUL", header_with_machine("ABCDEFGHIJKLMNOP"), machine_line("ABCDEFGHIJKLMNOP")},
+        {"machine name shown byte for byte", header_with_machine("C\xb3\x07\x34"), machine_line("C\xb3\x07\x34")},
         // A rejected field ends the check before the next read, so a file
         // that ends right behind it is rejected, not cut short.
-        {"wrong magic, file ends behind it", with_magic("VICE Snapshot File!"), wrong_header, magic_end},
-        {"version 1.2, file ends behind it", with_version(1, 2), version_line("1.2"), version_end},
-        {"machine C128, file ends behind it", with_machine("C128"), machine_line("C128"), machine_end},
+        {"wrong magic, file ends behind it", header_with_magic("VICE Snapshot File!"), wrong_header, magic_end},
+        {"version 1.2, file ends behind it", header_with_version(1, 2), version_line("1.2"), version_end},
+        {"machine C128, file ends behind it", header_with_machine("C128"), machine_line("C128"), machine_end},
     };
     for (const rejected_case& c : cases) {
         SCOPED_TRACE(c.name);

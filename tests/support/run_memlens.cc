@@ -72,6 +72,15 @@ constexpr uid_t nobody = 65534;
 
 }  // namespace
 
+std::vector<char*> argument_vector(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
 std::string memlens_executable() {
     return MEMLENS_EXECUTABLE;
 }
@@ -80,11 +89,7 @@ run_result run_memlens(const run_options& options) {
     std::string program = options.executable.empty() ? memlens_executable() : options.executable;
     std::vector<std::string> words{program};
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argument_vector(words);
 
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {

@@ -44,6 +44,9 @@ struct run_result {
     std::string output;
 };
 
+// The argv of `words` for execv: pointers into the strings, then a null.
+std::vector<char*> argument_vector(std::vector<std::string>& words);
+
 // The path of the memlens executable under test.
 std::string memlens_executable();
 

@@ -98,11 +98,7 @@ void pseudo_terminal::close_master() {
 started_memlens::started_memlens(const started_options& options) {
     std::vector<std::string> words{memlens_executable()};
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argument_vector(words);
 
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
