@@ -43,7 +43,9 @@ constexpr std::uint64_t gib = std::uint64_t{1} << 30;
 constexpr std::uint64_t rss_growth_allowance_kib = 256;
 constexpr double ratio_target = 1.25;
 // Time per record counts as linear when the slowest of the three walks is
-// within this fraction of the fastest; time counts as not growing with the
+// within this fraction of the fastest, in processor time (user + system):
+// on a shared machine the wall time of a walk of seconds varies more than
+// that with the machine's load alone. Time counts as not growing with the
 // file's size when the sparse file takes at most this times the typical's.
 constexpr double linear_spread_allowance = 0.20;
 constexpr double file_size_ratio_allowance = 1.25;
@@ -438,6 +440,9 @@ std::optional<syscall_counts> count_long_run(const launch& one_run, const places
 struct scale_row {
     std::uint64_t records = 0;
     double memlens_per_record = 0;
+    // Processor time per record walked, start-up included (a millisecond
+    // against the seconds of the walk).
+    double memlens_cpu_per_record = 0;
     std::uint64_t memlens_rss_kib = 0;
     // memlens's count equals what its operations need plus the start-up.
     bool is_budget_kept = false;
@@ -482,15 +487,17 @@ std::vector<scale_row> run_scale(const std::vector<program>& programs, const typ
         const output_check check = check_same_outputs(pair, snapshot, at);
         checks.files = check.files;
         checks.differing.insert(checks.differing.end(), check.differing.begin(), check.differing.end());
-        scale_row row{snapshot.records, 0, 0, false};
+        scale_row row{snapshot.records, 0, 0, 0, false};
         const run_shape shape = koala_run_shape(snapshot.records, check.console_bytes);
         for (std::size_t i = 0; i < pair.size(); ++i) {
             const launch one_run = launch_of(pair[i], snapshot.path, at.runs_dir);
             std::vector<double> times;
+            std::vector<double> cpu_times;
             std::uint64_t peak = 0;
             for (int run = 0; run < settings.big_runs; ++run) {
                 const watched_run watched = watch_run(one_run);
                 times.push_back(watched.seconds);
+                cpu_times.push_back(watched.cpu_seconds);
                 peak = std::max(peak, watched.peak_rss_kib);
             }
             const std::optional<syscall_counts> calls = count_long_run(one_run, at);
@@ -512,6 +519,7 @@ std::vector<scale_row> run_scale(const std::vector<program>& programs, const typ
                 row.memlens_per_record = per_record;
                 row.memlens_rss_kib = peak;
                 row.is_budget_kept = is_expected_count(calls, shape, typical);
+                row.memlens_cpu_per_record = median(cpu_times) / static_cast<double>(snapshot.records);
             }
         }
         std::filesystem::remove(snapshot.path);
@@ -605,21 +613,30 @@ void print_targets(const typical_figures& typical, const std::vector<scale_row>&
                 grouped(rss_growth_allowance_kib).c_str(),
                 verdict(growth <= static_cast<std::int64_t>(rss_growth_allowance_kib)).c_str());
 
-    double fastest = scale.front().memlens_per_record;
-    double slowest = fastest;
+    const auto spread_of = [&](double scale_row::*per_record) {
+        double fastest = scale.front().*per_record;
+        double slowest = fastest;
+        for (const scale_row& row : scale) {
+            fastest = std::min(fastest, row.*per_record);
+            slowest = std::max(slowest, row.*per_record);
+        }
+        return slowest / fastest - 1.0;
+    };
     std::string per_record_text;
     for (const scale_row& row : scale) {
-        fastest = std::min(fastest, row.memlens_per_record);
-        slowest = std::max(slowest, row.memlens_per_record);
-        char text[48];
-        std::snprintf(text, sizeof text, "%s%.3f us at %s", per_record_text.empty() ? "" : ", ",
-                      row.memlens_per_record * 1e6, grouped(row.records).c_str());
+        char text[80];
+        std::snprintf(text, sizeof text, "%s%.3f us wall, %.3f us processor at %s",
+                      per_record_text.empty() ? "" : ",\n     ", row.memlens_per_record * 1e6,
+                      row.memlens_cpu_per_record * 1e6, grouped(row.records).c_str());
         per_record_text += text;
     }
-    const double spread = slowest / fastest - 1.0;
-    std::printf("   time per record walked: %s\n   spread %.0f%% (within %.0f%% counts as linear): %s\n",
-                per_record_text.c_str(), spread * 100, linear_spread_allowance * 100,
-                verdict(spread <= linear_spread_allowance).c_str());
+    const double wall_spread = spread_of(&scale_row::memlens_per_record);
+    const double cpu_spread = spread_of(&scale_row::memlens_cpu_per_record);
+    std::printf("   time per record walked:\n     %s\n"
+                "   spread %.0f%% in wall time, %.0f%% in processor time\n"
+                "   (within %.0f%% in processor time counts as linear): %s\n",
+                per_record_text.c_str(), wall_spread * 100, cpu_spread * 100, linear_spread_allowance * 100,
+                verdict(cpu_spread <= linear_spread_allowance).c_str());
     const double size_ratio = sparse.memlens_against_typical;
     std::printf("   time against file size: the %s file takes %.2fx the typical snapshot's time, walking %s\n"
                 "   records instead of %s (within %.2fx counts as not growing with size): %s\n",

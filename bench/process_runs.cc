@@ -162,6 +162,10 @@ watched_run watch_run(const launch& what) {
     }
     run.seconds = seconds_since(start);
     run.ru_maxrss_kib = static_cast<std::uint64_t>(usage.ru_maxrss);
+    const auto seconds_of = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    run.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     require_success(command, status);
     return run;
 }

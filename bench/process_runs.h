@@ -30,6 +30,9 @@ double time_batch(const launch& what, int count);
 
 struct watched_run {
     double seconds = 0;
+    // User and system time of the process, from wait4: what the run itself
+    // cost, whatever else the machine was doing meanwhile.
+    double cpu_seconds = 0;
     // VmHWM of the process at its exit: the peak resident set of the
     // program itself, from its exec on.
     std::uint64_t peak_rss_kib = 0;
