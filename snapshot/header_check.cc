@@ -19,6 +19,9 @@ constexpr std::string_view accepted_machine = "C64";
 constexpr std::uint8_t accepted_major = 1;
 constexpr std::uint8_t accepted_minor = 1;
 constexpr char bell = '\a';
+// Header layout: magic 19, version major 1 and minor 1, machine name 16,
+// then the optional version block: marker 13, 8 bytes passed over.
+constexpr std::uint64_t version_block_size = version_marker.size() + 8;
 
 header_verdict reject(input_file& snapshot, std::string_view reason) {
     console& out = the_console();

@@ -2,8 +2,6 @@
 // the optional emulator version block.
 #pragma once
 
-#include <cstdint>
-
 namespace memlens {
 
 class input_file;
@@ -18,10 +16,5 @@ enum class header_verdict {
 // version block is present and at 37 when it is absent. A file that ends
 // before any of the reads is complete stops the program with error 100.
 header_verdict check_snapshot_header(input_file& snapshot);
-
-// Header layout: magic 19, version major 1 and minor 1, machine name 16,
-// then the optional version block: marker 13, 8 bytes passed over.
-constexpr std::uint64_t header_size = 19 + 1 + 1 + 16;
-constexpr std::uint64_t version_block_size = 13 + 8;
 
 }  // namespace memlens
