@@ -1,6 +1,7 @@
 #include "snapshot/header_check.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "driver/console.h"
