@@ -6,7 +6,7 @@
 
 #include "driver/console.h"
 #include "driver/input_file.h"
-#include "snapshot/byte_fields.h"
+#include "common/byte_fields.h"
 #include "snapshot/machine_state.h"
 
 namespace memlens {

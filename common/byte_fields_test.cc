@@ -1,6 +1,6 @@
 // The field decoders of the snapshot format: the byte order of le32 and
 // the NUL rule of field_text.
-#include "snapshot/byte_fields.h"
+#include "common/byte_fields.h"
 
 #include <gtest/gtest.h>
 

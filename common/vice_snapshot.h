@@ -1,0 +1,105 @@
+// Any VICE snapshot of a C64, from VICE 2.3 to today's trunk, x64 or x64sc,
+// format 1.1 or 2.0: its header, its module records, and the pieces of the
+// machine that a picture is made of, taken at the layout that each record's
+// name and version (and the machine) say they have.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace memlens {
+
+// Why a file cannot be read as a C64 snapshot: one line, without the file's
+// name (the program that reports it puts the name in front), for example
+// "not a VICE snapshot" or "machine \"PLUS4\" is not a C64".
+class snapshot_refused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The emulator version block of the file header.
+struct vice_version {
+    std::uint8_t major = 0;
+    std::uint8_t minor = 0;
+    std::uint8_t build = 0;
+    // The SVN revision; 0 for a build without one.
+    std::uint32_t revision = 0;
+};
+
+struct snapshot_header {
+    std::uint8_t format_major = 0;
+    std::uint8_t format_minor = 0;
+    // The machine name's text: "C64", "C64SC", "PLUS4", ...
+    std::string machine;
+    // Present when the header carries the version block.
+    std::optional<vice_version> version;
+    // Where the first module record begins: 37, or 58 behind a version block.
+    std::uint64_t first_record = 0;
+};
+
+// A module record's header and where the record stands in the file.
+struct record_header {
+    std::string name;
+    std::uint8_t major = 0;
+    std::uint8_t minor = 0;
+    // Of the record's first byte, its 22-byte header included.
+    std::uint64_t offset = 0;
+    // The whole record, header included.
+    std::uint32_t size = 0;
+};
+
+// Reads the file header and walks every module record to the end of the
+// file. Throws snapshot_refused when the file cannot be read, is not a VICE
+// snapshot, or holds a record that is cut short by the end of the file or
+// declares a size below its 22-byte header. Reads only the headers, so a
+// record that claims gigabytes costs nothing.
+struct snapshot_walk {
+    snapshot_header header;
+    std::vector<record_header> records;
+};
+snapshot_walk walk_snapshot(const std::string& path);
+
+// The state of a C64 that pictures are made of, as the snapshot holds it.
+struct c64_snapshot {
+    snapshot_header header;
+    // The VIC-II record that was read ("VIC-II" or "VIC-IISC") and the layout
+    // its pieces were taken at: "x64" or "x64sc".
+    record_header vic_record;
+    std::string_view vic_layout;
+    std::array<std::uint8_t, 65536> ram{};
+    // $d000-$d03f.
+    std::array<std::uint8_t, 64> vic_registers{};
+    // $d800-$dbff; of the x64sc layouts only the low four bits, the width of
+    // the chip.
+    std::array<std::uint8_t, 1024> color_ram{};
+    // CIA2 port A: the output latch (PRA) and the data direction (DDRA, a set
+    // bit is an output).
+    std::uint8_t cia2_port_a = 0;
+    std::uint8_t cia2_port_a_direction = 0;
+    // The character ROM, when the snapshot saved the ROMs (C64ROM record).
+    std::optional<std::array<std::uint8_t, 4096>> character_rom;
+};
+
+// Reads the snapshot at `path`. Throws snapshot_refused, with the reason,
+// for everything walk_snapshot refuses and for a machine that is not a C64,
+// a missing C64MEM, VIC-II (VIC-IISC) or CIA2 record, or a record version
+// whose layout is not known.
+c64_snapshot read_c64_snapshot(const std::string& path);
+
+// The levels of CIA2 port A's pins: a bit set as an input reads 1.
+constexpr std::uint8_t port_a_pins(std::uint8_t port_a, std::uint8_t direction) {
+    return static_cast<std::uint8_t>(port_a | static_cast<std::uint8_t>(~direction));
+}
+
+// The first address of the 16 KiB bank that the VIC-II reads, as the pins of
+// port A bits 0-1 select it (inverted: pins 11 select $0000).
+constexpr std::uint16_t vic_bank_address(std::uint8_t pins) {
+    return static_cast<std::uint16_t>((3u - (pins & 3u)) * 0x4000u);
+}
+
+}  // namespace memlens
