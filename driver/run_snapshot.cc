@@ -27,7 +27,9 @@ bool read_snapshot(const std::string& input_name, machine_state& machine) {
         return false;
     }
     while (snapshot.is_at_end() == false) {
-        read_module(snapshot, machine);
+        if (read_module(snapshot, machine) == scan_step::last_record) {
+            break;
+        }
     }
     snapshot.close();
     out.print_text("reading done.");

@@ -41,7 +41,7 @@ void capture(input_file& snapshot, std::uint64_t offset, std::span<std::uint8_t>
 
 }  // namespace
 
-void read_module(input_file& snapshot, machine_state& machine) {
+scan_step read_module(input_file& snapshot, machine_state& machine) {
     console& out = the_console();
     const std::uint64_t start = snapshot.current_position();
 
@@ -93,14 +93,25 @@ void read_module(input_file& snapshot, machine_state& machine) {
     }
 
     // Summed in 64 bits: a size near 4 GiB puts the next record beyond the
-    // end of the file instead of wrapping back into it. A size of 0 would
-    // name this same record again, and a header cut short has no size worth
-    // following; both pass over the header alone, so every record moves the
-    // scan forward and the scan ends.
+    // end of the file instead of wrapping back into it. A header cut short
+    // has no size worth following; the scan passes over the header alone,
+    // which lies beyond the end of the file, so the scan ends.
     const bool is_header_cut = header_delivered < module_header_size;
-    const std::uint64_t length = (size == 0 || is_header_cut) ? module_header_size : size;
-    snapshot.move_position(start + length);
+    if (is_header_cut) {
+        snapshot.move_position(start + module_header_size);
+        out.end_line();
+        return scan_step::next_record;
+    }
+    // A size of 0 would name this same record again. It is taken for the end
+    // of what was written: the zeros of a preallocated or half-written file
+    // would otherwise read as one empty record every 22 bytes.
+    if (size == 0) {
+        out.end_line();
+        return scan_step::last_record;
+    }
+    snapshot.move_position(start + size);
     out.end_line();
+    return scan_step::next_record;
 }
 
 }  // namespace memlens

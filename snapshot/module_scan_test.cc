@@ -87,8 +87,11 @@ scan_outcome scan(std::span<const std::uint8_t> content, machine_state& machine)
             ADD_FAILURE() << "the scan does not come to an end";
             break;
         }
-        read_module(file, machine);
+        const scan_step step = read_module(file, machine);
         outcome.positions.push_back(file.current_position());
+        if (step == scan_step::last_record) {
+            break;
+        }
     }
     file.close();
     outcome.console = capture.text();
@@ -361,29 +364,26 @@ TEST(ModuleScan, ALaterRecordOverwritesAsFarAsItDelivers) {
     EXPECT_TRUE(holds(machine->cia2_registers, second_cia2));
 }
 
-TEST(ModuleScan, ASizeOfZeroPassesOverTheHeader) {
-    const std::array<std::uint8_t, 15> cia2 = cia2_registers_of(9);
+TEST(ModuleScan, ASizeOfZeroEndsTheScan) {
     snapshot_bytes records;
-    records.module_declaring("NULLSIZE", 0, {}).cia2(cia2).module_declaring("LAST", 0, {});
+    records.module_declaring("NULLSIZE", 0, {}).cia2(cia2_registers_of(9)).module_declaring("LAST", 0, {});
     const auto machine = std::make_unique<machine_state>();
     const scan_outcome outcome = scan(records.data(), *machine);
-    EXPECT_EQ(outcome.positions, (std::vector<std::uint64_t>{22, 22 + 67, 22 + 67 + 22}));
-    EXPECT_TRUE(holds(machine->cia2_registers, cia2));
-    EXPECT_EQ(outcome.console,
-              " reading module \"NULLSIZE\" (v1.1) 0bytes -> skipping\n"
-              " reading module \"CIA2\" (v2.2) 67bytes -> reading...(15b) done.\n"
-              " reading module \"LAST\" (v1.1) 0bytes -> skipping\n");
+    EXPECT_EQ(outcome.positions, (std::vector<std::uint64_t>{22}));
+    EXPECT_TRUE(holds(machine->cia2_registers, std::array<std::uint8_t, 15>{}));
+    EXPECT_EQ(outcome.console, " reading module \"NULLSIZE\" (v1.1) 0bytes -> skipping\n");
 }
 
-TEST(ModuleScan, ACapturedRecordOfSizeZeroStillPassesOverItsHeaderOnly) {
-    // Its captures read from the record behind, which is then read as usual.
+TEST(ModuleScan, ACapturedRecordOfSizeZeroIsCapturedAndEndsTheScan) {
+    // Its captures read from the record behind, which is not read itself.
     snapshot_bytes records;
     records.module_declaring("CIA2", 0, {}).other_module("MAINCPU", 47);
     const auto machine = std::make_unique<machine_state>();
     const scan_outcome outcome = scan(records.data(), *machine);
-    EXPECT_EQ(outcome.positions, (std::vector<std::uint64_t>{22, 22 + 69}));
+    EXPECT_EQ(outcome.positions, (std::vector<std::uint64_t>{22 + 15}));
     EXPECT_TRUE(holds(machine->cia2_registers,
                       std::array<std::uint8_t, 15>{'M', 'A', 'I', 'N', 'C', 'P', 'U', 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(outcome.console, " reading module \"CIA2\" (v1.1) 0bytes -> reading...(15b) done.\n");
 }
 
 // A record named XMODULE of size k, then a KEYBOARD record of 118 bytes.

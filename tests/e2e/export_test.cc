@@ -366,7 +366,7 @@ TEST(OutputNames, LongNamesCutTheOpeningLinesButNotTheFileNames) {
 
         const std::string image_lines = cut_opening_line("Opening file ", image_name) +
                                         " writing koala-image ($6000): load address, bitmap, screen, colram, "
-                                        "border color\nwriting done.\n";
+                                        "background color\nwriting done.\n";
         const std::string sprite_lines = cut_opening_line("Opening sprites ", sprite_name) +
                                          " writing sprites: load address, sprite 1, sprite 2, sprite 3, "
                                          "sprite 4, sprite 5, sprite 6, sprite 7, sprite 8 writing done.\n";

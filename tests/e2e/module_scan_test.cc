@@ -361,8 +361,8 @@ std::vector<scan_case> scan_cases() {
     {
         snapshot_bytes snapshot;
         snapshot.header().module_declaring("NULLSIZE", 0, {}).other_module("KEYBOARD", 96);
-        cases.push_back({"a size of 0 passes over the header", snapshot.data(), false,
-                         " reading module \"NULLSIZE\" (v1.1) 0bytes -> skipping\n" + keyboard_line, untouched()});
+        cases.push_back({"a size of 0 ends the scan", snapshot.data(), false,
+                         " reading module \"NULLSIZE\" (v1.1) 0bytes -> skipping\n", untouched()});
     }
 
     // A header cut short: the bytes the file lacks read as 0, the captures

@@ -13,6 +13,7 @@ constexpr std::size_t screen_length = 1000;
 constexpr std::size_t font_length = 2048;
 constexpr std::size_t sprite_length = 63;
 constexpr std::size_t border_register = 0x20;
+constexpr std::size_t background_register = 0x21;
 
 void put_load_address(bytes& file, std::uint16_t address) {
     file.push_back(static_cast<std::uint8_t>(address & 0xff));
@@ -30,11 +31,13 @@ void put_ram(bytes& file, const c64_machine& machine, std::uint16_t address, std
     file.insert(file.end(), machine.ram.begin() + address, machine.ram.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-void put_colors_and_border(bytes& file, const c64_machine& machine, bool has_color_ram) {
+// The Koala file ends with the background colour, the others with the
+// border colour.
+void put_colors(bytes& file, const c64_machine& machine, bool has_color_ram, std::size_t last_register) {
     if (has_color_ram) {
         file.insert(file.end(), machine.color_ram.begin(), machine.color_ram.end());
     }
-    file.push_back(machine.vic_registers[border_register]);
+    file.push_back(machine.vic_registers[last_register]);
 }
 
 bytes bitmap_file(const c64_machine& machine, std::uint16_t bitmap, std::uint16_t screen, bool has_color_ram) {
@@ -42,7 +45,7 @@ bytes bitmap_file(const c64_machine& machine, std::uint16_t bitmap, std::uint16_
     put_load_address(file, 0x6000);
     put_ram(file, machine, bitmap, bitmap_length);
     put_ram(file, machine, screen, screen_length);
-    put_colors_and_border(file, machine, has_color_ram);
+    put_colors(file, machine, has_color_ram, has_color_ram ? background_register : border_register);
     return file;
 }
 
@@ -63,7 +66,7 @@ bytes petscii_file(const c64_machine& machine, std::optional<std::uint16_t> font
         put_ram(file, machine, *font, font_length);
     }
     put_ram(file, machine, screen, screen_length);
-    put_colors_and_border(file, machine, true);
+    put_colors(file, machine, true, border_register);
     return file;
 }
 

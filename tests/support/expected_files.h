@@ -14,10 +14,11 @@
 namespace memlens::testing {
 
 // The koala file: $6000, 8000 bitmap bytes, 1000 screen bytes, the colour
-// RAM and the border colour ($d020).
+// RAM and the background colour ($d021).
 bytes koala_file(const c64_machine& machine, std::uint16_t bitmap, std::uint16_t screen);
 
-// The hires file: the koala file without the colour RAM.
+// The hires file: $6000, 8000 bitmap bytes, 1000 screen bytes and the
+// border colour ($d020).
 bytes hires_file(const c64_machine& machine, std::uint16_t bitmap, std::uint16_t screen);
 
 // The PETSCII screen file: $3000, the 2048 font bytes when `font` is given,

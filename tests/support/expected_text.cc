@@ -59,7 +59,7 @@ std::string processing_report(const report_values& values) {
 
 std::string koala_lines(const std::string& name) {
     return "Opening file \"" + name + "\" for writing... done.\n" +
-           " writing koala-image ($6000): load address, bitmap, screen, colram, border color\n"
+           " writing koala-image ($6000): load address, bitmap, screen, colram, background color\n"
            "writing done.\n";
 }
 
