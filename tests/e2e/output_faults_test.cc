@@ -130,11 +130,6 @@ std::string reading_and_report(const picture& shown) {
            processing_report(shown.report);
 }
 
-// The opening text of a writer, joined and cut after 255 characters.
-std::string opening_text(const std::string& opening, const std::string& name) {
-    return (opening + "\"" + name + "\"" + " for writing...").substr(0, 255);
-}
-
 std::string complete_image_lines(const picture& shown, const std::string& name) {
     if (shown.image_suffix == "-koala.kla") {
         return koala_lines(name);
@@ -201,7 +196,7 @@ TEST(OutputFaults, AnImageFileThatCannotBeOpenedStopsBehindItsOpeningText) {
         const run_result result = run_in(place, row.base, row.drop_privileges);
 
         EXPECT_TRUE(stopped_with(result,
-                                 reading_and_report(shown) + opening_text("Opening file ", row.base + "-koala.kla"),
+                                 reading_and_report(shown) + opening_text("Opening file ", row.base + "-koala.kla", " for writing..."),
                                  row.error_number));
         std::set<std::string> left = row.left;
         left.insert("in.vsf");
@@ -228,7 +223,7 @@ TEST(OutputFaults, AReadOnlyImageFileOfAnotherUserIsLeftAsItWas) {
     const run_result result = run_in(place, "out", true);
 
     EXPECT_TRUE(
-        stopped_with(result, reading_and_report(shown) + opening_text("Opening file ", "out-petscii.bin"), 5));
+        stopped_with(result, reading_and_report(shown) + opening_text("Opening file ", "out-petscii.bin", " for writing..."), 5));
     EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", "out-petscii.bin"}));
     EXPECT_EQ(file_bytes(place.dir.file("out-petscii.bin")), old_content);
 }
@@ -363,7 +358,7 @@ TEST(OutputFaults, ASpriteSetFaultLeavesTheFinishedImageFile) {
 
         EXPECT_TRUE(stopped_with(result,
                                  reading_and_report(shown) + complete_image_lines(shown, image_name) +
-                                     opening_text("Opening sprites ", "out-spriteset.spr") + row.pieces,
+                                     opening_text("Opening sprites ", "out-spriteset.spr", " for writing...") + row.pieces,
                                  row.error_number));
         EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", image_name, "out-spriteset.spr"}));
         EXPECT_EQ(file_bytes(place.dir.file(image_name)), shown.image);
