@@ -4,6 +4,8 @@ include(GNUInstallDirs)
 
 install(TARGETS memlens RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/memlens.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS memlens-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/memlens-convert.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_PACKAGE_NAME memlens)
 set(CPACK_PACKAGE_VENDOR "quietOtter")
@@ -16,7 +18,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "where the VIC-II video chip fetched its bitmap, screen, character set and"
   "sprites, and writes what it showed as C64 files with a load address: a"
   "Koala multicolour or hires bitmap, or a PETSCII screen with its character"
-  "set, and the eight sprites. Every step is reported on standard output.")
+  "set, and the eight sprites. Every step is reported on standard output."
+  "memlens-convert turns the snapshots that VICE writes today (x64sc, format"
+  "2.0) into the classic form that memlens reads.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
