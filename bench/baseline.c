@@ -191,7 +191,8 @@ static void read_snapshot(const char* name) {
         } else {
             put_text(" -> skipping\n");
         }
-        /* As in memlens, a record of size 0 is the last one read. */
+        /* As in memlens, a record of size 0 is the last one read; any other
+         * size moves the walk forward, and the sum is in 64 bits. */
         if (size == 0) {
             break;
         }

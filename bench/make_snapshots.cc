@@ -7,6 +7,7 @@
 //   sparse.vsf   8 GiB, nearly all of it a hole, walked in 32 records
 //
 // Usage: make_snapshots DIRECTORY RECORDS
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -20,8 +21,6 @@
 
 namespace {
 
-// Module record header: name 16, major 1, minor 1, size 4.
-constexpr std::uint64_t record_header_size = 16 + 1 + 1 + 4;
 constexpr std::uint64_t captured_record_count = 3;
 constexpr std::uint64_t sparse_file_size = std::uint64_t{8} << 30;
 // A record's size field is 32 bits wide.
