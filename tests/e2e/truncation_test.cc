@@ -221,17 +221,22 @@ void check_every_prefix(const small_snapshot& snapshot) {
         if (length < marker_end) {
             EXPECT_TRUE(stopped_with(run.result, before_header + header_part(length), exit_header_cut));
             EXPECT_EQ(names_in(dir.path()), names);
-            continue;
+        } else {
+            const expected_run_end end = expected_end_of_run(captured_machine(snapshot, length), run.output_base_name);
+            EXPECT_EQ(run.result.exit_status, 0);
+            EXPECT_EQ(run.result.output, before_header + header_line(snapshot.has_version_block) +
+                                             module_lines(snapshot, length) + end.text);
+            for (const expected_file& file : end.files) {
+                names.insert(file.name.substr(dir.path().size() + 1));
+                EXPECT_TRUE(holds_bytes(file.name, file.content));
+            }
+            EXPECT_EQ(names_in(dir.path()), names);
         }
-        const expected_run_end end = expected_end_of_run(captured_machine(snapshot, length), run.output_base_name);
-        EXPECT_EQ(run.result.exit_status, 0);
-        EXPECT_EQ(run.result.output,
-                  before_header + header_line(snapshot.has_version_block) + module_lines(snapshot, length) + end.text);
-        for (const expected_file& file : end.files) {
-            names.insert(file.name.substr(dir.path().size() + 1));
-            EXPECT_TRUE(holds_bytes(file.name, file.content));
+        // The first prefix that fails says enough; the ones behind it would
+        // mostly repeat it.
+        if (::testing::Test::HasFailure()) {
+            return;
         }
-        EXPECT_EQ(names_in(dir.path()), names);
     }
 }
 
