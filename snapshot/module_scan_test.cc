@@ -89,8 +89,8 @@ std::unique_ptr<machine_state> machine_filled_with(std::uint8_t fill) {
 ::testing::AssertionResult holds(std::span<const std::uint8_t> field, std::span<const std::uint8_t> prefix,
                                  std::uint8_t rest) {
     if (prefix.size() > field.size()) {
-        return ::testing::AssertionFailure() << "expected prefix of " << prefix.size()
-                                             << " bytes is longer than the field";
+        return ::testing::AssertionFailure()
+               << "expected prefix of " << prefix.size() << " bytes is longer than the field";
     }
     for (std::size_t i = 0; i < field.size(); ++i) {
         const unsigned expected = i < prefix.size() ? prefix[i] : rest;
