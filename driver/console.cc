@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
+#include <string>
 
 #include "driver/error_number.h"
 #include "driver/error_stop.h"
+#include "driver/system_call.h"
 
 namespace memlens {
 
@@ -31,6 +32,26 @@ void console::attach(int fd) {
 
 void console::print_text(std::string_view text) {
     put(text);
+}
+
+void console::print_snapshot_name(std::string_view name) {
+    if (is_terminal_ == false) {
+        put(name);
+        return;
+    }
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string shown;
+    for (const char character : name) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7f || (byte >= 0x80 && byte <= 0x9f)) {
+            shown += "\\x";
+            shown += digits[byte >> 4];
+            shown += digits[byte & 0xfu];
+        } else {
+            shown += character;
+        }
+    }
+    put(shown);
 }
 
 void console::print_char(char character) {
@@ -90,14 +111,9 @@ bool console::write_all(std::string_view bytes) const {
     // A stream such as a socket may take a piece in parts; only a refusal
     // or a write that stores nothing counts as the console failing.
     while (bytes.empty() == false) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            return false;
-        }
-        if (written == 0) {
+        const ssize_t written =
+            transfer_repeating(fd_, POLLOUT, [&] { return ::write(fd_, bytes.data(), bytes.size()); });
+        if (written <= 0) {
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -121,7 +137,7 @@ void console::fail() {
         has_failed_ = true;
         return;
     }
-    error_stop(error_write_failed);
+    error_stop(error_input_output);
 }
 
 }  // namespace memlens

@@ -20,6 +20,11 @@ public:
     void attach(int fd);
 
     void print_text(std::string_view text);
+    // Prints a name read from the snapshot. On a terminal, every control
+    // byte (0x00-0x1f, 0x7f, 0x80-0x9f) shows as \x and two hexadecimal
+    // digits, so that a crafted file cannot drive the user's terminal;
+    // elsewhere the bytes go out as they are, for scripts and diffs.
+    void print_snapshot_name(std::string_view name);
     void print_char(char character);
     void print_number(std::uint64_t number);
     void end_line();

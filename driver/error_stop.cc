@@ -3,9 +3,11 @@
 #include <link.h>
 #include <unwind.h>
 
+#include <cerrno>
 #include <string_view>
 
 #include "driver/console.h"
+#include "driver/error_number.h"
 
 namespace memlens {
 
@@ -64,11 +66,29 @@ void mark_trace_end(const void* return_address) {
     trace_end = return_address;
 }
 
-[[gnu::noinline]] void error_stop(int error_number) {
+namespace {
+
+// Inlined into its caller, so that the walk's first frame, which it passes
+// over, is the caller itself.
+[[gnu::always_inline]] inline code_trace trace_of_caller() {
     trace_walk walk;
     dl_iterate_phdr(note_load_bias, &walk.load_bias);
     _Unwind_Backtrace(note_frame, &walk);
-    throw run_stopped{error_number, walk.trace};
+    return walk.trace;
+}
+
+}  // namespace
+
+[[gnu::noinline]] void error_stop(int error_number) {
+    throw run_stopped{error_number, trace_of_caller()};
+}
+
+[[gnu::noinline]] void error_stop_from_errno() {
+    throw run_stopped{error_number_from_errno(errno), trace_of_caller()};
+}
+
+[[gnu::noinline]] run_stopped out_of_memory_stop() {
+    return run_stopped{error_out_of_memory, trace_of_caller()};
 }
 
 void print_error_report(const run_stopped& stop) {

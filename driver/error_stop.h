@@ -27,6 +27,15 @@ struct run_stopped {
 // tested and unwinds to the program entry, which prints the error report.
 [[noreturn]] void error_stop(int error_number);
 
+// Ends the run like error_stop, with the error number of the system error
+// that errno holds.
+[[noreturn]] void error_stop_from_errno();
+
+// Ends the run after an allocation failed, with error 217. The report's
+// addresses are the entry's and its callers': where the allocation failed is
+// not known any more once the failure has reached the entry.
+run_stopped out_of_memory_stop();
+
 // Marks the routine that called the program entry as the outermost caller
 // that a trace names. The entry calls this first.
 void mark_trace_end(const void* return_address);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <limits>
 
 #include "driver/error_number.h"
@@ -16,7 +15,7 @@ namespace memlens {
 input_file::input_file(const std::string& name) {
     fd_ = open_repeating([&] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd_ < 0) {
-        error_stop(error_number_from_errno(errno));
+        error_stop_from_errno();
     }
 }
 
@@ -31,9 +30,9 @@ void input_file::exact_read(std::span<std::uint8_t> into) {
 }
 
 std::size_t input_file::counted_read(std::span<std::uint8_t> into) {
-    const ssize_t delivered = transfer_repeating([&] { return ::read(fd_, into.data(), into.size()); });
+    const ssize_t delivered = transfer_repeating(fd_, POLLIN, [&] { return ::read(fd_, into.data(), into.size()); });
     if (delivered < 0) {
-        error_stop(error_number_from_errno(errno));
+        error_stop_from_errno();
     }
     position_ += static_cast<std::uint64_t>(delivered);
     return static_cast<std::size_t>(delivered);
@@ -46,11 +45,10 @@ std::uint64_t input_file::current_position() const {
 void input_file::move_position(std::uint64_t offset) {
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
         // No file is that long, and the system call could not express it.
-        errno = EINVAL;
-        error_stop(error_number_from_errno(errno));
+        error_stop(error_invalid_argument);
     }
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-        error_stop(error_number_from_errno(errno));
+        error_stop_from_errno();
     }
     position_ = offset;
 }
@@ -58,7 +56,7 @@ void input_file::move_position(std::uint64_t offset) {
 bool input_file::is_at_end() const {
     struct stat status {};
     if (::fstat(fd_, &status) < 0) {
-        error_stop(error_number_from_errno(errno));
+        error_stop_from_errno();
     }
     return position_ >= static_cast<std::uint64_t>(status.st_size);
 }

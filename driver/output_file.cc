@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 
 #include "driver/error_number.h"
 #include "driver/error_stop.h"
@@ -22,7 +21,7 @@ output_file::output_file(const std::string& name) {
         return ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, read_write_for_all);
     });
     if (fd_ < 0) {
-        error_stop(error_number_from_errno(errno));
+        error_stop_from_errno();
     }
 }
 
@@ -31,13 +30,13 @@ output_file::~output_file() {
 }
 
 void output_file::write(std::span<const std::uint8_t> bytes) {
-    const ssize_t stored = transfer_repeating([&] { return ::write(fd_, bytes.data(), bytes.size()); });
+    const ssize_t stored = transfer_repeating(fd_, POLLOUT, [&] { return ::write(fd_, bytes.data(), bytes.size()); });
     if (stored < 0) {
-        error_stop(error_number_from_errno(errno));
+        error_stop_from_errno();
     }
     // A block stored in part is a failed write; the next write is not tried.
     if (static_cast<std::size_t>(stored) < bytes.size()) {
-        error_stop(error_write_failed);
+        error_stop(error_input_output);
     }
 }
 

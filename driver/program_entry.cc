@@ -1,5 +1,6 @@
 #include "driver/program_entry.h"
 
+#include <new>
 #include <string>
 
 #include "driver/console.h"
@@ -45,6 +46,16 @@ int run_checked(int argc, const char* const* argv) {
     return exit_complete;
 }
 
+// The end of a stopped run: the report behind whatever was printed, then
+// everything written out.
+int end_with_report(const run_stopped& stop) {
+    console& out = the_console();
+    out.begin_final_output();
+    print_error_report(stop);
+    out.write_out_final();
+    return stop.error_number;
+}
+
 }  // namespace
 
 int run_program(int argc, const char* const* argv, int console_fd) {
@@ -54,10 +65,9 @@ int run_program(int argc, const char* const* argv, int console_fd) {
     try {
         return run_checked(argc, argv);
     } catch (const run_stopped& stop) {
-        out.begin_final_output();
-        print_error_report(stop);
-        out.write_out_final();
-        return stop.error_number;
+        return end_with_report(stop);
+    } catch (const std::bad_alloc&) {
+        return end_with_report(out_of_memory_stop());
     }
 }
 

@@ -3,9 +3,8 @@
 #include "driver/console.h"
 #include "driver/input_file.h"
 #include "driver/text.h"
-#include "export/bitmap_writer.h"
-#include "export/petscii_writer.h"
-#include "export/sprite_writer.h"
+#include "common/c64_file_format.h"
+#include "export/writers.h"
 #include "snapshot/header_check.h"
 #include "snapshot/machine_state.h"
 #include "snapshot/module_scan.h"
@@ -38,14 +37,14 @@ bool read_snapshot(const std::string& input_name, machine_state& machine) {
     return true;
 }
 
-void write_image(const video_state& video, const machine_state& machine,
-                 const std::string& output_base_name) {
+// Exactly one image file: the mode bits choose it.
+void write_image(const machine_state& machine, const video_state& video, const std::string& output_base_name) {
     if (video.is_bitmap_mode == false) {
-        write_petscii(output_base_name + "-petscii.bin", video, machine);
+        write_petscii(output_base_name + std::string(petscii_format.suffix), machine, video);
     } else if (video.is_multicolor) {
-        write_koala(output_base_name + "-koala.kla", video, machine);
+        write_koala(output_base_name + std::string(koala_format.suffix), machine, video);
     } else {
-        write_hires(output_base_name + "-hires.hir", video, machine);
+        write_hires(output_base_name + std::string(hires_format.suffix), machine, video);
     }
 }
 
@@ -57,8 +56,8 @@ run_outcome run_snapshot(const std::string& input_name, const std::string& outpu
         return run_outcome::header_rejected;
     }
     const video_state video = analyse_video_state(machine);
-    write_image(video, machine, output_base_name);
-    write_sprites(output_base_name + "-spriteset.spr", video, machine);
+    write_image(machine, video, output_base_name);
+    write_sprites(output_base_name + std::string(sprite_set_format.suffix), machine, video);
     return run_outcome::complete;
 }
 

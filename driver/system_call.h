@@ -1,6 +1,8 @@
 // Repeats of system calls that the system asks to be made again.
 #pragma once
 
+#include <poll.h>
+
 #include <cerrno>
 
 namespace memlens {
@@ -15,12 +17,21 @@ auto open_repeating(call_type call) {
     return result;
 }
 
+// Waits until `fd` is ready for `event` (POLLIN or POLLOUT). A failed wait
+// is not reported: the repeated call then gives the real answer.
+void wait_until_ready(int fd, short event);
+
 // Reading and writing are repeated while the system answers EINTR or EAGAIN;
-// only the last answer counts.
+// only the last answer counts. After EAGAIN the descriptor is waited for
+// first, so that a stalled reader of a non-blocking pipe costs no processor
+// time.
 template <typename call_type>
-auto transfer_repeating(call_type call) {
+auto transfer_repeating(int fd, short event, call_type call) {
     auto result = call();
     while (result < 0 && (errno == EINTR || errno == EAGAIN)) {
+        if (errno == EAGAIN) {
+            wait_until_ready(fd, event);
+        }
         result = call();
     }
     return result;

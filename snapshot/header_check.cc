@@ -63,9 +63,11 @@ header_verdict check_snapshot_header(input_file& snapshot) {
     std::array<std::uint8_t, 16> machine_name{};
     snapshot.exact_read(machine_name);
     out.print_text(", machine: \"");
-    out.print_text(field_text(machine_name));
+    out.print_snapshot_name(field_text(machine_name));
     out.print_text("\" ");
     if (field_text(machine_name) != accepted_machine) {
+        // "unsuported" is the program's own text, kept letter for letter for
+        // the scripts that match it.
         return reject(snapshot, "(unsuported: only \"C64\").");
     }
     out.print_text("(ok)");

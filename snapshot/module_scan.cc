@@ -13,16 +13,32 @@ namespace memlens {
 
 namespace {
 
-// Where the captured pieces lie, counted from the record's first byte.
+// Where the captured pieces lie, counted from the record's first byte. They
+// are read at these offsets whatever size the record declares, as the
+// emulator's x64 layout puts them; a record too small for a piece has that
+// piece read from whatever follows it in the file.
 //
 //   record   offset  bytes  piece
 //   C64MEM       26  65536  RAM, behind 4 bytes of CPU port and cartridge lines
 //   VIC-II     1141     48  registers $d000-$d02f (payload offset 1119)
 //   VIC-II       65   1000  colour RAM (payload offset 43)
 //   CIA2         22     15  registers, port A first
-constexpr std::uint64_t ram_offset = module_header_size + 4;
-constexpr std::uint64_t vic_registers_offset = module_header_size + 1119;
-constexpr std::uint64_t color_ram_offset = module_header_size + 43;
+//
+// The C64MEM payload begins with the CPU port's data and direction bytes and
+// the EXROM and GAME lines, one byte each.
+constexpr std::uint64_t ram_offset = module_header_size + 1 + 1 + 1 + 1;
+// The x64 VIC-II payload begins with AllowBadLines 1, BadLine 1, Blank 1 and
+// ColorBuf 40; then come ColorRam 1024, IdleState 1, LPTrigger 1, LPX 1,
+// LPY 1, MatrixBuf 40, NewSpriteDmaMask 1, RamBase 4, RasterCycle 1,
+// RasterLine 2 and the 64 registers.
+constexpr std::uint64_t color_ram_payload_offset = 1 + 1 + 1 + 40;
+constexpr std::uint64_t vic_registers_payload_offset =
+    color_ram_payload_offset + 1024 + 1 + 1 + 1 + 1 + 40 + 1 + 4 + 1 + 2;
+static_assert(color_ram_payload_offset == 43);
+static_assert(vic_registers_payload_offset == 1119);
+constexpr std::uint64_t vic_registers_offset = module_header_size + vic_registers_payload_offset;
+constexpr std::uint64_t color_ram_offset = module_header_size + color_ram_payload_offset;
+// The CIA2 payload begins with the registers, port A first.
 constexpr std::uint64_t cia2_registers_offset = module_header_size;
 
 void print_count(std::size_t delivered) {
@@ -52,7 +68,7 @@ scan_step read_module(input_file& snapshot, machine_state& machine) {
     std::array<std::uint8_t, 4> size_field{};
     std::size_t header_delivered = snapshot.counted_read(name_field);
     out.print_text(" reading module \"");
-    out.print_text(field_text(name_field));
+    out.print_snapshot_name(field_text(name_field));
     out.print_text("\"");
     header_delivered += snapshot.counted_read(major);
     header_delivered += snapshot.counted_read(minor);

@@ -8,15 +8,26 @@ namespace memlens {
 
 namespace {
 
-std::array<std::uint8_t, 16> name_field_of(std::string_view name) {
-    std::array<std::uint8_t, 16> field{};
-    std::copy_n(name.begin(), std::min(name.size(), field.size()), field.begin());
-    return field;
-}
-
 constexpr std::uint32_t record_header_size = 22;
 
 }  // namespace
+
+std::array<std::uint8_t, 16> name_field(std::string_view text) {
+    std::array<std::uint8_t, 16> field{};
+    std::copy_n(text.begin(), std::min(text.size(), field.size()), field.begin());
+    return field;
+}
+
+bytes first_bytes(std::span<const std::uint8_t> content, std::size_t length) {
+    const std::size_t kept = std::min(length, content.size());
+    return bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(kept));
+}
+
+header_fields header_with_version_block() {
+    header_fields fields;
+    fields.has_version_block = true;
+    return fields;
+}
 
 header_fields header_with_magic(std::string magic) {
     header_fields fields;
@@ -58,7 +69,7 @@ snapshot_bytes& snapshot_bytes::header(const header_fields& fields) {
     append(fields.magic);
     data_.push_back(fields.major);
     data_.push_back(fields.minor);
-    append(name_field_of(fields.machine));
+    append(name_field(fields.machine));
     if (fields.has_version_block) {
         append(std::string_view("VICE Version\x1a", 13));
         // major, minor, build, 0, then the revision, as the emulator writes it.
@@ -68,11 +79,11 @@ snapshot_bytes& snapshot_bytes::header(const header_fields& fields) {
     return *this;
 }
 
-snapshot_bytes& snapshot_bytes::module_named_by_field(const std::array<std::uint8_t, 16>& name_field,
+snapshot_bytes& snapshot_bytes::module_named_by_field(const std::array<std::uint8_t, 16>& field,
                                                       std::uint32_t declared_size,
                                                       std::span<const std::uint8_t> payload,
                                                       std::uint8_t major, std::uint8_t minor) {
-    append(name_field);
+    append(field);
     data_.push_back(major);
     data_.push_back(minor);
     put_le32(declared_size);
@@ -82,7 +93,7 @@ snapshot_bytes& snapshot_bytes::module_named_by_field(const std::array<std::uint
 snapshot_bytes& snapshot_bytes::module_declaring(std::string_view name, std::uint32_t declared_size,
                                                  std::span<const std::uint8_t> payload,
                                                  std::uint8_t major, std::uint8_t minor) {
-    return module_named_by_field(name_field_of(name), declared_size, payload, major, minor);
+    return module_named_by_field(name_field(name), declared_size, payload, major, minor);
 }
 
 snapshot_bytes& snapshot_bytes::module(std::string_view name, std::span<const std::uint8_t> payload,

@@ -25,6 +25,7 @@ struct header_fields {
 };
 
 // An accepted header with one field changed.
+header_fields header_with_version_block();
 header_fields header_with_magic(std::string magic);
 header_fields header_with_version(std::uint8_t major, std::uint8_t minor);
 header_fields header_with_machine(std::string machine);
@@ -52,7 +53,7 @@ public:
                                      std::span<const std::uint8_t> payload, std::uint8_t major = 1,
                                      std::uint8_t minor = 1);
     // A raw 16-byte name field, for names without a NUL.
-    snapshot_bytes& module_named_by_field(const std::array<std::uint8_t, 16>& name_field,
+    snapshot_bytes& module_named_by_field(const std::array<std::uint8_t, 16>& field,
                                           std::uint32_t declared_size,
                                           std::span<const std::uint8_t> payload,
                                           std::uint8_t major = 1, std::uint8_t minor = 1);
@@ -91,6 +92,12 @@ constexpr std::size_t ram_record_offset = 26;
 constexpr std::size_t vic_registers_record_offset = 1141;
 constexpr std::size_t color_ram_record_offset = 65;
 constexpr std::size_t cia2_registers_record_offset = 22;
+
+// A 16-byte name field: the text's bytes (at most 16), then NUL.
+std::array<std::uint8_t, 16> name_field(std::string_view text);
+
+// The first `length` bytes of `content`: a file cut short.
+bytes first_bytes(std::span<const std::uint8_t> content, std::size_t length);
 
 // Filler bytes that differ from one offset to the next and from one seed to
 // another, so that a block taken from the wrong place shows: byte i is

@@ -1,5 +1,6 @@
 #include "video/video_analysis.h"
 
+#include <array>
 #include <string_view>
 
 #include "driver/console.h"
@@ -30,6 +31,11 @@ constexpr std::uint16_t address(unsigned value) {
     return static_cast<std::uint16_t>(value);
 }
 
+constexpr std::array<std::string_view, 8> sprite_labels = {
+    " value_sprite1_memory = ", " value_sprite2_memory = ", " value_sprite3_memory = ", " value_sprite4_memory = ",
+    " value_sprite5_memory = ", " value_sprite6_memory = ", " value_sprite7_memory = ", " value_sprite8_memory = ",
+};
+
 void print_line(std::string_view label, std::uint16_t value) {
     console& out = the_console();
     out.print_text(label);
@@ -51,14 +57,9 @@ void print_report(const video_state& video) {
     print_line(" $d018 = ", video.reg_d018);
     print_line(" $d020 = ", video.reg_d020);
     print_line(" $d021 = ", video.reg_d021);
-    print_line(" value_sprite1_memory = ", video.value_sprite1_memory);
-    print_line(" value_sprite2_memory = ", video.value_sprite2_memory);
-    print_line(" value_sprite3_memory = ", video.value_sprite3_memory);
-    print_line(" value_sprite4_memory = ", video.value_sprite4_memory);
-    print_line(" value_sprite5_memory = ", video.value_sprite5_memory);
-    print_line(" value_sprite6_memory = ", video.value_sprite6_memory);
-    print_line(" value_sprite7_memory = ", video.value_sprite7_memory);
-    print_line(" value_sprite8_memory = ", video.value_sprite8_memory);
+    for (std::size_t i = 0; i < sprite_labels.size(); ++i) {
+        print_line(sprite_labels[i], video.value_sprite_memory[i]);
+    }
     out.print_text("processing done.");
     out.end_line();
     out.end_line();
@@ -92,18 +93,8 @@ video_state derive_video_state(const machine_state& machine) {
 
     for (unsigned i = 0; i < video.sprite_pointer.size(); ++i) {
         video.sprite_pointer[i] = machine.ram[video.addr_screen + sprite_pointer_offset + i];
+        video.value_sprite_memory[i] = address(video.addr_vicbank + video.sprite_pointer[i] * sprite_block_size);
     }
-    const auto sprite_address = [&](unsigned i) {
-        return address(video.addr_vicbank + video.sprite_pointer[i] * sprite_block_size);
-    };
-    video.value_sprite1_memory = sprite_address(0);
-    video.value_sprite2_memory = sprite_address(1);
-    video.value_sprite3_memory = sprite_address(2);
-    video.value_sprite4_memory = sprite_address(3);
-    video.value_sprite5_memory = sprite_address(4);
-    video.value_sprite6_memory = sprite_address(5);
-    video.value_sprite7_memory = sprite_address(6);
-    video.value_sprite8_memory = sprite_address(7);
     return video;
 }
 

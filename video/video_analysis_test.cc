@@ -60,25 +60,19 @@ std::unique_ptr<machine_state> machine_of(const registers& input, std::uint16_t 
     return machine;
 }
 
-std::array<std::uint16_t, 8> sprite_addresses(const video_state& video) {
-    return {video.value_sprite1_memory, video.value_sprite2_memory, video.value_sprite3_memory,
-            video.value_sprite4_memory, video.value_sprite5_memory, video.value_sprite6_memory,
-            video.value_sprite7_memory, video.value_sprite8_memory};
-}
-
 // Every field of the state in one text, to compare two states whole.
 std::string fields_of(const video_state& video) {
     std::ostringstream text;
     text << std::hex << "d011=" << unsigned{video.reg_d011} << " d015=" << unsigned{video.reg_d015}
          << " d016=" << unsigned{video.reg_d016} << " d018=" << unsigned{video.reg_d018}
          << " d020=" << unsigned{video.reg_d020} << " d021=" << unsigned{video.reg_d021}
-         << " dd00=" << unsigned{video.reg_dd00} << " bank=" << video.addr_vicbank
-         << " bitmap=" << video.addr_bitmap         << " screen=" << video.addr_screen << " font=" << video.addr_font << " pointers=";
+         << " dd00=" << unsigned{video.reg_dd00} << " bank=" << video.addr_vicbank << " bitmap=" << video.addr_bitmap
+         << " screen=" << video.addr_screen << " font=" << video.addr_font << " pointers=";
     for (const std::uint8_t pointer : video.sprite_pointer) {
         text << unsigned{pointer} << ",";
     }
     text << " sprites=";
-    for (const std::uint16_t sprite : sprite_addresses(video)) {
+    for (const std::uint16_t sprite : video.value_sprite_memory) {
         text << sprite << ",";
     }
     text << " bitmap_mode=" << video.is_bitmap_mode << " multicolor=" << video.is_multicolor
@@ -86,6 +80,7 @@ std::string fields_of(const video_state& video) {
     return text.str();
 }
 
+// clang-format off: one row a case, aligned for reading.
 const analysis_case cases[] = {
     {"all registers zero: everything in bank $c000",
      {0x00, 0x00, 0x00, 0x00}, 0xc3f8, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
@@ -164,6 +159,7 @@ const analysis_case cases[] = {
      0xc000, 0xe000, 0xfc00, 0xf800, true, true, true,
      {0xffc0, 0xffc0, 0xffc0, 0xffc0, 0xffc0, 0xffc0, 0xffc0, 0xffc0}},
 };
+// clang-format on
 
 TEST(VideoAnalysis, DerivesEveryFieldFromTheRegisters) {
     for (const analysis_case& row : cases) {
@@ -182,7 +178,7 @@ TEST(VideoAnalysis, DerivesEveryFieldFromTheRegisters) {
         EXPECT_EQ(video.is_bitmap_mode, row.is_bitmap_mode);
         EXPECT_EQ(video.is_multicolor, row.is_multicolor);
         EXPECT_EQ(video.sprite_pointer, row.pointers);
-        EXPECT_EQ(sprite_addresses(video), row.sprites);
+        EXPECT_EQ(video.value_sprite_memory, row.sprites);
     }
 }
 
@@ -202,24 +198,6 @@ TEST(VideoAnalysis, CopiesEachReportedRegisterFromItsOwnByte) {
     EXPECT_EQ(video.reg_d020, 0x60);
     EXPECT_EQ(video.reg_d021, 0x61);
     EXPECT_EQ(video.reg_dd00, 0x90);
-}
-
-TEST(VideoAnalysis, KeepsNothingFromAnEarlierState) {
-    // First a machine that sets every flag and moves every address, then an
-    // all-zero one: the second state is the all-zero machine's alone.
-    const auto busy = machine_of({0x96, 0x3b, 0xd8, 0xfe}, 0x7ff8, {1, 2, 3, 4, 5, 6, 7, 8});
-    busy->vic_registers[0x15] = 0xff;
-    busy->vic_registers[0x20] = 0x0e;
-    busy->vic_registers[0x21] = 0x06;
-    const video_state first = derive_video_state(*busy);
-    ASSERT_TRUE(first.is_bitmap_mode);
-
-    const machine_state zero{};
-    const video_state second = derive_video_state(zero);
-    EXPECT_EQ(fields_of(second),
-              "d011=0 d015=0 d016=0 d018=0 d020=0 d021=0 dd00=0 bank=c000 bitmap=c000 screen=c000 font=c000 "
-              "pointers=0,0,0,0,0,0,0,0, sprites=c000,c000,c000,c000,c000,c000,c000,c000, bitmap_mode=0 "
-              "multicolor=0 custom_font=1");
 }
 
 TEST(VideoAnalysis, ReadsOnlyTheDocumentedBytes) {

@@ -22,28 +22,15 @@ struct video_state {
     std::uint16_t addr_screen = 0;
     std::uint16_t addr_font = 0;
 
-    // Sprite 1 first.
+    // Sprite 1 first: the pointer bytes, and the address of each sprite's
+    // data block (value_sprite1_memory to value_sprite8_memory).
     std::array<std::uint8_t, 8> sprite_pointer{};
-    std::uint16_t value_sprite1_memory = 0;
-    std::uint16_t value_sprite2_memory = 0;
-    std::uint16_t value_sprite3_memory = 0;
-    std::uint16_t value_sprite4_memory = 0;
-    std::uint16_t value_sprite5_memory = 0;
-    std::uint16_t value_sprite6_memory = 0;
-    std::uint16_t value_sprite7_memory = 0;
-    std::uint16_t value_sprite8_memory = 0;
+    std::array<std::uint16_t, 8> value_sprite_memory{};
 
     bool is_bitmap_mode = false;
     bool is_multicolor = false;
     // The character set is read from RAM, not from the character ROM.
     bool has_custom_font = false;
-
-    // The eight sprite address fields in sprite order.
-    std::array<std::uint16_t, 8> sprite_memory() const {
-        return {value_sprite1_memory, value_sprite2_memory, value_sprite3_memory,
-                value_sprite4_memory, value_sprite5_memory, value_sprite6_memory,
-                value_sprite7_memory, value_sprite8_memory};
-    }
 };
 
 }  // namespace memlens

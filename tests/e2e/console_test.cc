@@ -93,9 +93,7 @@ text_screen_run make_text_screen_run(std::size_t extra_records) {
 }
 
 bytes header_only_snapshot() {
-    header_fields fields;
-    fields.has_version_block = true;
-    return snapshot_bytes().header(fields).data();
+    return snapshot_bytes().header(header_with_version_block()).data();
 }
 
 // What a FIFO named as the snapshot gives once the header has been fed: the

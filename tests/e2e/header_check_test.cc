@@ -38,9 +38,7 @@ const std::string version_accepted = ", version 1.1 (ok)";
 const std::string machine_accepted = ", machine: \"C64\" (ok)";
 
 bytes header_with_block() {
-    header_fields fields;
-    fields.has_version_block = true;
-    return snapshot_bytes().header(fields).data();
+    return snapshot_bytes().header(header_with_version_block()).data();
 }
 
 run_result run_on(const scoped_temp_dir& dir, std::span<const std::uint8_t> snapshot) {
@@ -74,8 +72,7 @@ TEST(HeaderCheck, AcceptedHeadersReportOneLineAndTheScanStartsBehindThem) {
     const auto header_and = [](const header_fields& fields, const bytes& behind) {
         return snapshot_bytes().header(fields).append(behind).data();
     };
-    header_fields with_block;
-    with_block.has_version_block = true;
+    const header_fields with_block = header_with_version_block();
     header_fields c64_and_garbage = with_block;
     c64_and_garbage.machine = "C64\0\xff garbage!!"s;
 

@@ -19,15 +19,8 @@
 namespace memlens::testing {
 namespace {
 
-// The opening text as the user sees it: joined, then cut to 255 characters.
-std::string opening_text(const std::string& input_name) {
-    return ("Opening snapshot \"" + input_name + "\" for reading...").substr(0, 255);
-}
-
 bytes header_only_snapshot() {
-    header_fields fields;
-    fields.has_version_block = true;
-    return snapshot_bytes().header(fields).data();
+    return snapshot_bytes().header(header_with_version_block()).data();
 }
 
 // A relative name of exactly `length` characters under `base`: directories
@@ -85,7 +78,7 @@ TEST(SnapshotOpen, ARefusedOpenOrFirstReadStopsWithItsErrorNumber) {
         options.working_directory = dir.path();
         options.drop_privileges = c.drop_privileges;
         const run_result result = run_memlens(options);
-        EXPECT_TRUE(stopped_with(result, banner_lines() + opening_text(c.input_name) + c.between, c.error_number));
+        EXPECT_TRUE(stopped_with(result, banner_lines() + opening_text("Opening snapshot ", c.input_name, " for reading...") + c.between, c.error_number));
         EXPECT_FALSE(exists(dir.file("out-petscii.bin")));
         EXPECT_FALSE(exists(dir.file("out-spriteset.spr")));
     }
@@ -115,7 +108,7 @@ TEST(SnapshotOpen, ALongNameIsShownCutTo255CharactersAndOpenedWhole) {
         ASSERT_EQ(name.size(), length);
         put_file(dir.file(name), header_only_snapshot());
         const run_result result = run_memlens({name, "out"}, dir.path());
-        expect_zero_machine_run(result, dir.path(), banner_lines() + opening_text(name) + " done.\n" + header_line(true));
+        expect_zero_machine_run(result, dir.path(), banner_lines() + opening_text("Opening snapshot ", name, " for reading...") + " done.\n" + header_line(true));
     }
 }
 

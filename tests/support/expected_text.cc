@@ -18,9 +18,23 @@ std::string value_line(const std::string& label, std::uint16_t value) {
 
 }  // namespace
 
-std::string opening_line(const std::string& input_name) {
-    return "Opening snapshot \"" + input_name + "\" for reading... done.\n";
+std::string opening_text(std::string_view opening, const std::string& name, std::string_view ending) {
+    constexpr std::size_t max_text_length = 255;
+    const std::string joined = std::string(opening) + "\"" + name + "\"" + std::string(ending);
+    return joined.substr(0, max_text_length);
 }
+
+std::string opening_line(const std::string& input_name) {
+    return opening_text("Opening snapshot ", input_name, " for reading...") + " done.\n";
+}
+
+namespace {
+
+std::string writing_opened(std::string_view opening, const std::string& name) {
+    return opening_text(opening, name, " for writing...") + " done.\n";
+}
+
+}  // namespace
 
 std::string header_line(bool has_version_block) {
     return std::string("snapshot header check: VICE snapshot file (ok), version 1.1 (ok), machine: \"C64\" (ok), "
@@ -58,26 +72,23 @@ std::string processing_report(const report_values& values) {
 }
 
 std::string koala_lines(const std::string& name) {
-    return "Opening file \"" + name + "\" for writing... done.\n" +
-           " writing koala-image ($6000): load address, bitmap, screen, colram, background color\n"
+    return writing_opened("Opening file ", name) + " writing koala-image ($6000): load address, bitmap, screen, colram, background color\n"
            "writing done.\n";
 }
 
 std::string hires_lines(const std::string& name) {
-    return "Opening file \"" + name + "\" for writing... done.\n" +
-           " writing hires-image ($6000): load address, bitmap, screen, border color\n"
+    return writing_opened("Opening file ", name) + " writing hires-image ($6000): load address, bitmap, screen, border color\n"
            "writing done.\n";
 }
 
 std::string petscii_lines(const std::string& name, bool has_font) {
-    return "Opening file \"" + name + "\" for writing... done.\n" + " writing petscii ($3000): load address" +
+    return writing_opened("Opening file ", name) + " writing petscii ($3000): load address" +
            (has_font ? ", font" : ", skipping original font") + ", screen, colram, border color\n" +
            "writing done.\n";
 }
 
 std::string sprite_lines(const std::string& name) {
-    return "Opening sprites \"" + name + "\" for writing... done.\n" +
-           " writing sprites: load address, sprite 1, sprite 2, sprite 3, sprite 4, sprite 5, sprite 6, "
+    return writing_opened("Opening sprites ", name) + " writing sprites: load address, sprite 1, sprite 2, sprite 3, sprite 4, sprite 5, sprite 6, "
            "sprite 7, sprite 8 writing done.\n";
 }
 

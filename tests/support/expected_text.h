@@ -5,10 +5,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace memlens::testing {
 
-// "Opening snapshot "<name>" for reading... done." and its line end.
+// An opening text as it is printed before the open: `opening`, the name
+// between double-quote marks and `ending` (" for reading..." or
+// " for writing..."), the join cut after its 255th character.
+std::string opening_text(std::string_view opening, const std::string& name, std::string_view ending);
+
+// "Opening snapshot "<name>" for reading... done." (the opening text cut at
+// 255 characters) and its line end.
 std::string opening_line(const std::string& input_name);
 
 // The accepted header's line.

@@ -1,12 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "tests/support/run_memlens.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,94 +11,25 @@
 
 namespace memlens::testing {
 
-namespace {
-
-constexpr uid_t nobody = 65534;
-
-[[noreturn]] void child_fail(const char* what) {
-    // The child has no console of its own to report on; 127 tells the test.
-    static_cast<void>(::write(2, what, std::char_traits<char>::length(what)));
-    ::_exit(127);
-}
-
-[[noreturn]] void run_child(const run_options& options, int output_write_end, const std::vector<char*>& argv) {
-    if (options.working_directory.empty() == false && ::chdir(options.working_directory.c_str()) != 0) {
-        child_fail("chdir failed\n");
-    }
-    switch (options.sink) {
-    case console_sink::pipe:
-        if (::dup2(output_write_end, 1) < 0) {
-            child_fail("dup2 failed\n");
-        }
-        break;
-    case console_sink::dev_full: {
-        const int full = ::open("/dev/full", O_WRONLY);
-        if (full < 0 || ::dup2(full, 1) < 0) {
-            child_fail("cannot open /dev/full\n");
-        }
-        ::close(full);
-        break;
-    }
-    case console_sink::closed:
-        ::close(1);
-        break;
-    }
-    if (output_write_end != 1) {
-        ::close(output_write_end);
-    }
-    ::umask(options.umask);
-    if (options.file_size_limit.has_value()) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{*options.file_size_limit, *options.file_size_limit};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            child_fail("setrlimit failed\n");
-        }
-    }
-    if (options.drop_privileges && ::geteuid() == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
-            child_fail("cannot drop privileges\n");
-        }
-    }
-    // The default action for a broken pipe, whatever the test runner set.
-    ::signal(SIGPIPE, SIG_DFL);
-    const std::string& executable = options.executable.empty() ? memlens_executable() : options.executable;
-    ::execv(executable.c_str(), argv.data());
-    child_fail("exec failed\n");
-}
-
-}  // namespace
-
-std::vector<char*> argument_vector(std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    return argv;
-}
-
 std::string memlens_executable() {
     return MEMLENS_EXECUTABLE;
 }
 
 run_result run_memlens(const run_options& options) {
-    std::string program = options.executable.empty() ? memlens_executable() : options.executable;
-    std::vector<std::string> words{program};
-    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
-    const std::vector<char*> argv = argument_vector(words);
-
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (child == 0) {
-        ::close(ends[0]);
-        run_child(options, ends[1], argv);
-    }
+    child_setup setup;
+    setup.executable = options.executable.empty() ? memlens_executable() : options.executable;
+    setup.arguments = options.arguments;
+    setup.working_directory = options.working_directory;
+    setup.sink = options.sink;
+    setup.output_fd = ends[1];
+    setup.drop_privileges = options.drop_privileges;
+    setup.file_size_limit = options.file_size_limit;
+    setup.umask = options.umask;
+    const pid_t child = launch_child(setup);
     ::close(ends[1]);
     run_result result;
     char chunk[4096];
@@ -117,14 +44,9 @@ run_result run_memlens(const run_options& options) {
         result.output.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(ends[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) {
-        result.exit_status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
+    const child_end end = wait_for_child(child);
+    result.exit_status = end.exit_status;
+    result.signal = end.signal;
     return result;
 }
 

@@ -4,31 +4,27 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace memlens::testing {
+#include "tests/support/child_launcher.h"
 
-// Where the child's standard output goes.
-enum class console_sink {
-    pipe,       // collected into run_result::output
-    dev_full,   // /dev/full: every write fails with ENOSPC
-    closed,     // file descriptor 1 closed
-};
+namespace memlens::testing {
 
 struct run_options {
     // The command-line arguments behind the program's own name.
     std::vector<std::string> arguments;
     // The child's working directory; empty keeps the test's.
     std::string working_directory;
-    console_sink sink = console_sink::pipe;
+    // `given` collects standard output into run_result::output.
+    console_sink sink = console_sink::given;
     // Run as an ordinary user (nobody, 65534) when the test runs as root,
     // so that permissions count.
     bool drop_privileges = false;
-    // RLIMIT_FSIZE for the child, with SIGXFSZ ignored so a write beyond it
-    // fails instead of killing the process.
+    // RLIMIT_FSIZE for the child; SIGXFSZ keeps its default action.
     std::optional<rlim_t> file_size_limit;
     // The child's file-creation mask.
     mode_t umask = 022;
@@ -43,9 +39,6 @@ struct run_result {
     int signal = 0;
     std::string output;
 };
-
-// The argv of `words` for execv: pointers into the strings, then a null.
-std::vector<char*> argument_vector(std::vector<std::string>& words);
 
 // The path of the memlens executable under test.
 std::string memlens_executable();

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,46 +11,12 @@
 #include <cerrno>
 #include <limits>
 #include <stdexcept>
-#include <string_view>
 #include <thread>
 
+#include "tests/support/child_launcher.h"
 #include "tests/support/run_memlens.h"
 
 namespace memlens::testing {
-
-namespace {
-
-[[noreturn]] void child_fail(std::string_view what) {
-    // Standard error is the test's pipe here; 127 tells the test as well.
-    static_cast<void>(::write(2, what.data(), what.size()));
-    ::_exit(127);
-}
-
-[[noreturn]] void run_child(const started_options& options, int error_write_end, const std::vector<char*>& argv) {
-    if (options.working_directory.empty() == false && ::chdir(options.working_directory.c_str()) != 0) {
-        child_fail("chdir failed\n");
-    }
-    const int nothing = ::open("/dev/null", O_RDONLY);
-    if (nothing < 0 || ::dup2(nothing, 0) < 0) {
-        child_fail("cannot open /dev/null\n");
-    }
-    if (::dup2(options.output_fd, 1) < 0 || ::dup2(error_write_end, 2) < 0) {
-        child_fail("dup2 failed\n");
-    }
-    if (options.file_size_limit.has_value()) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{*options.file_size_limit, *options.file_size_limit};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            child_fail("setrlimit failed\n");
-        }
-    }
-    // The default action for a broken pipe, whatever the test runner set.
-    ::signal(SIGPIPE, SIG_DFL);
-    ::execv(argv[0], argv.data());
-    child_fail("exec failed\n");
-}
-
-}  // namespace
 
 pseudo_terminal::pseudo_terminal() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -96,21 +61,20 @@ void pseudo_terminal::close_master() {
 }
 
 started_memlens::started_memlens(const started_options& options) {
-    std::vector<std::string> words{memlens_executable()};
-    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
-    const std::vector<char*> argv = argument_vector(words);
-
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
-    pid_ = ::fork();
-    if (pid_ < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid_ == 0) {
-        run_child(options, ends[1], argv);
-    }
+    child_setup setup;
+    setup.executable = memlens_executable();
+    setup.arguments = options.arguments;
+    setup.working_directory = options.working_directory;
+    setup.sink = options.sink;
+    setup.output_fd = options.output_fd;
+    setup.error_fd = ends[1];
+    setup.closes_input = options.closes_input;
+    setup.file_size_limit = options.file_size_limit;
+    pid_ = launch_child(setup);
     ::close(ends[1]);
     error_read_end_ = ends[0];
 }
@@ -133,15 +97,10 @@ ending started_memlens::wait() {
     result.error_output = read_to_end(error_read_end_);
     ::close(error_read_end_);
     error_read_end_ = -1;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    const child_end end = wait_for_child(pid_);
     pid_ = -1;
-    if (WIFEXITED(status)) {
-        result.exit_status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
+    result.exit_status = end.exit_status;
+    result.signal = end.signal;
     return result;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_launcher.h"
+
 namespace memlens::testing {
 
 // A pseudo-terminal whose slave end is raw: the line discipline adds no CR
@@ -43,10 +45,13 @@ struct started_options {
     std::vector<std::string> arguments;
     // The child's working directory; empty keeps the test's.
     std::string working_directory;
-    // Becomes the child's standard output (the test keeps its own copy).
+    // Becomes the child's standard output (the test keeps its own copy)
+    // with console_sink::given.
     int output_fd = -1;
-    // RLIMIT_FSIZE for the child, with SIGXFSZ ignored so that a write
-    // beyond it fails instead of killing the process.
+    console_sink sink = console_sink::given;
+    // Standard input is /dev/null unless closed.
+    bool closes_input = false;
+    // RLIMIT_FSIZE for the child; SIGXFSZ keeps its default action.
     std::optional<rlim_t> file_size_limit;
 };
 
@@ -75,6 +80,9 @@ public:
 
     // Collects standard error to its end, then waits for the process.
     ending wait();
+
+    // The running process, for a look into /proc.
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

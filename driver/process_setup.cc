@@ -1,0 +1,34 @@
+#include "driver/process_setup.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace memlens {
+
+namespace {
+
+bool is_open(int fd) {
+    return ::fcntl(fd, F_GETFD) >= 0;
+}
+
+}  // namespace
+
+void prepare_process() {
+    // open() takes the lowest free descriptor, so filling them in order puts
+    // each on its own number; a failure leaves it closed, as it was.
+    constexpr int standard_descriptors[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+    for (const int fd : standard_descriptors) {
+        if (is_open(fd) == false) {
+            const int flags = fd == STDERR_FILENO ? O_WRONLY : O_RDONLY;
+            const int opened = ::open("/dev/null", flags);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace memlens
