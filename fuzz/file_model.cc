@@ -57,16 +57,18 @@ expected_file image_file(const reference_machine& machine, const reference_video
         koala.add_ram("screen", machine, video.screen, screen_length);
         koala.add("colour RAM", "colour RAM", machine.color_ram);
         koala.add("background colour", "$d021", std::span(&video.d021, 1));
-        return koala.finish(" writing koala-image ($6000): load address, bitmap, screen, colram, background color\n"
-                            "writing done.\n");
+        return koala.finish(
+            " writing koala-image ($6000): load address, bitmap, screen, colram, background color\n"
+            "writing done.\n");
     }
     if (video.is_bitmap_mode) {
         file_builder hires("hires", hires_suffix, "Opening file ", 0x6000);
         hires.add_ram("bitmap", machine, video.bitmap, bitmap_length);
         hires.add_ram("screen", machine, video.screen, screen_length);
         hires.add("border colour", "$d020", std::span(&video.d020, 1));
-        return hires.finish(" writing hires-image ($6000): load address, bitmap, screen, border color\n"
-                            "writing done.\n");
+        return hires.finish(
+            " writing hires-image ($6000): load address, bitmap, screen, border color\n"
+            "writing done.\n");
     }
     file_builder petscii("PETSCII screen", petscii_suffix, "Opening file ", 0x3000);
     if (video.is_font_in_ram) {

@@ -31,31 +31,31 @@ constexpr std::size_t wide_step = 24;
 
 argument_form form_of(std::uint8_t bits) {
     switch (bits) {
-        case form_none:
-            return argument_form::none;
-        case form_one:
-            return argument_form::one;
-        case form_three:
-            return argument_form::three;
-        case form_four:
-            return argument_form::four;
-        default:
-            return argument_form::two;
+    case form_none:
+        return argument_form::none;
+    case form_one:
+        return argument_form::one;
+    case form_three:
+        return argument_form::three;
+    case form_four:
+        return argument_form::four;
+    default:
+        return argument_form::two;
     }
 }
 
 std::uint8_t bits_of(argument_form form) {
     switch (form) {
-        case argument_form::none:
-            return form_none;
-        case argument_form::one:
-            return form_one;
-        case argument_form::three:
-            return form_three;
-        case argument_form::four:
-            return form_four;
-        case argument_form::two:
-            break;
+    case argument_form::none:
+        return form_none;
+    case argument_form::one:
+        return form_one;
+    case argument_form::three:
+        return form_three;
+    case argument_form::four:
+        return form_four;
+    case argument_form::two:
+        break;
     }
     return 0;
 }

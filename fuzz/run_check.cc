@@ -98,8 +98,8 @@ std::size_t module_lines_in(std::string_view text) {
 
 bool is_address_field(std::string_view text) {
     constexpr std::size_t width = 8;
-    return text.size() == width &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+    return text.size() == width && std::all_of(text.begin(), text.end(),
+                                               [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 // What is wrong with `report` as the error report of `error_number`:
@@ -164,10 +164,11 @@ void check_report_values(const laid_run& laid, const expected_run& expected, con
         const std::optional<std::uint16_t> printed = printed_value(report, value.label);
         if (printed.has_value() && *printed != value.value) {
             const reference_video& video = *expected.video;
-            finding(laid, "the report prints " + value.label + " = " + hex_text(*printed) + " where the harness computes " +
-                              hex_text(value.value),
-                    "  $dd00 = " + byte_text(video.dd00) + ", $d011 = " + byte_text(video.d011) + ", $d016 = " +
-                        byte_text(video.d016) + ", $d018 = " + byte_text(video.d018) + "\n");
+            finding(laid,
+                    "the report prints " + value.label + " = " + hex_text(*printed) + " where the harness computes " +
+                        hex_text(value.value),
+                    "  $dd00 = " + byte_text(video.dd00) + ", $d011 = " + byte_text(video.d011) +
+                        ", $d016 = " + byte_text(video.d016) + ", $d018 = " + byte_text(video.d018) + "\n");
         }
     }
 }
@@ -193,12 +194,14 @@ void check_console(const laid_run& laid, const expected_run& expected, const obs
     }
     const std::string_view printed = observed.console;
     if (printed.starts_with(expected.console) == false) {
-        finding(laid, "console text in front of the error report that differs from the expected text",
-                first_difference(expected.console, printed.substr(0, std::min(printed.size(), expected.console.size()))));
+        finding(
+            laid, "console text in front of the error report that differs from the expected text",
+            first_difference(expected.console, printed.substr(0, std::min(printed.size(), expected.console.size()))));
     }
     const std::string fault = error_report_fault(printed.substr(expected.console.size()), expected.error_number);
     if (fault.empty() == false) {
-        finding(laid, fault, "  printed behind the expected text: " + visible(printed.substr(expected.console.size())) + "\n");
+        finding(laid, fault,
+                "  printed behind the expected text: " + visible(printed.substr(expected.console.size())) + "\n");
     }
 }
 
@@ -242,10 +245,9 @@ void check_content(const laid_run& laid, const expected_run& expected, const exp
     if (part.ram_address.has_value()) {
         source = "RAM " + hex_text(static_cast<std::uint16_t>(*part.ram_address + inside));
     }
-    finding(laid,
-            "byte " + std::to_string(inside) + " of the " + part.what + " in the " + name + " file (offset " +
-                std::to_string(offset) + ") is " + byte_text(*differs.second) + " where " + source + " gives " +
-                byte_text(*differs.first));
+    finding(laid, "byte " + std::to_string(inside) + " of the " + part.what + " in the " + name + " file (offset " +
+                      std::to_string(offset) + ") is " + byte_text(*differs.second) + " where " + source + " gives " +
+                      byte_text(*differs.first));
 }
 
 void check_files(const laid_run& laid, const expected_run& expected, const observed_run& observed,
@@ -299,12 +301,13 @@ void check_repeat(const laid_run& laid, const observed_run& first, const observe
                           ", the first with " + std::to_string(first.exit_status));
     }
     if (second.console != first.console) {
-        finding(laid, "a second run on the same bytes prints another text", first_difference(first.console, second.console));
+        finding(laid, "a second run on the same bytes prints another text",
+                first_difference(first.console, second.console));
     }
     for (std::size_t i = 0; i < output_suffixes.size(); ++i) {
         if (second.files[i] != first.files[i]) {
-            finding(laid, "a second run on the same bytes leaves another file ending in " +
-                              std::string(output_suffixes[i]));
+            finding(laid,
+                    "a second run on the same bytes leaves another file ending in " + std::string(output_suffixes[i]));
         }
     }
 }

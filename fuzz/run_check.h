@@ -12,8 +12,7 @@ namespace memlens::fuzzing {
 // Checks the exit status, the console text (the module lines, the values
 // the processing report prints, every line and the error report's form)
 // and every output file, byte for byte, with its permission bits.
-void check_run(const laid_run& laid, const expected_run& expected, const observed_run& observed,
-               unsigned created_mode);
+void check_run(const laid_run& laid, const expected_run& expected, const observed_run& observed, unsigned created_mode);
 
 // Checks that `second` left the same exit status, console text and files
 // as `first`.

@@ -76,15 +76,15 @@ expected_run predict_run(const run_setup& setup) {
     const std::string& input_name = setup.arguments[0];
     run.console += console_text("Opening snapshot \"" + input_name + "\"" + " for reading...");
     switch (setup.input) {
-        case input_kind::missing:
-            return stopped(std::move(run), error_not_found);
-        case input_kind::name_too_long:
-            return stopped(std::move(run), error_name_too_long);
-        case input_kind::directory:
-            run.console += " done.\nsnapshot header check: ";
-            return stopped(std::move(run), error_access_denied);
-        case input_kind::file:
-            break;
+    case input_kind::missing:
+        return stopped(std::move(run), error_not_found);
+    case input_kind::name_too_long:
+        return stopped(std::move(run), error_name_too_long);
+    case input_kind::directory:
+        run.console += " done.\nsnapshot header check: ";
+        return stopped(std::move(run), error_access_denied);
+    case input_kind::file:
+        break;
     }
     run.console += " done.\n";
 

@@ -68,21 +68,20 @@ static_assert(captures[0].offset == 26 && captures[1].offset == 1141 && captures
 
 std::span<std::uint8_t> field_of(reference_machine& machine, machine_field field) {
     switch (field) {
-        case machine_field::ram:
-            return machine.ram;
-        case machine_field::vic_registers:
-            return machine.vic_registers;
-        case machine_field::color_ram:
-            return machine.color_ram;
-        case machine_field::cia2_registers:
-            break;
+    case machine_field::ram:
+        return machine.ram;
+    case machine_field::vic_registers:
+        return machine.vic_registers;
+    case machine_field::color_ram:
+        return machine.color_ram;
+    case machine_field::cia2_registers:
+        break;
     }
     return machine.cia2_registers;
 }
 
 // The bytes the file holds from `offset` on, at most `length` of them.
-std::span<const std::uint8_t> held_at(std::span<const std::uint8_t> file, std::uint64_t offset,
-                                      std::uint64_t length) {
+std::span<const std::uint8_t> held_at(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t length) {
     if (offset >= file.size()) {
         return {};
     }
@@ -103,10 +102,9 @@ bool walk_record(std::span<const std::uint8_t> file, std::uint64_t& position, sn
     const auto held = held_at(file, start, record_header_size);
     std::copy(held.begin(), held.end(), header.begin());
     const std::string name = field_text(std::span(header).first(record_name_size));
-    const std::uint32_t size = std::uint32_t{header[record_size_offset]} |
-                               (std::uint32_t{header[record_size_offset + 1]} << 8) |
-                               (std::uint32_t{header[record_size_offset + 2]} << 16) |
-                               (std::uint32_t{header[record_size_offset + 3]} << 24);
+    const std::uint32_t size =
+        std::uint32_t{header[record_size_offset]} | (std::uint32_t{header[record_size_offset + 1]} << 8) |
+        (std::uint32_t{header[record_size_offset + 2]} << 16) | (std::uint32_t{header[record_size_offset + 3]} << 24);
 
     std::string line = " reading module \"" + name + "\" (v" + decimal(header[record_major_offset]) + "." +
                        decimal(header[record_minor_offset]) + ") " + decimal(size) + "bytes";

@@ -107,16 +107,16 @@ std::string executable_path() {
 std::vector<std::string> arguments_of(argument_form form, const std::string& input_name,
                                       const std::string& output_base_name) {
     switch (form) {
-        case argument_form::none:
-            return {};
-        case argument_form::one:
-            return {input_name};
-        case argument_form::three:
-            return {input_name, output_base_name, "extra"};
-        case argument_form::four:
-            return {input_name, output_base_name, "extra", "words"};
-        case argument_form::two:
-            break;
+    case argument_form::none:
+        return {};
+    case argument_form::one:
+        return {input_name};
+    case argument_form::three:
+        return {input_name, output_base_name, "extra"};
+    case argument_form::four:
+        return {input_name, output_base_name, "extra", "words"};
+    case argument_form::two:
+        break;
     }
     return {input_name, output_base_name};
 }
