@@ -274,13 +274,14 @@ void add_command_line_seeds(std::vector<seed>& seeds) {
     // opening line of the snapshot is cut from an input name of 221
     // characters on, behind the closing quote from 222, and holds no part
     // of " for reading..." from 237; the koala, PETSCII and sprite set
-    // openings reach the limit with base names of 215, 213 and 208.
-    constexpr std::array<std::size_t, 8> input_lengths = {220, 221, 222, 236, 237, 238, 300, 1000};
+    // openings reach the limit with base names of 215, 213 and 208. The
+    // longest lengths are ones that the wide steps of the length codes give.
+    constexpr std::array<std::size_t, 8> input_lengths = {220, 221, 222, 236, 237, 238, 300, 1011};
     for (const std::size_t length : input_lengths) {
         seeds.push_back({"input-name-" + std::to_string(length), koala,
                          with_name_lengths(behind_directory(length), behind_directory(40))});
     }
-    constexpr std::array<std::size_t, 9> output_lengths = {207, 208, 209, 212, 213, 214, 215, 216, 600};
+    constexpr std::array<std::size_t, 9> output_lengths = {207, 208, 209, 212, 213, 214, 215, 216, 603};
     for (const std::size_t length : output_lengths) {
         seeds.push_back({"output-name-" + std::to_string(length) + "-koala", koala,
                          with_name_lengths(behind_directory(40), behind_directory(length))});
