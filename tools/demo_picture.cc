@@ -90,6 +90,25 @@ void draw_sprites(c64_machine& machine) {
     }
 }
 
+// The eight digits in a row across the lower part of the picture, white; the
+// last ones lie beyond X 255 and take the ninth X bit.
+void place_sprites(c64_machine& machine) {
+    constexpr unsigned first_x = 24 + 16;
+    constexpr unsigned spacing = 36;
+    constexpr unsigned y = 50 + 200 - 21 - 12;
+    std::uint8_t ninth_bits = 0;
+    for (unsigned sprite = 0; sprite < 8; ++sprite) {
+        const unsigned x = first_x + sprite * spacing;
+        machine.vic(0xd000 + 2 * sprite) = static_cast<std::uint8_t>(x & 0xff);
+        machine.vic(0xd001 + 2 * sprite) = static_cast<std::uint8_t>(y);
+        if (x > 0xff) {
+            ninth_bits = static_cast<std::uint8_t>(ninth_bits | (1u << sprite));
+        }
+        machine.vic(0xd027 + sprite) = 0x01;
+    }
+    machine.vic(0xd010) = ninth_bits;
+}
+
 }  // namespace
 
 c64_machine demo_machine() {
@@ -104,6 +123,7 @@ c64_machine demo_machine() {
     machine.vic(0xd021) = 0x00;        // black background
     draw_bitmap(machine);
     draw_sprites(machine);
+    place_sprites(machine);
     return machine;
 }
 
