@@ -55,9 +55,10 @@ struct record_header {
 
 // Reads the file header and walks every module record to the end of the
 // file. Throws snapshot_refused when the file cannot be read, is not a VICE
-// snapshot, or holds a record that is cut short by the end of the file or
-// declares a size below its 22-byte header. Reads only the headers, so a
-// record that claims gigabytes costs nothing.
+// snapshot, has a format version other than 1.1 and 2.0, or holds a record
+// that is cut short by the end of the file or declares a size below its
+// 22-byte header. Reads only the headers, so a record that claims gigabytes
+// costs nothing.
 struct snapshot_walk {
     snapshot_header header;
     std::vector<record_header> records;
@@ -71,6 +72,9 @@ struct c64_snapshot {
     // its pieces were taken at: "x64" or "x64sc".
     record_header vic_record;
     std::string_view vic_layout;
+    // The four C64MEM bytes in front of the RAM: CPU port data, CPU port
+    // direction, EXROM, GAME.
+    std::array<std::uint8_t, 4> memory_setup{};
     std::array<std::uint8_t, 65536> ram{};
     // $d000-$d03f.
     std::array<std::uint8_t, 64> vic_registers{};
@@ -83,12 +87,22 @@ struct c64_snapshot {
     std::uint8_t cia2_port_a_direction = 0;
     // The character ROM, when the snapshot saved the ROMs (C64ROM record).
     std::optional<std::array<std::uint8_t, 4096>> character_rom;
+    // Why a C64ROM record that the snapshot holds was not read (its version
+    // has no known layout, or it is too short for its layout), for example
+    // "record \"C64ROM\" 0.1 of machine \"C64\" has no known layout"; empty
+    // when the ROMs were read or not saved. Such a record never refuses the
+    // snapshot: the pictures need the ROMs only where RAM does not stand in.
+    std::string rom_not_read;
 };
 
 // Reads the snapshot at `path`. Throws snapshot_refused, with the reason,
 // for everything walk_snapshot refuses and for a machine that is not a C64,
-// a missing C64MEM, VIC-II (VIC-IISC) or CIA2 record, or a record version
-// whose layout is not known.
+// a missing C64MEM, VIC-II (VIC-IISC) or CIA2 record, a record version
+// whose layout is not known, or a record too short for its layout. When a
+// record name occurs more than once, the last such record is the one read,
+// as memlens lets a later record overwrite an earlier one; every one of them
+// must have a known layout and hold its pieces. Keeps no list of records,
+// so its memory does not grow with the file.
 c64_snapshot read_c64_snapshot(const std::string& path);
 
 // The levels of CIA2 port A's pins: a bit set as an input reads 1.

@@ -1,0 +1,287 @@
+#include "common/vice_snapshot.h"
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "common/byte_fields.h"
+#include "common/snapshot_file.h"
+#include "common/vice_layouts.h"
+
+namespace memlens {
+
+namespace {
+
+// File header:
+//   0    magic: "VICE Snapshot File" and 0x1A, 19 bytes
+//   19   format version, major
+//   20   format version, minor
+//   21   machine name, 16 bytes, NUL-filled
+//   37   version block, optional: "VICE Version" and 0x1A (13 bytes), VICE
+//        major, minor, build, a 0, and the SVN revision (32 bits, little-endian)
+//   37 or 58: the first module record
+constexpr std::string_view snapshot_magic("VICE Snapshot File\x1a", 19);
+constexpr std::string_view version_marker("VICE Version\x1a", 13);
+constexpr std::size_t magic_size = 19;
+constexpr std::size_t machine_name_size = 16;
+constexpr std::size_t header_size = magic_size + 1 + 1 + machine_name_size;
+constexpr std::size_t version_marker_size = 13;
+constexpr std::size_t version_block_size = version_marker_size + 1 + 1 + 1 + 1 + 4;
+static_assert(snapshot_magic.size() == magic_size);
+static_assert(version_marker.size() == version_marker_size);
+static_assert(header_size == 37);
+static_assert(header_size + version_block_size == 58);
+
+// Module record header:
+//   0    name, 16 bytes, NUL-filled
+//   16   version, major
+//   17   version, minor
+//   18   size of the whole record, this header included (32 bits, little-endian)
+constexpr std::size_t record_name_size = 16;
+constexpr std::size_t record_header_size = record_name_size + 1 + 1 + 4;
+
+struct format_version {
+    std::uint8_t major;
+    std::uint8_t minor;
+};
+// 1.1 up to VICE 3.5, 2.0 from 3.6; both frame their records alike.
+constexpr std::array<format_version, 2> known_formats = {{{1, 1}, {2, 0}}};
+
+constexpr std::array<std::string_view, 2> c64_machines = {"C64", "C64SC"};
+
+// A text from the file, made safe for a one-line message: bytes outside
+// printable ASCII are shown as \xNN.
+std::string printable(std::string_view text) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string shown;
+    for (const char each : text) {
+        const auto byte = static_cast<unsigned char>(each);
+        if (byte >= 0x20 && byte < 0x7f) {
+            shown.push_back(each);
+        } else {
+            shown += "\\x";
+            shown.push_back(digits[byte >> 4]);
+            shown.push_back(digits[byte & 15u]);
+        }
+    }
+    return shown;
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + printable(text) + "\"";
+}
+
+std::string version_text(std::uint8_t major, std::uint8_t minor) {
+    return std::to_string(major) + "." + std::to_string(minor);
+}
+
+std::string record_text(const record_header& record) {
+    return "record " + quoted(record.name) + " " + version_text(record.major, record.minor);
+}
+
+snapshot_header read_header(const snapshot_file& file) {
+    std::array<std::uint8_t, magic_size> magic{};
+    if (file.holds(0, magic.size()) == false) {
+        throw snapshot_refused("not a VICE snapshot");
+    }
+    file.read_at(0, magic);
+    if (field_text(magic) != snapshot_magic) {
+        throw snapshot_refused("not a VICE snapshot");
+    }
+    if (file.holds(0, header_size) == false) {
+        throw snapshot_refused("the header is cut short by the end of the file");
+    }
+    std::array<std::uint8_t, header_size - magic_size> fields{};
+    file.read_at(magic_size, fields);
+
+    snapshot_header header;
+    header.format_major = fields[0];
+    header.format_minor = fields[1];
+    header.machine = std::string(field_text(std::span(fields).subspan(2, machine_name_size)));
+    bool is_known = false;
+    for (const format_version& format : known_formats) {
+        is_known = is_known || (format.major == header.format_major && format.minor == header.format_minor);
+    }
+    if (is_known == false) {
+        throw snapshot_refused("snapshot format " + version_text(header.format_major, header.format_minor) +
+                               " is not known (1.1 and 2.0 are)");
+    }
+
+    header.first_record = header_size;
+    std::array<std::uint8_t, version_block_size> block{};
+    if (file.holds(header_size, version_marker_size) == false) {
+        return header;
+    }
+    file.read_at(header_size, std::span(block).first(version_marker_size));
+    // Compared as bytes: the marker holds no NUL, so its text is all 13.
+    if (field_text(std::span(block).first(version_marker_size)) != version_marker) {
+        return header;
+    }
+    if (file.holds(header_size, version_block_size) == false) {
+        throw snapshot_refused("the version block is cut short by the end of the file");
+    }
+    file.read_at(header_size, block);
+    const std::span<const std::uint8_t> numbers = std::span(block).subspan(version_marker_size);
+    header.version = vice_version{numbers[0], numbers[1], numbers[2], le32(numbers.subspan<4, 4>())};
+    header.first_record = header_size + version_block_size;
+    return header;
+}
+
+// The records of a file one after another, each checked against the file's
+// length before it is handed out.
+class record_walk {
+public:
+    record_walk(const snapshot_file& file, std::uint64_t first_record) : file_(file), position_(first_record) {}
+
+    // The next record, or none at the end of the file. Throws snapshot_refused
+    // for a record whose header or body the end of the file cuts short, or
+    // whose size is below its own header.
+    std::optional<record_header> next() {
+        if (position_ >= file_.size()) {
+            return std::nullopt;
+        }
+        if (file_.holds(position_, record_header_size) == false) {
+            throw snapshot_refused("the record header at offset " + std::to_string(position_) +
+                                   " is cut short by the end of the file");
+        }
+        std::array<std::uint8_t, record_header_size> fields{};
+        file_.read_at(position_, fields);
+        record_header record;
+        record.name = std::string(field_text(std::span(fields).first<record_name_size>()));
+        record.major = fields[record_name_size];
+        record.minor = fields[record_name_size + 1];
+        record.size = le32(std::span(fields).subspan<record_name_size + 2, 4>());
+        record.offset = position_;
+        const std::string where = "record " + quoted(record.name) + " at offset " + std::to_string(position_);
+        if (record.size < record_header_size) {
+            throw snapshot_refused(where + " declares " + std::to_string(record.size) + " bytes, fewer than its " +
+                                   std::to_string(record_header_size) + "-byte header");
+        }
+        if (file_.holds(position_, record.size) == false) {
+            throw snapshot_refused(where + " declares " + std::to_string(record.size) +
+                                   " bytes, but the file ends " + std::to_string(file_.size() - position_) +
+                                   " bytes after its start");
+        }
+        // The size is at least the header's 22 bytes, so the walk moves
+        // forward; it lies inside the file, so the sum cannot wrap.
+        position_ += record.size;
+        return record;
+    }
+
+private:
+    const snapshot_file& file_;
+    std::uint64_t position_;
+};
+
+struct located_record {
+    record_header header;
+    const record_layout* layout = nullptr;
+};
+
+constexpr std::size_t role_count = 4;
+
+std::size_t role_index(record_role role) {
+    return static_cast<std::size_t>(role);
+}
+
+// Why `record` cannot be read at a layout of `machine`, or empty when it can
+// (and then `layout` names the row).
+std::string layout_problem(std::string_view machine, const record_header& record, const record_layout*& layout) {
+    layout = find_layout(machine, record.name, record.major, record.minor);
+    if (layout == nullptr) {
+        return record_text(record) + " of machine " + quoted(machine) + " has no known layout";
+    }
+    const std::uint64_t needed = record_header_size + payload_needed(*layout);
+    if (record.size < needed) {
+        return record_text(record) + " (" + std::to_string(record.size) + " bytes) is too short for its " +
+               std::string(layout->layout) + " layout, which needs " + std::to_string(needed) + " bytes";
+    }
+    return {};
+}
+
+void read_pieces(const snapshot_file& file, const located_record& record, c64_snapshot& snapshot) {
+    const std::uint64_t payload = record.header.offset + record_header_size;
+    for (const piece_place& place : record.layout->pieces) {
+        const std::span<std::uint8_t> into = piece_bytes(snapshot, place.what);
+        assert(into.size() == place.size);
+        // The record's size was checked against its layout and the file's
+        // length, so the piece lies inside the file.
+        file.read_at(payload + place.payload_offset, into);
+        for (std::uint8_t& byte : into) {
+            byte = static_cast<std::uint8_t>(byte & place.kept_bits);
+        }
+    }
+}
+
+}  // namespace
+
+snapshot_walk walk_snapshot(const std::string& path) {
+    const snapshot_file file(path);
+    snapshot_walk walk;
+    walk.header = read_header(file);
+    record_walk records(file, walk.header.first_record);
+    while (std::optional<record_header> record = records.next()) {
+        walk.records.push_back(*record);
+    }
+    return walk;
+}
+
+c64_snapshot read_c64_snapshot(const std::string& path) {
+    const snapshot_file file(path);
+    c64_snapshot snapshot;
+    snapshot.header = read_header(file);
+    bool is_c64 = false;
+    for (const std::string_view machine : c64_machines) {
+        is_c64 = is_c64 || snapshot.header.machine == machine;
+    }
+    if (is_c64 == false) {
+        throw snapshot_refused("machine " + quoted(snapshot.header.machine) + " is not a C64");
+    }
+
+    std::array<std::optional<located_record>, role_count> found;
+    record_walk records(file, snapshot.header.first_record);
+    while (std::optional<record_header> record = records.next()) {
+        const std::optional<record_role> role = role_of(record->name);
+        if (role.has_value() == false) {
+            continue;
+        }
+        located_record located{*record};
+        const std::string problem = layout_problem(snapshot.header.machine, *record, located.layout);
+        if (problem.empty() == false && *role != record_role::roms) {
+            throw snapshot_refused(problem);
+        }
+        // The last record of a role is the one read, even when only an
+        // earlier one could have been.
+        if (*role == record_role::roms) {
+            snapshot.rom_not_read = problem;
+        }
+        found[role_index(*role)] = problem.empty() ? std::optional(located) : std::nullopt;
+    }
+
+    if (found[role_index(record_role::memory)].has_value() == false) {
+        throw snapshot_refused("no C64MEM record");
+    }
+    if (found[role_index(record_role::video)].has_value() == false) {
+        throw snapshot_refused("no VIC-II or VIC-IISC record");
+    }
+    if (found[role_index(record_role::cia2)].has_value() == false) {
+        throw snapshot_refused("no CIA2 record");
+    }
+    if (found[role_index(record_role::roms)].has_value()) {
+        snapshot.character_rom.emplace();
+    }
+    for (const std::optional<located_record>& record : found) {
+        if (record.has_value()) {
+            read_pieces(file, *record, snapshot);
+        }
+    }
+    const located_record& video = *found[role_index(record_role::video)];
+    snapshot.vic_record = video.header;
+    snapshot.vic_layout = video.layout->layout;
+    return snapshot;
+}
+
+}  // namespace memlens

@@ -1,0 +1,124 @@
+#include "tools/vice_records.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+namespace memlens {
+
+namespace {
+
+constexpr std::size_t record_header_size = 16 + 1 + 1 + 4;
+constexpr std::size_t memory_setup_size = 4;
+constexpr std::size_t ram_size = 65536;
+constexpr std::size_t rom_size_before_characters = 8192 + 8192;
+constexpr std::size_t rom_size_behind_characters = 22;
+
+void put_at(bytes& payload, std::size_t offset, std::span<const std::uint8_t> piece) {
+    if (offset + piece.size() > payload.size()) {
+        throw std::logic_error("a piece does not fit the record it is put in");
+    }
+    std::copy(piece.begin(), piece.end(), payload.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void put_le32_into(bytes& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+}  // namespace
+
+bytes vice_header(const vice_header_fields& fields) {
+    bytes out;
+    // Reserved at once, which also spares GCC 12 a false overflow warning
+    // about the growth of the vector.
+    out.reserve(58);
+    const std::string_view magic("VICE Snapshot File\x1a", 19);
+    out.insert(out.end(), magic.begin(), magic.end());
+    out.push_back(fields.format_major);
+    out.push_back(fields.format_minor);
+    const std::array<std::uint8_t, 16> machine = name_field(fields.machine);
+    out.insert(out.end(), machine.begin(), machine.end());
+    if (fields.version.has_value()) {
+        const std::string_view marker("VICE Version\x1a", 13);
+        out.insert(out.end(), marker.begin(), marker.end());
+        out.push_back(fields.version->major);
+        out.push_back(fields.version->minor);
+        out.push_back(fields.version->build);
+        out.push_back(0);
+        put_le32_into(out, fields.version->revision);
+    }
+    return out;
+}
+
+bytes vice_record(std::string_view name, std::uint8_t major, std::uint8_t minor,
+                  std::span<const std::uint8_t> payload) {
+    bytes out;
+    out.reserve(record_header_size + payload.size());
+    const std::array<std::uint8_t, 16> field = name_field(name);
+    out.insert(out.end(), field.begin(), field.end());
+    out.push_back(major);
+    out.push_back(minor);
+    put_le32_into(out, static_cast<std::uint32_t>(record_header_size + payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+bytes filler_record(std::string_view name, std::uint8_t major, std::uint8_t minor, std::size_t payload_size) {
+    return vice_record(name, major, minor, pattern(payload_size, 55));
+}
+
+bytes c64mem_record(const c64_pieces& pieces, std::uint8_t minor) {
+    // Behind the RAM: 3 bytes of CPU port state in 0.0, 15 in 0.1.
+    const std::size_t behind_ram = minor == 0 ? 3 : 15;
+    bytes payload = pattern(memory_setup_size + ram_size + behind_ram, 11);
+    put_at(payload, 0, pieces.memory_setup);
+    put_at(payload, memory_setup_size, pieces.ram);
+    return vice_record("C64MEM", 0, minor, payload);
+}
+
+bytes cia2_record(const c64_pieces& pieces, std::uint8_t minor) {
+    std::size_t record_size = 67;
+    if (minor == 3 || minor == 4) {
+        record_size = 74;
+    } else if (minor == 5) {
+        record_size = 99;
+    }
+    bytes payload = pattern(record_size - record_header_size, 77);
+    payload[0] = pieces.port_a;
+    payload[2] = pieces.port_a_direction;
+    return vice_record("CIA2", 2, minor, payload);
+}
+
+bytes vicii_record(const c64_pieces& pieces, const vicii_kind& kind, std::optional<std::size_t> record_size) {
+    bytes payload = pattern(record_size.value_or(kind.record_size) - record_header_size, 99);
+    put_at(payload, kind.registers_offset, pieces.vic_registers);
+    put_at(payload, kind.color_ram_offset, pieces.color_ram);
+    return vice_record(kind.name, kind.major, kind.minor, payload);
+}
+
+bytes c64rom_record(const c64_pieces& pieces) {
+    assert(pieces.character_rom.size() == 4096);
+    bytes payload = pattern(rom_size_before_characters + pieces.character_rom.size() + rom_size_behind_characters, 33);
+    put_at(payload, rom_size_before_characters, pieces.character_rom);
+    return vice_record("C64ROM", 0, 0, payload);
+}
+
+bytes joined(std::initializer_list<std::span<const std::uint8_t>> parts) {
+    bytes out;
+    for (const std::span<const std::uint8_t> part : parts) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+bytes vice_snapshot_file(const c64_pieces& pieces, const vice_header_fields& header, const vicii_kind& kind,
+                         std::uint8_t c64mem_minor, std::uint8_t cia2_minor, bool with_roms) {
+    const bytes roms = with_roms ? c64rom_record(pieces) : bytes{};
+    return joined({vice_header(header), filler_record("MAINCPU", 1, 2, 91), c64mem_record(pieces, c64mem_minor), roms,
+                   filler_record("CIA1", 2, cia2_minor, 45), cia2_record(pieces, cia2_minor),
+                   vicii_record(pieces, kind), filler_record("KEYBOARD", 1, 1, 96)});
+}
+
+}  // namespace memlens
