@@ -68,6 +68,9 @@ drawn_picture draw_snapshot(const picture_options& options) {
         refuse_file(options.input, refusal.what());
     }
     drawn_picture drawn;
+    if (snapshot->rom_not_read.empty() == false) {
+        drawn.notes.push_back(options.input + ": " + snapshot->rom_not_read + "; its character ROM is not used");
+    }
     // The snapshot's own ROM is the one its machine showed; a --chargen file
     // only stands in where the snapshot has none.
     const character_rom* rom = nullptr;
