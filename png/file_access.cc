@@ -137,7 +137,7 @@ small_file read_small_file(const std::string& path, std::uint64_t limit) {
         refuse_file_system(path, "cannot read", errno);
     }
     if (S_ISREG(status.st_mode) == false) {
-        refuse_file(path, S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file");
+        refuse_file(path, "not a regular file");
     }
     small_file result{static_cast<std::uint64_t>(status.st_size), {}};
     if (result.size > limit) {
