@@ -1,9 +1,43 @@
-# Installation of memlens and its manual page, and a Debian package of both
-# (`cpack -G DEB` in a build directory).
+# Installation of the programs and their manual pages, and a Debian package
+# of them (`cpack -G DEB` in a build directory).
 include(GNUInstallDirs)
 
 install(TARGETS memlens RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/memlens.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Manual pages are installed compressed, as Debian policy asks; gzip -n
+# keeps the name and time stamp out, so the same page always gives the same
+# bytes.
+find_program(MEMLENS_GZIP gzip REQUIRED)
+function(memlens_install_man_page page)
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND ${MEMLENS_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/${page} > ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/${page}
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER ${page} target_name)
+  add_custom_target(man_${target_name} ALL DEPENDS ${compressed})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+memlens_install_man_page(memlens.1)
+
+# What every Debian package carries in its documentation folder: the
+# copyright notice and the change log, compressed.
+set(memlens_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/memlens)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${memlens_doc_dir})
+set(memlens_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${memlens_changelog}
+  COMMAND ${MEMLENS_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/changelog > ${memlens_changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/doc/changelog
+  VERBATIM)
+add_custom_target(memlens_changelog ALL DEPENDS ${memlens_changelog})
+install(FILES ${memlens_changelog} DESTINATION ${memlens_doc_dir})
+
+# The one lintian finding that is a choice, with its reason.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME memlens)
 
 set(CPACK_PACKAGE_NAME memlens)
 set(CPACK_PACKAGE_VENDOR "quietOtter")
@@ -23,6 +57,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# Installed programs carry no debugging symbols (Debian policy); the build
+# directory keeps the unstripped ones for addr2line.
+set(CPACK_STRIP_FILES ON)
 # A static executable needs no library; a dynamic one needs what it links,
 # which dpkg-shlibdeps finds where it is installed.
 find_program(MEMLENS_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -14,12 +14,9 @@
 namespace memlens {
 namespace {
 
-TEST(ByteFields, Le32ReadsTheLowByteFirst) {
-    // One known value and its exact bytes pin the byte order.
-    constexpr std::array<std::uint8_t, 4> bytes{0x78, 0x56, 0x34, 0x12};
-    static_assert(le32(bytes) == 0x12345678u);
-    EXPECT_EQ(le32(bytes), 0x12345678u);
-}
+// One known value and its exact bytes pin the byte order.
+constexpr std::array<std::uint8_t, 4> known_bytes{0x78, 0x56, 0x34, 0x12};
+static_assert(le32(known_bytes) == 0x12345678u);
 
 TEST(ByteFields, Le32KeepsEveryBitOfEveryByte) {
     struct le32_case {

@@ -1,7 +1,10 @@
 // Runs whose output files cannot be created or written: the exit status,
 // the console text up to the failure, the error report, and which files
 // remain with which bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,6 +229,43 @@ TEST(OutputFaults, AReadOnlyImageFileOfAnotherUserIsLeftAsItWas) {
         stopped_with(result, reading_and_report(shown) + opening_text("Opening file ", "out-petscii.bin", " for writing..."), 5));
     EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", "out-petscii.bin"}));
     EXPECT_EQ(file_bytes(place.dir.file("out-petscii.bin")), old_content);
+}
+
+// Sets or clears the immutable flag of `path`; false where the file system or
+// the user's rights do not allow it.
+bool make_immutable(const std::string& path, bool is_immutable) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = is_immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// The system refuses to change an immutable file even to root, with EPERM:
+// that is access denied (5), not status 1, which means a usage text or a
+// rejected header.
+TEST(OutputFaults, AnImmutableImageFileIsAccessDenied) {
+    const picture shown = picture_for(writer::petscii_with_font);
+    const run_place place(shown);
+    const bytes old_content = pattern(300, 9);
+    const std::string image = place.dir.file("out-petscii.bin");
+    put_file(image, old_content);
+    if (make_immutable(image, true) == false) {
+        GTEST_SKIP() << "cannot make a file immutable here (needs root and a file system that allows it)";
+    }
+    const run_result result = run_in(place, "out");
+    make_immutable(image, false);
+
+    EXPECT_TRUE(stopped_with(
+        result, reading_and_report(shown) + opening_text("Opening file ", "out-petscii.bin", " for writing..."), 5));
+    EXPECT_EQ(file_bytes(image), old_content);
 }
 
 // The first write of every image writer goes to a full device.

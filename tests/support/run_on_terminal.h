@@ -81,6 +81,9 @@ public:
     // Collects standard error to its end, then waits for the process.
     ending wait();
 
+    // The running process, for a look into /proc.
+    pid_t pid() const { return pid_; }
+
 private:
     pid_t pid_ = -1;
     int error_read_end_ = -1;
