@@ -9,39 +9,22 @@
 
 #include "common/byte_fields.h"
 #include "common/snapshot_file.h"
+#include "common/vice_format.h"
 #include "common/vice_layouts.h"
 
 namespace memlens {
 
 namespace {
 
-// File header:
-//   0    magic: "VICE Snapshot File" and 0x1A, 19 bytes
-//   19   format version, major
-//   20   format version, minor
-//   21   machine name, 16 bytes, NUL-filled
-//   37   version block, optional: "VICE Version" and 0x1A (13 bytes), VICE
-//        major, minor, build, a 0, and the SVN revision (32 bits, little-endian)
-//   37 or 58: the first module record
-constexpr std::string_view snapshot_magic("VICE Snapshot File\x1a", 19);
-constexpr std::string_view version_marker("VICE Version\x1a", 13);
-constexpr std::size_t magic_size = 19;
-constexpr std::size_t machine_name_size = 16;
-constexpr std::size_t header_size = magic_size + 1 + 1 + machine_name_size;
-constexpr std::size_t version_marker_size = 13;
-constexpr std::size_t version_block_size = version_marker_size + 1 + 1 + 1 + 1 + 4;
-static_assert(snapshot_magic.size() == magic_size);
-static_assert(version_marker.size() == version_marker_size);
-static_assert(header_size == 37);
-static_assert(header_size + version_block_size == 58);
-
-// Module record header:
-//   0    name, 16 bytes, NUL-filled
-//   16   version, major
-//   17   version, minor
-//   18   size of the whole record, this header included (32 bits, little-endian)
-constexpr std::size_t record_name_size = 16;
-constexpr std::size_t record_header_size = record_name_size + 1 + 1 + 4;
+using vice_format::header_size;
+using vice_format::machine_name_size;
+using vice_format::magic_size;
+using vice_format::record_header_size;
+using vice_format::record_name_size;
+using vice_format::snapshot_magic;
+using vice_format::version_block_size;
+using vice_format::version_marker;
+using vice_format::version_marker_size;
 
 struct format_version {
     std::uint8_t major;

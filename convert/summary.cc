@@ -1,0 +1,26 @@
+#include "convert/summary.h"
+
+namespace memlens {
+
+namespace {
+
+std::string version_text(std::uint8_t major, std::uint8_t minor) {
+    return std::to_string(major) + "." + std::to_string(minor);
+}
+
+}  // namespace
+
+std::string read_summary(const std::string& input_name, const c64_snapshot& snapshot) {
+    const snapshot_header& header = snapshot.header;
+    std::string vice = "no version block";
+    if (header.version.has_value()) {
+        vice = "VICE " + version_text(header.version->major, header.version->minor) + "." +
+               std::to_string(header.version->build) + " r" + std::to_string(header.version->revision);
+    }
+    return input_name + ": " + vice + ", format " + version_text(header.format_major, header.format_minor) +
+           ", machine " + header.machine + ", " + snapshot.vic_record.name + " " +
+           version_text(snapshot.vic_record.major, snapshot.vic_record.minor) + " in the " +
+           std::string(snapshot.vic_layout) + " layout";
+}
+
+}  // namespace memlens
