@@ -104,8 +104,8 @@ drawn_picture draw_snapshot(const picture_options& options) {
 std::string hex_address(std::uint16_t address) {
     constexpr std::string_view digits = "0123456789abcdef";
     std::string text = "$";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        text += digits[(address >> shift) & 0x0fu];
+    for (unsigned shift = 16; shift > 0; shift -= 4) {
+        text += digits[(unsigned{address} >> (shift - 4)) & 0x0fu];
     }
     return text;
 }

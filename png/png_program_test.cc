@@ -326,7 +326,7 @@ TEST(PngProgram, AGivenRomStandsInForAMissingOne) {
     EXPECT_EQ(pixel_text(picture_in(dir.file("out.png")), 32, 35, 8), "16616661");
 }
 
-TEST(PngProgram, TheRomIsFoundInTheUsersVicefolder) {
+TEST(PngProgram, TheRomIsFoundInTheUsersViceFolder) {
     struct folder_case {
         const char* name;
         bool sets_xdg;

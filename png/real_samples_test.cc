@@ -41,7 +41,7 @@ const sample_case samples[] = {
     {"quake64-snap.vsf", 0, 0, 0, 0},
 };
 
-TEST(RealSamples, EveryC64SnapshotDrawsItsFrame) {
+TEST(RealSamplePictures, EveryC64SnapshotDrawsItsFrame) {
     const std::string folder = MEMLENS_REAL_SAMPLES;
     if (std::filesystem::is_directory(folder) == false) {
         GTEST_SKIP() << "no sample folder at " << folder;
@@ -60,7 +60,7 @@ TEST(RealSamples, EveryC64SnapshotDrawsItsFrame) {
     }
 }
 
-TEST(RealSamples, ThePlus4SnapshotIsRefused) {
+TEST(RealSamplePictures, ThePlus4SnapshotIsRefused) {
     const std::string folder = MEMLENS_REAL_SAMPLES;
     if (std::filesystem::is_directory(folder) == false) {
         GTEST_SKIP() << "no sample folder at " << folder;

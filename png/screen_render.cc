@@ -166,7 +166,7 @@ void draw_hires(std::uint8_t bits, std::uint8_t one, std::uint8_t zero, graphics
 // pairs 10 and 11 are foreground.
 void draw_pairs(std::uint8_t bits, const std::array<std::uint8_t, 4>& colors, graphics_pixel* out) {
     for (unsigned i = 0; i < 4; ++i) {
-        const unsigned pair = (bits >> (6 - 2 * i)) & 3u;
+        const unsigned pair = (unsigned{bits} >> (6u - 2u * i)) & 3u;
         const graphics_pixel pixel{colors[pair], pair >= 2};
         out[2 * i] = pixel;
         out[2 * i + 1] = pixel;
