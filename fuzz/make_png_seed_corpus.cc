@@ -92,10 +92,10 @@ std::vector<seed> all_seeds() {
         std::uint8_t control_2;
     };
     const mode modes[] = {
-        {"text", 0x1b, 0x08},          {"multicolour-text", 0x1b, 0x18}, {"extended-text", 0x5b, 0x08},
-        {"hires-bitmap", 0x3b, 0x08},  {"multicolour-bitmap", 0x3b, 0x18}, {"invalid-text", 0x5b, 0x18},
-        {"invalid-bitmap", 0x7b, 0x08}, {"invalid-multicolour-bitmap", 0x7f, 0x1f},
-        {"scrolled-24-38", 0x14, 0x03}, {"display-off", 0x0b, 0x08},
+        {"text", 0x1b, 0x08},           {"multicolour-text", 0x1b, 0x18},           {"extended-text", 0x5b, 0x08},
+        {"hires-bitmap", 0x3b, 0x08},   {"multicolour-bitmap", 0x3b, 0x18},         {"invalid-text", 0x5b, 0x18},
+        {"invalid-bitmap", 0x7b, 0x08}, {"invalid-multicolour-bitmap", 0x7f, 0x1f}, {"scrolled-24-38", 0x14, 0x03},
+        {"display-off", 0x0b, 0x08},
     };
     // Banks 0 and 1: with and without the ROM in the chip's view.
     const std::uint8_t port_values[] = {0x97, 0x96};

@@ -10,12 +10,12 @@ namespace memlens::png_fuzz {
 
 // Bits 0-2 of the first byte: the kind of the rest.
 enum input_kind : std::uint8_t {
-    snapshot_input = 0,     // a file named in.vsf
-    koala_input = 1,        // in-koala.kla
-    hires_input = 2,        // in-hires.hir
-    petscii_input = 3,      // in-petscii.bin
-    sprite_set_input = 4,   // in-spriteset.spr
-    chip_state_input = 5,   // registers, colour RAM, RAM, ROM: straight to the renderer
+    snapshot_input = 0,        // a file named in.vsf
+    koala_input = 1,           // in-koala.kla
+    hires_input = 2,           // in-hires.hir
+    petscii_input = 3,         // in-petscii.bin
+    sprite_set_input = 4,      // in-spriteset.spr
+    chip_state_input = 5,      // registers, colour RAM, RAM, ROM: straight to the renderer
     named_snapshot_input = 6,  // a snapshot under a name of no memlens file: in.snap
     unwritable_input = 7,      // in.vsf, with the picture to go into a missing folder
 };

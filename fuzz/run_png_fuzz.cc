@@ -80,7 +80,7 @@ std::size_t entry_count(const std::string& directory) {
         harness_failure("cannot list", directory);
     }
     std::size_t count = 0;
-    while (const dirent* entry = ::readdir(listing)) {
+    for (const dirent* entry = ::readdir(listing); entry != nullptr; entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") {
             ++count;
@@ -96,7 +96,9 @@ void render_chip_state(std::span<const std::uint8_t> rest, bool shows_border, bo
     static std::vector<std::uint8_t> ram(c64_ram_size);
     static character_rom rom{};
     std::size_t at = 0;
-    const auto next = [&]() -> std::uint8_t { return rest.empty() ? 0 : rest[at++ % rest.size()]; };
+    const auto next = [&]() -> std::uint8_t {
+        return rest.empty() ? 0 : rest[at++ % rest.size()];
+    };
     std::array<std::uint8_t, vic_register_count> registers{};
     std::array<std::uint8_t, color_ram_cells> color_ram{};
     for (std::uint8_t& value : registers) {
@@ -141,8 +143,8 @@ int run_one(const std::uint8_t* data, std::size_t size) {
                           (choice & chargen_bit) != 0);
         return 0;
     }
-    static const char* const names[] = {"in.vsf",           "in-koala.kla", "in-hires.hir", "in-petscii.bin",
-                                        "in-spriteset.spr", "",             "in.snap",      "in.vsf"};
+    static const char* const names[] = {"in.vsf", "in-koala.kla", "in-hires.hir", "in-petscii.bin", "in-spriteset.spr",
+                                        "",       "in.snap",      "in.vsf"};
     const std::string& directory = work_directory();
     const std::string input = directory + "/" + names[choice & kind_mask];
     const bool is_unwritable = (choice & kind_mask) == unwritable_input;

@@ -56,8 +56,7 @@ std::size_t whole_number(const char* option_name, const char* text, std::size_t 
     const std::string_view value(text);
     std::size_t number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < low ||
-        number > high) {
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < low || number > high) {
         refuse_usage(std::string(option_name) + " takes a whole number from " + std::to_string(low) + " to " +
                      std::to_string(high) + ", not '" + std::string(value) + "'");
     }
@@ -138,6 +137,8 @@ picture_options read_command_line(int argc, const char* const* argv) {
     return options;
 }
 
-std::string_view usage_text() { return usage; }
+std::string_view usage_text() {
+    return usage;
+}
 
 }  // namespace memlens

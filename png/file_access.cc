@@ -47,7 +47,9 @@ std::string_view directory_of(std::string_view path) {
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 
-std::string_view name_of(std::string_view path) { return path.substr(directory_of(path).size()); }
+std::string_view name_of(std::string_view path) {
+    return path.substr(directory_of(path).size());
+}
 
 // A temporary file, removed unless it was renamed into place.
 class temporary_file {

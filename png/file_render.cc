@@ -34,7 +34,8 @@ constexpr std::uint8_t black = 0;
 class staged_screen {
 public:
     staged_screen(std::uint16_t bank, const character_rom* rom)
-        : ram_(c64_ram_size), state_{{}, {}, vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram_), bank, rom)},
+        : ram_(c64_ram_size),
+          state_{{}, {}, vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram_), bank, rom)},
           bank_(bank) {}
 
     staged_screen(const staged_screen&) = delete;
@@ -114,8 +115,8 @@ screen_picture render_petscii(std::span<const std::uint8_t> file, const c64_file
         screen.place(file, format, file_part::character_set, data_offset);
         screen.vic(0xd018) = screen_and_data_pointers;
     } else {
-        screen.vic(0xd018) = half == rom_half::upper_case ? screen_and_upper_rom_pointers
-                                                          : screen_and_lower_rom_pointers;
+        screen.vic(0xd018) =
+            half == rom_half::upper_case ? screen_and_upper_rom_pointers : screen_and_lower_rom_pointers;
     }
     screen.vic(0xd011) = text_control_1;
     screen.vic(0xd016) = hires_control_2;

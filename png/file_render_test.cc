@@ -14,7 +14,9 @@ using testing::c64_picture;
 using testing::memlens_file;
 using testing::pixel_text;
 
-indexed_image through_png(const indexed_image& image) { return c64_picture(encode_png(image)); }
+indexed_image through_png(const indexed_image& image) {
+    return c64_picture(encode_png(image));
+}
 
 TEST(FileRender, KoalaIsMulticolourWithItsLastByteAsBackground) {
     memlens_file file(koala_format);
@@ -58,8 +60,7 @@ TEST(FileRender, PetsciiWithItsFontIsStandardTextOnTheBackground) {
     file.at(file_part::color_ram, 0) = 0x01;
     // Colour RAM bit 3 is part of the colour: the file holds no mode.
     file.at(file_part::color_ram, 1) = 0xfa;
-    const screen_picture picture =
-        render_petscii(file.bytes(), petscii_format, nullptr, rom_half::upper_case, 6);
+    const screen_picture picture = render_petscii(file.bytes(), petscii_format, nullptr, rom_half::upper_case, 6);
     EXPECT_FALSE(picture.misses_rom);
     const indexed_image image = through_png(picture.image);
     ASSERT_EQ(image.width, 320u);

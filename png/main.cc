@@ -3,4 +3,6 @@
 
 #include "png/png_program.h"
 
-int main(int argc, char** argv) { return memlens::run_png_program(argc, argv, STDOUT_FILENO, STDERR_FILENO); }
+int main(int argc, char** argv) {
+    return memlens::run_png_program(argc, argv, STDOUT_FILENO, STDERR_FILENO);
+}

@@ -14,6 +14,8 @@ void refuse_file_system(const std::string& file, const std::string& reason, int 
     refuse_file(file, reason + ": " + std::strerror(error));
 }
 
-void refuse_usage(const std::string& reason) { throw picture_stop{exit_usage, reason}; }
+void refuse_usage(const std::string& reason) {
+    throw picture_stop{exit_usage, reason};
+}
 
 }  // namespace memlens

@@ -43,8 +43,7 @@ std::vector<std::uint8_t> encode_png(const indexed_image& image) {
         throw std::bad_alloc();
     }
     std::vector<std::uint8_t> file(size);
-    if (png_image_write_to_memory(&owner.image, file.data(), &size, 0, image.pixels.data(), 0, color_map.data()) ==
-        0) {
+    if (png_image_write_to_memory(&owner.image, file.data(), &size, 0, image.pixels.data(), 0, color_map.data()) == 0) {
         throw std::bad_alloc();
     }
     file.resize(size);

@@ -42,7 +42,9 @@ std::vector<std::string> entries(const std::string& directory) {
     return names;
 }
 
-indexed_image picture_in(const std::string& path) { return c64_picture(file_bytes(path)); }
+indexed_image picture_in(const std::string& path) {
+    return c64_picture(file_bytes(path));
+}
 
 // A character ROM whose character c has all rows c, so that which ROM a
 // picture came from shows.
@@ -174,25 +176,48 @@ TEST(PngProgram, ARefusedInputExitsWithOneLineAndLeavesNoPicture) {
     const refusal_case cases[] = {
         {"a missing snapshot", "in.vsf", {}, {}, "in.vsf: cannot open: No such file or directory"},
         {"a missing memlens file", "in-koala.kla", {}, {}, "in-koala.kla: cannot open: No such file or directory"},
-        {"a Koala file one byte short", "in-koala.kla", bytes(10002), {},
+        {"a Koala file one byte short",
+         "in-koala.kla",
+         bytes(10002),
+         {},
          "in-koala.kla: a Koala picture file has 10003 bytes, this one has 10002"},
-        {"a hires file of a Koala's size", "in-hires.hir", bytes(10003), {},
+        {"a hires file of a Koala's size",
+         "in-hires.hir",
+         bytes(10003),
+         {},
          "in-hires.hir: a hires picture file has 9003 bytes, this one has 10003"},
-        {"a PETSCII file of neither size", "in-petscii.bin", bytes(3000), {},
+        {"a PETSCII file of neither size",
+         "in-petscii.bin",
+         bytes(3000),
+         {},
          "in-petscii.bin: a PETSCII screen file has 4051 or 2003 bytes, this one has 3000"},
-        {"an empty sprite set", "in-spriteset.spr", {}, {},
-         "in-spriteset.spr: cannot open: No such file or directory"},
-        {"a sprite set too long", "in-spriteset.spr", bytes(515), {},
+        {"an empty sprite set", "in-spriteset.spr", {}, {}, "in-spriteset.spr: cannot open: No such file or directory"},
+        {"a sprite set too long",
+         "in-spriteset.spr",
+         bytes(515),
+         {},
          "in-spriteset.spr: a sprite set file has 514 bytes, this one has 515"},
-        {"a Koala file loading elsewhere", "in-koala.kla", moved_koala.bytes(), {},
+        {"a Koala file loading elsewhere",
+         "in-koala.kla",
+         moved_koala.bytes(),
+         {},
          "in-koala.kla: a Koala picture file loads at $6000, this one at $2000"},
         {"a file of another kind", "in.vsf", bytes(100, 0x41), {}, "in.vsf: not a VICE snapshot"},
-        {"a snapshot of another machine", "in.vsf", vice_snapshot_file(pieces, plus4, x64sc_vicii_1_2, 1, 2, false),
-         {}, "in.vsf: machine \"PLUS4\" is not a C64"},
+        {"a snapshot of another machine",
+         "in.vsf",
+         vice_snapshot_file(pieces, plus4, x64sc_vicii_1_2, 1, 2, false),
+         {},
+         "in.vsf: machine \"PLUS4\" is not a C64"},
         {"a snapshot without CIA2", "in.vsf", no_cia2, {}, "in.vsf: no CIA2 record"},
-        {"a character ROM of the wrong size", "in.vsf", snapshot_without_rom(pieces), {"--chargen", "rom"},
+        {"a character ROM of the wrong size",
+         "in.vsf",
+         snapshot_without_rom(pieces),
+         {"--chargen", "rom"},
          "rom: a character ROM has 4096 bytes, this file has 4095"},
-        {"a missing character ROM", "in.vsf", snapshot_without_rom(pieces), {"--chargen", "none"},
+        {"a missing character ROM",
+         "in.vsf",
+         snapshot_without_rom(pieces),
+         {"--chargen", "none"},
          "none: cannot open: No such file or directory"},
     };
     for (const refusal_case& row : cases) {

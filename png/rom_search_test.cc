@@ -45,9 +45,9 @@ TEST(RomSearch, TheUsersFolderComesFirst) {
 }
 
 TEST(RomSearch, EachFolderIsAskedForBothNames) {
-    EXPECT_EQ(character_rom_candidates({"/a", "/b"}),
-              (std::vector<std::string>{"/a/chargen", "/a/chargen-901225-01.bin", "/b/chargen",
-                                        "/b/chargen-901225-01.bin"}));
+    EXPECT_EQ(
+        character_rom_candidates({"/a", "/b"}),
+        (std::vector<std::string>{"/a/chargen", "/a/chargen-901225-01.bin", "/b/chargen", "/b/chargen-901225-01.bin"}));
 }
 
 }  // namespace

@@ -7,20 +7,20 @@ namespace memlens {
 namespace {
 
 // Registers, counted from $d000.
-constexpr std::size_t sprite_x_msb_register = 0x10;      // $d010, bit n: X bit 8 of sprite n
-constexpr std::size_t control_1_register = 0x11;         // $d011
-constexpr std::size_t sprite_enable_register = 0x15;     // $d015
-constexpr std::size_t control_2_register = 0x16;         // $d016
-constexpr std::size_t sprite_y_expand_register = 0x17;   // $d017
-constexpr std::size_t memory_pointers_register = 0x18;   // $d018
-constexpr std::size_t sprite_priority_register = 0x1b;   // $d01b, set: behind the foreground
-constexpr std::size_t sprite_multicolor_register = 0x1c; // $d01c
-constexpr std::size_t sprite_x_expand_register = 0x1d;   // $d01d
-constexpr std::size_t border_color_register = 0x20;      // $d020
-constexpr std::size_t background_color_register = 0x21;  // $d021, $d022-$d024 follow
+constexpr std::size_t sprite_x_msb_register = 0x10;         // $d010, bit n: X bit 8 of sprite n
+constexpr std::size_t control_1_register = 0x11;            // $d011
+constexpr std::size_t sprite_enable_register = 0x15;        // $d015
+constexpr std::size_t control_2_register = 0x16;            // $d016
+constexpr std::size_t sprite_y_expand_register = 0x17;      // $d017
+constexpr std::size_t memory_pointers_register = 0x18;      // $d018
+constexpr std::size_t sprite_priority_register = 0x1b;      // $d01b, set: behind the foreground
+constexpr std::size_t sprite_multicolor_register = 0x1c;    // $d01c
+constexpr std::size_t sprite_x_expand_register = 0x1d;      // $d01d
+constexpr std::size_t border_color_register = 0x20;         // $d020
+constexpr std::size_t background_color_register = 0x21;     // $d021, $d022-$d024 follow
 constexpr std::size_t sprite_multicolor_0_register = 0x25;  // $d025
 constexpr std::size_t sprite_multicolor_1_register = 0x26;  // $d026
-constexpr std::size_t sprite_color_register = 0x27;      // $d027, one a sprite
+constexpr std::size_t sprite_color_register = 0x27;         // $d027, one a sprite
 
 // $d011 bits.
 constexpr std::uint8_t extended_color_bit = 0x40;
@@ -92,7 +92,9 @@ bool is_invalid(display_mode mode) {
            mode == display_mode::invalid_multicolor_bitmap;
 }
 
-std::uint8_t color_value(std::uint8_t value) { return value & 0x0f; }
+std::uint8_t color_value(std::uint8_t value) {
+    return value & 0x0f;
+}
 
 struct graphics_pixel {
     std::uint8_t color = 0;
@@ -257,9 +259,9 @@ std::vector<sprite_pixel> draw_sprites(const vic_state& state, graphics_fetcher&
         const std::size_t y_scale = (registers[sprite_y_expand_register] & bit) != 0 ? 2 : 1;
         const bool is_multicolor = (registers[sprite_multicolor_register] & bit) != 0;
         const bool is_behind = (registers[sprite_priority_register] & bit) != 0;
-        const std::array<std::uint8_t, 4> pair_colors = {
-            0, color_value(registers[sprite_multicolor_0_register]), color_value(registers[sprite_color_register + n]),
-            color_value(registers[sprite_multicolor_1_register])};
+        const std::array<std::uint8_t, 4> pair_colors = {0, color_value(registers[sprite_multicolor_0_register]),
+                                                         color_value(registers[sprite_color_register + n]),
+                                                         color_value(registers[sprite_multicolor_1_register])};
         // Image position of the sprite's first pixel; may lie left of or
         // above the image.
         const long first_x = static_cast<long>(left) + static_cast<long>(x) - static_cast<long>(sprite_window_x);
@@ -354,9 +356,9 @@ screen_picture render_screen(const vic_state& state, const screen_options& optio
             const int source_y = static_cast<int>(y) - y_shift;
             const bool is_inside = source_x >= 0 && source_y >= 0 && source_x < static_cast<int>(window_width) &&
                                    source_y < static_cast<int>(window_height);
-            const graphics_pixel& shown = is_inside ? graphics.at(static_cast<std::size_t>(source_x),
-                                                                  static_cast<std::size_t>(source_y))
-                                                    : uncovered;
+            const graphics_pixel& shown =
+                is_inside ? graphics.at(static_cast<std::size_t>(source_x), static_cast<std::size_t>(source_y))
+                          : uncovered;
             const std::size_t frame_x = left + x;
             const std::size_t frame_y = top + y;
             picture.image.at(frame_x, frame_y) = mix(shown, sprites[frame_y * width + frame_x]);

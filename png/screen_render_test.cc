@@ -38,8 +38,8 @@ struct pixel_row {
 
 struct mode_case {
     const char* name;
-    std::uint8_t control_1;  // $d011
-    std::uint8_t control_2;  // $d016
+    std::uint8_t control_1;                   // $d011
+    std::uint8_t control_2;                   // $d016
     std::array<std::uint8_t, 4> backgrounds;  // $d021-$d024
     std::vector<cell_setup> cells;
     std::vector<pixel_row> expected;
@@ -75,34 +75,58 @@ TEST_P(display_mode_test, DrawsTheCellsBitsInTheModesColours) {
 
 // Cell n is at x 8 (n % 40), y 8 (n / 40); row r of it at y + r.
 const mode_case mode_cases[] = {
-    {"StandardText", 0x1b, 0x08, {6, 0, 0, 0},
+    {"StandardText",
+     0x1b,
+     0x08,
+     {6, 0, 0, 0},
      {{0, 1, 1, 0, 0xa5}, {1, 2, 0xf2, 0, 0x81}, {41, 3, 5, 7, 0x0f}},
      // Colour RAM counts with its low four bits: $f2 is red.
      {{0, 0, "16166161"}, {8, 0, "26666662"}, {8, 15, "66665555"}, {0, 1, "66666666"}}},
-    {"MulticolourText", 0x1b, 0x18, {0, 2, 5, 0},
+    {"MulticolourText",
+     0x1b,
+     0x18,
+     {0, 2, 5, 0},
      {{0, 1, 0x0b, 0, 0x1b}, {1, 2, 0x03, 0, 0xf0}, {2, 3, 0x0f, 0, 0xff}},
      // Colour RAM bit 3 makes a cell multicolour, in colour k & 7; clear,
      // the cell is hires in colour k.
      {{0, 0, "00225533"}, {8, 0, "33330000"}, {16, 0, "77777777"}}},
-    {"ExtendedColourText", 0x5b, 0x08, {0, 2, 5, 6},
+    {"ExtendedColourText",
+     0x5b,
+     0x08,
+     {0, 2, 5, 6},
      {{0, 0x01, 1, 0, 0xf0}, {1, 0x41, 1, 0, 0xf0}, {2, 0x81, 1, 0, 0xf0}, {3, 0xc1, 1, 0, 0xf0}},
      // One character, 1; the top two bits of the code pick $d021-$d024.
      {{0, 0, "11110000"}, {8, 0, "11112222"}, {16, 0, "11115555"}, {24, 0, "11116666"}}},
-    {"HiresBitmap", 0x3b, 0x08, {6, 0, 0, 0},
+    {"HiresBitmap",
+     0x3b,
+     0x08,
+     {6, 0, 0, 0},
      {{0, 0x1e, 0, 0, 0xc3}, {1, 0x20, 0, 3, 0x0f}, {999, 0x75, 0, 7, 0x80}},
      // A 1 bit takes the screen code's high nibble, a 0 bit its low one.
      {{0, 0, "11eeee11"}, {8, 3, "00002222"}, {312, 199, "75555555"}}},
-    {"MulticolourBitmap", 0x3b, 0x18, {6, 0, 0, 0},
+    {"MulticolourBitmap",
+     0x3b,
+     0x18,
+     {6, 0, 0, 0},
      {{0, 0x25, 7, 0, 0x1b}, {40, 0x25, 0xf7, 1, 0xe4}},
      // 00 background, 01 high nibble, 10 low nibble, 11 colour RAM.
      {{0, 0, "66225577"}, {0, 9, "77552266"}}},
-    {"ExtendedColourWithMulticolourIsBlack", 0x5b, 0x18, {6, 2, 5, 6},
+    {"ExtendedColourWithMulticolourIsBlack",
+     0x5b,
+     0x18,
+     {6, 2, 5, 6},
      {{0, 0x01, 0x0b, 0, 0x1b}, {1, 0x41, 1, 0, 0xff}},
      {{0, 0, "0000000000000000"}, {0, 1, "00000000"}}},
-    {"ExtendedColourWithBitmapIsBlack", 0x7b, 0x08, {6, 2, 5, 6},
+    {"ExtendedColourWithBitmapIsBlack",
+     0x7b,
+     0x08,
+     {6, 2, 5, 6},
      {{0, 0x1e, 1, 0, 0xc3}},
      {{0, 0, "00000000"}, {8, 0, "00000000"}}},
-    {"ExtendedColourWithMulticolourBitmapIsBlack", 0x7b, 0x18, {6, 2, 5, 6},
+    {"ExtendedColourWithMulticolourBitmapIsBlack",
+     0x7b,
+     0x18,
+     {6, 2, 5, 6},
      {{0, 0x25, 7, 0, 0x1b}},
      {{0, 0, "00000000"}, {8, 0, "00000000"}}},
 };
@@ -321,6 +345,17 @@ TEST(ScreenRender, MulticolourPairsZeroOneAreBackgroundForPriority) {
     machine.sprite(0, 24, 50, 0x30, {0xff0000});
     machine.vic(0xd01b) = 0x01;
     EXPECT_EQ(pixel_text(machine.drawn(bare_picture), 0, 0, 8), "11115577");
+}
+
+TEST(ScreenRender, InvalidModesStillHideSpritesBehindTheirForeground) {
+    screen_fixture machine = sprite_screen();
+    // Extended colour with bitmap: black, but the 1 bits stay foreground.
+    machine.vic(0xd011) = 0x7b;
+    machine.cell(0, 0x1e, 0);
+    machine.bitmap_row(0, 0, 0xf0);
+    machine.sprite(0, 24, 50, 0x30, {0xff8000});
+    machine.vic(0xd01b) = 0x01;
+    EXPECT_EQ(pixel_text(machine.drawn(bare_picture), 0, 0, 10), "0000111110");
 }
 
 TEST(ScreenRender, LowerSpriteNumbersAreInFront) {

@@ -17,12 +17,9 @@ TEST(SnapshotScreen, PortAPinsChooseTheBank) {
         std::uint16_t bank;
     };
     const bank_case cases[] = {
-        {"pins 11: bank 0", 0x97, 0x3f, 0x0000},
-        {"pins 10: bank 1", 0x96, 0x3f, 0x4000},
-        {"pins 01: bank 2", 0x95, 0x3f, 0x8000},
-        {"pins 00: bank 3", 0xc4, 0x3f, 0xc000},
-        {"inputs read 1: bank 0", 0x00, 0x00, 0x0000},
-        {"bit 1 an input: pins 10", 0x00, 0x01, 0x4000},
+        {"pins 11: bank 0", 0x97, 0x3f, 0x0000},       {"pins 10: bank 1", 0x96, 0x3f, 0x4000},
+        {"pins 01: bank 2", 0x95, 0x3f, 0x8000},       {"pins 00: bank 3", 0xc4, 0x3f, 0xc000},
+        {"inputs read 1: bank 0", 0x00, 0x00, 0x0000}, {"bit 1 an input: pins 10", 0x00, 0x01, 0x4000},
     };
     for (const bank_case& row : cases) {
         SCOPED_TRACE(row.name);

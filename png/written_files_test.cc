@@ -59,8 +59,7 @@ TEST(WrittenFiles, EachFileDrawsAsTheBareScreenItCameFrom) {
     const written_case cases[] = {
         {"multicolour bitmap", patterned_machine(0x3b, 0x18, 0x18), "in-koala.kla", {}},
         {"hires bitmap", patterned_machine(0x3b, 0x08, 0x18), "in-hires.hir", {}},
-        {"standard text, font in RAM", patterned_machine(0x1b, 0x08, 0x18), "in-petscii.bin",
-         {"--background", "6"}},
+        {"standard text, font in RAM", patterned_machine(0x1b, 0x08, 0x18), "in-petscii.bin", {"--background", "6"}},
     };
     for (const written_case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -63,7 +63,9 @@ std::string file_text(const std::string& path) {
 
 }  // namespace
 
-std::string png_executable() { return MEMLENS_PNG_EXECUTABLE; }
+std::string png_executable() {
+    return MEMLENS_PNG_EXECUTABLE;
+}
 
 png_run run_png(const png_run_options& options) {
     // The streams go to files of a directory of their own, so that the

@@ -53,11 +53,14 @@ void screen_fixture::sprite(std::size_t n, unsigned x, std::uint8_t y, std::uint
 }
 
 vic_state screen_fixture::state() const {
-    return vic_state{registers, color_ram,
-                     vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram), bank, rom ? &*rom : nullptr)};
+    return vic_state{
+        registers, color_ram,
+        vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram), bank, rom.has_value() ? &*rom : nullptr)};
 }
 
-screen_picture screen_fixture::render(const screen_options& options) const { return render_screen(state(), options); }
+screen_picture screen_fixture::render(const screen_options& options) const {
+    return render_screen(state(), options);
+}
 
 indexed_image screen_fixture::drawn(const screen_options& options) const {
     return c64_picture(encode_png(render(options).image));
