@@ -35,23 +35,17 @@ struct drawn_picture {
     std::vector<std::string> notes;
 };
 
-// The character ROM of a run that may need one: from --chargen when given,
-// else from a VICE data folder.
-struct rom_choice {
-    std::optional<character_rom> rom;
-    // Where it came from, for the notes.
-    std::string origin;
-};
-
-rom_choice rom_from_outside(const picture_options& options) {
+// The character ROM from outside the input: the --chargen file when given,
+// else a VICE data folder's, else none.
+std::optional<character_rom> rom_from_outside(const picture_options& options) {
     if (options.character_rom_file.has_value()) {
-        return {read_character_rom(*options.character_rom_file), *options.character_rom_file};
+        return read_character_rom(*options.character_rom_file);
     }
     const std::optional<std::string> found = find_vice_character_rom();
     if (found.has_value()) {
-        return {read_character_rom(*found), *found};
+        return read_character_rom(*found);
     }
-    return {};
+    return std::nullopt;
 }
 
 drawn_picture draw_snapshot(const picture_options& options) {
@@ -74,21 +68,16 @@ drawn_picture draw_snapshot(const picture_options& options) {
     // The snapshot's own ROM is the one its machine showed; a --chargen file
     // only stands in where the snapshot has none.
     const character_rom* rom = nullptr;
-    std::optional<character_rom> searched_rom;
+    std::optional<character_rom> outside;
     if (snapshot->character_rom.has_value()) {
         rom = &*snapshot->character_rom;
-        if (given_rom.has_value()) {
+        if (options.character_rom_file.has_value()) {
             drawn.notes.push_back(options.input + ": drawn with the snapshot's own character ROM, not with " +
                                   *options.character_rom_file);
         }
-    } else if (given_rom.has_value()) {
-        rom = &*given_rom;
     } else {
-        const std::optional<std::string> found = find_vice_character_rom();
-        if (found.has_value()) {
-            searched_rom = read_character_rom(*found);
-            rom = &*searched_rom;
-        }
+        outside = given_rom.has_value() ? given_rom : rom_from_outside(options);
+        rom = outside.has_value() ? &*outside : nullptr;
     }
     const screen_picture picture =
         render_screen(vic_state_of(*snapshot, rom), {options.shows_border, options.shows_sprites});
@@ -136,8 +125,8 @@ drawn_picture draw_memlens_file(const picture_options& options, file_kind kind) 
         break;
     case file_kind::petscii: {
         const bool needs_rom = format == &petscii_without_font_format;
-        const rom_choice choice = needs_rom ? rom_from_outside(options) : rom_choice{};
-        const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
+        const std::optional<character_rom> outside = needs_rom ? rom_from_outside(options) : std::nullopt;
+        const character_rom* rom = outside.has_value() ? &*outside : nullptr;
         const screen_picture picture =
             render_petscii(file.bytes, *format, rom, options.petscii_rom_half, options.background);
         if (picture.misses_rom) {
