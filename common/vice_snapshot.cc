@@ -164,9 +164,11 @@ struct located_record {
     const record_layout* layout = nullptr;
 };
 
+// One slot for each record_role.
 constexpr std::size_t role_count = 4;
 
 std::size_t role_index(record_role role) {
+    assert(static_cast<std::size_t>(role) < role_count);
     return static_cast<std::size_t>(role);
 }
 

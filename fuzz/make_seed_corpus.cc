@@ -1,7 +1,10 @@
 // Writes the fuzzer's seed corpus into the directory named by its argument:
 // every way the header is rejected or cut, each kind of module record, the
-// odd record sizes, truncations of a complete snapshot, and complete
-// snapshots that reach each of the image writers.
+// odd record sizes, truncations of a complete snapshot, complete snapshots
+// that reach each of the image writers, and the command lines and names
+// around a run: other argument counts, missing, unreadable and overlong
+// names, names at the console's 255-character limit, and old output files.
+// Each seed is the harness's control bytes followed by a snapshot file.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +14,23 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "tools/snapshot_bytes.h"
 
 namespace memlens {
 namespace {
 
+using fuzzing::argument_form;
+using fuzzing::run_shape;
+
 struct seed {
+    // By default two arguments, both short names in the harness's directory.
+    seed(std::string seed_name, bytes seed_content, run_shape seed_shape = {})
+        : name(std::move(seed_name)), content(std::move(seed_content)), shape(seed_shape) {}
+
     std::string name;
     bytes content;
+    run_shape shape;
 };
 
 // The first `length` bytes of `content`: the file as if it ended there.
@@ -156,12 +168,17 @@ struct writer_case {
     std::uint8_t d018;
 };
 
-constexpr std::array<writer_case, 5> writer_cases = {{
+constexpr std::array<writer_case, 10> writer_cases = {{
     {"koala", 0x96, 0x3b, 0xd8, 0x18},          // bank $4000, bitmap $6000
     {"hires", 0x96, 0x3b, 0xc8, 0x18},          // the same without multicolour
     {"petscii-rom-font", 0x97, 0x1b, 0xc8, 0x15},  // bank $0000, font $1000
     {"petscii-ram-font", 0x96, 0x1b, 0xc8, 0x14},  // bank $4000, font $5000
     {"petscii-top-of-ram", 0x94, 0x1b, 0xc8, 0xfe},  // bank $c000, screen $fc00, font $f800
+    {"petscii-rom-font-1800", 0x97, 0x1b, 0xd8, 0x17},  // bank $0000, font $1800, multicolour bit
+    {"petscii-rom-font-9000", 0x95, 0x1b, 0xc8, 0x14},  // bank $8000, font $9000
+    {"petscii-rom-font-9800", 0x95, 0x1b, 0xc8, 0x16},  // bank $8000, font $9800
+    {"petscii-ram-font-d000", 0x94, 0x1b, 0xc8, 0x14},  // bank $c000, font $d000
+    {"koala-top-of-ram", 0x94, 0x7b, 0xd8, 0xf8},       // bank $c000, bitmap $e000, screen $fc00
 }};
 
 c64_machine machine_for(const writer_case& row) {
@@ -206,6 +223,97 @@ void add_complete_seeds(std::vector<seed>& seeds) {
     seeds.push_back({"truncated-last-byte", cut_after(full, full.size() - 1)});
 }
 
+run_shape with_arguments(argument_form form) {
+    run_shape shape;
+    shape.arguments = form;
+    return shape;
+}
+
+// Name lengths behind the harness's directory for a directory of 28
+// characters ("/dev/shm/memlens-fuzz-" and six more), where a name of
+// 29 + n characters has n behind the slash.
+constexpr std::size_t private_directory_length = 28;
+
+constexpr std::size_t behind_directory(std::size_t name_length) {
+    return name_length - private_directory_length - 1;
+}
+
+run_shape with_name_lengths(std::size_t input_length, std::size_t output_length) {
+    run_shape shape;
+    shape.input_length_code = fuzzing::length_code_for(input_length);
+    shape.output_length_code = fuzzing::length_code_for(output_length);
+    return shape;
+}
+
+void add_command_line_seeds(std::vector<seed>& seeds) {
+    const bytes koala = snapshot_bytes().machine(machine_for(writer_cases[0])).data();
+    const bytes petscii = snapshot_bytes().machine(machine_for(writer_cases[3])).data();
+    const bytes small = header_then(snapshot_bytes().other_module("KEYBOARD", 20).data());
+
+    // Any argument count but two: the usage text, and no file opened.
+    seeds.push_back({"arguments-none", small, with_arguments(argument_form::none)});
+    seeds.push_back({"arguments-one", small, with_arguments(argument_form::one)});
+    seeds.push_back({"arguments-three", small, with_arguments(argument_form::three)});
+    seeds.push_back({"arguments-four", small, with_arguments(argument_form::four)});
+    run_shape usage_with_stale_files = with_arguments(argument_form::three);
+    usage_with_stale_files.has_stale_outputs = true;
+    seeds.push_back({"arguments-three-stale-outputs", koala, usage_with_stale_files});
+
+    // Input names that cannot be read as a snapshot.
+    run_shape missing;
+    missing.is_input_missing = true;
+    seeds.push_back({"input-missing", koala, missing});
+    run_shape too_long;
+    too_long.is_input_leaf_too_long = true;
+    seeds.push_back({"input-name-too-long", koala, too_long});
+    run_shape directory;
+    directory.input_length_code = fuzzing::length_code_for(0);
+    seeds.push_back({"input-directory", koala, directory});
+
+    // Names around the 255-character limit of the console texts: the
+    // opening line of the snapshot is cut from an input name of 221
+    // characters on, behind the closing quote from 222, and holds no part
+    // of " for reading..." from 237; the koala, PETSCII and sprite set
+    // openings reach the limit with base names of 215, 213 and 208. The
+    // longest lengths are ones that the wide steps of the length codes give.
+    constexpr std::array<std::size_t, 8> input_lengths = {220, 221, 222, 236, 237, 238, 300, 1011};
+    for (const std::size_t length : input_lengths) {
+        seeds.push_back({"input-name-" + std::to_string(length), koala,
+                         with_name_lengths(behind_directory(length), behind_directory(40))});
+    }
+    constexpr std::array<std::size_t, 9> output_lengths = {207, 208, 209, 212, 213, 214, 215, 216, 603};
+    for (const std::size_t length : output_lengths) {
+        seeds.push_back({"output-name-" + std::to_string(length) + "-koala", koala,
+                         with_name_lengths(behind_directory(40), behind_directory(length))});
+        seeds.push_back({"output-name-" + std::to_string(length) + "-petscii", petscii,
+                         with_name_lengths(behind_directory(40), behind_directory(length))});
+    }
+    seeds.push_back({"output-name-empty-leaf", koala, with_name_lengths(behind_directory(40), 0)});
+
+    // A last part of the output base name of 241 to 246 characters: the
+    // system takes file names of up to 255, so the image file is written
+    // and the sprite set file refused, or both refused.
+    for (std::size_t leaf = 241; leaf <= 246; ++leaf) {
+        run_shape shape;
+        shape.is_output_leaf_long = true;
+        // The leaf is 236 plus the name length modulo 20.
+        shape.output_length_code = fuzzing::length_code_for(20 + leaf - 236);
+        seeds.push_back({"output-leaf-" + std::to_string(leaf) + "-koala", koala, shape});
+        seeds.push_back({"output-leaf-" + std::to_string(leaf) + "-petscii", petscii, shape});
+    }
+    run_shape no_directory;
+    no_directory.is_output_directory_missing = true;
+    seeds.push_back({"output-directory-missing", koala, no_directory});
+
+    // Old files under the output names, longer than what replaces them.
+    for (const writer_case& row : writer_cases) {
+        run_shape stale;
+        stale.has_stale_outputs = true;
+        seeds.push_back({std::string("stale-outputs-") + row.name, snapshot_bytes().machine(machine_for(row)).data(),
+                         stale});
+    }
+}
+
 }  // namespace
 }  // namespace memlens
 
@@ -219,9 +327,13 @@ int main(int argc, char** argv) {
     memlens::add_header_seeds(seeds);
     memlens::add_module_seeds(seeds);
     memlens::add_complete_seeds(seeds);
+    memlens::add_command_line_seeds(seeds);
     for (const memlens::seed& each : seeds) {
-        const std::string path = directory + "/" + each.name + ".vsf";
-        if (memlens::write_file(path, each.content) == false) {
+        const std::string path = directory + "/" + each.name;
+        const auto control = memlens::fuzzing::control_bytes(each.shape);
+        memlens::bytes input(control.begin(), control.end());
+        input.insert(input.end(), each.content.begin(), each.content.end());
+        if (memlens::write_file(path, input) == false) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
