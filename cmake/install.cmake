@@ -4,6 +4,7 @@ include(GNUInstallDirs)
 
 install(TARGETS memlens RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS memlens-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS memlens-png RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are installed compressed, as Debian policy asks; gzip -n
 # keeps the name and time stamp out, so the same page always gives the same
@@ -23,6 +24,7 @@ function(memlens_install_man_page page)
 endfunction()
 memlens_install_man_page(memlens.1)
 memlens_install_man_page(memlens-convert.1)
+memlens_install_man_page(memlens-png.1)
 
 # What every Debian package carries in its documentation folder: the
 # copyright notice and the change log, compressed.
@@ -54,7 +56,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Koala multicolour or hires bitmap, or a PETSCII screen with its character"
   "set, and the eight sprites. Every step is reported on standard output."
   "memlens-convert turns the snapshots that VICE writes today (x64sc, format"
-  "2.0) into the classic form that memlens reads.")
+  "2.0) into the classic form that memlens reads. memlens-png draws the"
+  "screen of a snapshot, or a file memlens wrote, as a PNG picture.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
@@ -64,8 +67,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # Installed programs carry no debugging symbols (Debian policy); the build
 # directory keeps the unstripped ones for addr2line.
 set(CPACK_STRIP_FILES ON)
-# A static executable needs no library; a dynamic one needs what it links,
-# which dpkg-shlibdeps finds where it is installed.
+# A static executable needs no library; a dynamic one needs what it links
+# (memlens-png: libpng), which dpkg-shlibdeps finds where it is installed.
 find_program(MEMLENS_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(MEMLENS_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,0 +1,148 @@
+// Writes the memlens-png fuzzer's seed corpus into the directory named by
+// its argument: snapshots of both emulators in every display mode with all
+// sprite features on, with and without the ROMs; each file memlens writes;
+// chip states for the renderer alone; each with option bits set and clear.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/c64_file_format.h"
+#include "fuzz/png_fuzz_input.h"
+#include "tools/snapshot_bytes.h"
+#include "tools/vice_records.h"
+
+namespace memlens::png_fuzz {
+namespace {
+
+struct seed {
+    std::string name;
+    bytes content;
+};
+
+seed with_choice(std::string name, std::uint8_t choice, const bytes& rest) {
+    bytes content{choice};
+    content.insert(content.end(), rest.begin(), rest.end());
+    return {std::move(name), std::move(content)};
+}
+
+// A machine in `bank` with patterned memory, the mode of $d011 and $d016,
+// and all eight sprites on, spread over the window and its border, with
+// every sprite feature used by some.
+c64_pieces patterned_pieces(std::uint8_t control_1, std::uint8_t control_2, std::uint8_t port_a) {
+    c64_pieces pieces;
+    pieces.ram = pattern(pieces.ram.size(), 5);
+    for (std::size_t i = 0; i < pieces.color_ram.size(); ++i) {
+        pieces.color_ram[i] = static_cast<std::uint8_t>(i * 13);
+    }
+    pieces.port_a = port_a;
+    pieces.port_a_direction = 0x3f;
+    pieces.character_rom = pattern(4096, 9);
+    auto& registers = pieces.vic_registers;
+    for (std::size_t n = 0; n < 8; ++n) {
+        registers[2 * n] = static_cast<std::uint8_t>(20 + 40 * n);
+        registers[2 * n + 1] = static_cast<std::uint8_t>(40 + 25 * n);
+    }
+    registers[0x10] = 0xc0;  // sprites 6 and 7 beyond X 255
+    registers[0x11] = control_1;
+    registers[0x15] = 0xff;
+    registers[0x16] = control_2;
+    registers[0x17] = 0x33;
+    registers[0x18] = 0x14;
+    registers[0x1b] = 0x0f;
+    registers[0x1c] = 0x55;
+    registers[0x1d] = 0x0c;
+    for (std::size_t i = 0x20; i < 0x2f; ++i) {
+        registers[i] = static_cast<std::uint8_t>(i * 3);
+    }
+    return pieces;
+}
+
+bytes x64_snapshot(const c64_pieces& pieces) {
+    vice_header_fields header;
+    header.format_major = 1;
+    header.format_minor = 1;
+    header.machine = "C64";
+    header.version.reset();
+    return vice_snapshot_file(pieces, header, x64_vicii_1_1, 0, 2, false);
+}
+
+bytes x64sc_snapshot_with_roms(const c64_pieces& pieces) {
+    vice_header_fields header;
+    header.format_major = 1;
+    header.format_minor = 1;
+    header.machine = "C64SC";
+    header.version = vice_version_fields{3, 3, 0, 37152};
+    return vice_snapshot_file(pieces, header, x64sc_vicii_1_1, 1, 2, true);
+}
+
+bytes memlens_file(const c64_file_format& format, unsigned seed_value) {
+    bytes content = pattern(format_size(format), seed_value);
+    const auto load_address = load_address_bytes(format);
+    content[0] = load_address[0];
+    content[1] = load_address[1];
+    return content;
+}
+
+std::vector<seed> all_seeds() {
+    std::vector<seed> seeds;
+    struct mode {
+        const char* name;
+        std::uint8_t control_1;
+        std::uint8_t control_2;
+    };
+    const mode modes[] = {
+        {"text", 0x1b, 0x08},           {"multicolour-text", 0x1b, 0x18},           {"extended-text", 0x5b, 0x08},
+        {"hires-bitmap", 0x3b, 0x08},   {"multicolour-bitmap", 0x3b, 0x18},         {"invalid-text", 0x5b, 0x18},
+        {"invalid-bitmap", 0x7b, 0x08}, {"invalid-multicolour-bitmap", 0x7f, 0x1f}, {"scrolled-24-38", 0x14, 0x03},
+        {"display-off", 0x0b, 0x08},
+    };
+    // Banks 0 and 1: with and without the ROM in the chip's view.
+    const std::uint8_t port_values[] = {0x97, 0x96};
+    for (const mode& each : modes) {
+        for (const std::uint8_t port_a : port_values) {
+            const std::string name = std::string(each.name) + (port_a == 0x97 ? "-bank0" : "-bank1");
+            const c64_pieces pieces = patterned_pieces(each.control_1, each.control_2, port_a);
+            seeds.push_back(with_choice("x64-" + name, snapshot_input, x64_snapshot(pieces)));
+            seeds.push_back(with_choice("x64sc-roms-" + name, snapshot_input, x64sc_snapshot_with_roms(pieces)));
+        }
+    }
+    const c64_pieces text = patterned_pieces(0x1b, 0x08, 0x97);
+    seeds.push_back(with_choice("x64-text-chargen", snapshot_input | chargen_bit, x64_snapshot(text)));
+    seeds.push_back(with_choice("x64sc-text-chargen", snapshot_input | chargen_bit, x64sc_snapshot_with_roms(text)));
+    seeds.push_back(with_choice("x64-text-bare", snapshot_input | no_border_bit | no_sprites_bit, x64_snapshot(text)));
+    seeds.push_back(with_choice("x64-text-scaled", snapshot_input | scale_bit, x64_snapshot(text)));
+    seeds.push_back(with_choice("named-snapshot", named_snapshot_input, x64_snapshot(text)));
+    seeds.push_back(with_choice("unwritable", unwritable_input, x64_snapshot(text)));
+    seeds.push_back(with_choice("koala", koala_input, memlens_file(koala_format, 1)));
+    seeds.push_back(with_choice("hires", hires_input, memlens_file(hires_format, 2)));
+    seeds.push_back(with_choice("petscii", petscii_input, memlens_file(petscii_format, 3)));
+    seeds.push_back(with_choice("petscii-rom", petscii_input, memlens_file(petscii_without_font_format, 4)));
+    seeds.push_back(with_choice("petscii-chargen-lower", petscii_input | chargen_bit | lower_case_bit,
+                                memlens_file(petscii_without_font_format, 5)));
+    seeds.push_back(with_choice("sprite-set", sprite_set_input, memlens_file(sprite_set_format, 6)));
+    seeds.push_back(with_choice("sprite-set-scaled", sprite_set_input | scale_bit, memlens_file(sprite_set_format, 7)));
+    seeds.push_back(with_choice("koala-short", koala_input, bytes(100, 0)));
+    seeds.push_back(with_choice("chip-state", chip_state_input, pattern(300, 8)));
+    seeds.push_back(with_choice("chip-state-rom-bare", chip_state_input | chargen_bit | no_border_bit, pattern(97, 9)));
+    seeds.push_back(with_choice("chip-state-empty", chip_state_input, {}));
+    return seeds;
+}
+
+}  // namespace
+}  // namespace memlens::png_fuzz
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: make_png_seed_corpus <directory>\n", stderr);
+        return 2;
+    }
+    for (const memlens::png_fuzz::seed& each : memlens::png_fuzz::all_seeds()) {
+        const std::string path = std::string(argv[1]) + "/" + each.name;
+        if (memlens::write_file(path, each.content) == false) {
+            std::fprintf(stderr, "make_png_seed_corpus: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+// The command line of memlens-png: memlens-png [options] <input> <output.png>.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "png/file_render.h"
+
+namespace memlens {
+
+// The enlargement stays at most 16 times: a frame is then 6144 x 4352
+// pixels, 13 MB of pixels before compression.
+constexpr std::size_t max_scale = 16;
+
+struct picture_options {
+    bool shows_border = true;
+    bool shows_sprites = true;
+    std::size_t scale = 1;
+    std::optional<std::string> character_rom_file;
+    // The colour of 0 bits in a PETSCII screen and a sprite set.
+    std::uint8_t background = 0;
+    rom_half petscii_rom_half = rom_half::upper_case;
+    bool wants_help = false;
+    bool wants_version = false;
+    std::string input;
+    std::string output;
+};
+
+// Reads the options and the two file names of argv[1] to argv[argc - 1].
+// Refuses (status 2) an unknown option, an option without its value, a
+// value out of range, and a count of file names other than two, unless
+// --help or --version is given.
+picture_options read_command_line(int argc, const char* const* argv);
+
+// The text that --help prints.
+std::string_view usage_text();
+
+}  // namespace memlens
