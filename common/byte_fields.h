@@ -9,8 +9,8 @@
 namespace memlens {
 
 constexpr std::uint32_t le32(std::span<const std::uint8_t, 4> bytes) {
-    return std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) |
-           (std::uint32_t{bytes[2]} << 16) | (std::uint32_t{bytes[3]} << 24);
+    return std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
+           (std::uint32_t{bytes[3]} << 24);
 }
 
 // The text of a NUL-filled field: its bytes up to the first NUL, or all of

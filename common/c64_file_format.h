@@ -72,12 +72,12 @@ constexpr std::size_t part_offset(const c64_file_format& format, file_part part,
 
 // The two bytes a file of `format` begins with.
 constexpr std::array<std::uint8_t, load_address_size> load_address_bytes(const c64_file_format& format) {
-    return {static_cast<std::uint8_t>(format.load_address & 0xff),
-            static_cast<std::uint8_t>(format.load_address >> 8)};
+    return {static_cast<std::uint8_t>(format.load_address & 0xff), static_cast<std::uint8_t>(format.load_address >> 8)};
 }
 
 namespace file_tables {
 
+// clang-format off
 inline constexpr part_size koala[] = {
     {file_part::load_address, load_address_size}, {file_part::bitmap, bitmap_size},
     {file_part::screen_matrix, screen_size},      {file_part::color_ram, color_ram_size},
@@ -115,6 +115,7 @@ inline constexpr part_size sprite_set[] = {
     {file_part::sprite, sprite_data_size}, {file_part::sprite_filler, sprite_filler_size},
     {file_part::sprite, sprite_data_size}, {file_part::sprite_filler, sprite_filler_size},
 };
+// clang-format on
 
 }  // namespace file_tables
 
@@ -127,8 +128,7 @@ inline constexpr c64_file_format hires_format{"-hires.hir", 0x6000, file_tables:
 inline constexpr c64_file_format petscii_format{"-petscii.bin", 0x3000, file_tables::petscii_with_font};
 // The same screen when the VIC-II read the character ROM: only the length
 // tells the two apart.
-inline constexpr c64_file_format petscii_without_font_format{"-petscii.bin", 0x3000,
-                                                             file_tables::petscii_without_font};
+inline constexpr c64_file_format petscii_without_font_format{"-petscii.bin", 0x3000, file_tables::petscii_without_font};
 // The eight sprites that the sprite pointers select, sprite 1 first.
 inline constexpr c64_file_format sprite_set_format{"-spriteset.spr", 0x2000, file_tables::sprite_set};
 

@@ -13,8 +13,8 @@ namespace {
 // Sizes of the pieces as the C64 has them.
 constexpr std::uint32_t memory_setup_size = 1 + 1 + 1 + 1;  // CPU port data, CPU port direction, EXROM, GAME
 constexpr std::uint32_t ram_size = 64 * 1024;
-constexpr std::uint32_t vic_register_count = 0x40;          // $d000-$d03f
-constexpr std::uint32_t color_ram_size = 1024;              // $d800-$dbff
+constexpr std::uint32_t vic_register_count = 0x40;  // $d000-$d03f
+constexpr std::uint32_t color_ram_size = 1024;      // $d800-$dbff
 constexpr std::uint32_t kernal_rom_size = 8 * 1024;
 constexpr std::uint32_t basic_rom_size = 8 * 1024;
 constexpr std::uint32_t character_rom_size = 4 * 1024;

@@ -30,17 +30,17 @@ TEST(ViceLayouts, EachVersionRangeEndsWhereItSays) {
         std::uint64_t payload_needed;
     };
     const lookup_case cases[] = {
-        {"C64", "VIC-II", 1, 0, nullptr, 0},         {"C64", "VIC-II", 1, 1, "x64", 1183},
-        {"C64", "VIC-II", 1, 3, "x64", 1183},        {"C64", "VIC-II", 1, 4, nullptr, 0},
-        {"C64SC", "VIC-II", 1, 1, "x64sc", 1781},    {"C64SC", "VIC-II", 1, 2, "x64sc", 1785},
-        {"C64SC", "VIC-II", 1, 3, "x64sc", 1785},    {"C64SC", "VIC-II", 1, 4, nullptr, 0},
-        {"C64SC", "VIC-IISC", 1, 3, nullptr, 0},     {"C64SC", "VIC-IISC", 1, 4, "x64sc", 1785},
-        {"C64", "VIC-IISC", 1, 4, nullptr, 0},       {"C64", "C64MEM", 0, 0, "x64", 65540},
-        {"C64SC", "C64MEM", 0, 1, "x64sc", 65540},   {"C64SC", "C64MEM", 0, 2, nullptr, 0},
-        {"C64", "CIA2", 2, 1, nullptr, 0},           {"C64", "CIA2", 2, 2, "x64", 3},
-        {"C64SC", "CIA2", 2, 5, "x64sc", 3},         {"C64SC", "CIA2", 2, 6, nullptr, 0},
-        {"C64", "C64ROM", 0, 0, "x64", 20480},       {"C64SC", "C64ROM", 0, 1, nullptr, 0},
-        {"PLUS4", "C64MEM", 0, 0, nullptr, 0},       {"C64", "c64mem", 0, 0, nullptr, 0},
+        {"C64", "VIC-II", 1, 0, nullptr, 0},       {"C64", "VIC-II", 1, 1, "x64", 1183},
+        {"C64", "VIC-II", 1, 3, "x64", 1183},      {"C64", "VIC-II", 1, 4, nullptr, 0},
+        {"C64SC", "VIC-II", 1, 1, "x64sc", 1781},  {"C64SC", "VIC-II", 1, 2, "x64sc", 1785},
+        {"C64SC", "VIC-II", 1, 3, "x64sc", 1785},  {"C64SC", "VIC-II", 1, 4, nullptr, 0},
+        {"C64SC", "VIC-IISC", 1, 3, nullptr, 0},   {"C64SC", "VIC-IISC", 1, 4, "x64sc", 1785},
+        {"C64", "VIC-IISC", 1, 4, nullptr, 0},     {"C64", "C64MEM", 0, 0, "x64", 65540},
+        {"C64SC", "C64MEM", 0, 1, "x64sc", 65540}, {"C64SC", "C64MEM", 0, 2, nullptr, 0},
+        {"C64", "CIA2", 2, 1, nullptr, 0},         {"C64", "CIA2", 2, 2, "x64", 3},
+        {"C64SC", "CIA2", 2, 5, "x64sc", 3},       {"C64SC", "CIA2", 2, 6, nullptr, 0},
+        {"C64", "C64ROM", 0, 0, "x64", 20480},     {"C64SC", "C64ROM", 0, 1, nullptr, 0},
+        {"PLUS4", "C64MEM", 0, 0, nullptr, 0},     {"C64", "c64mem", 0, 0, nullptr, 0},
     };
     for (const lookup_case& each : cases) {
         SCOPED_TRACE(std::string(each.machine) + " " + each.record + " " + std::to_string(each.major) + "." +

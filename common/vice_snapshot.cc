@@ -144,9 +144,8 @@ public:
                                    std::to_string(record_header_size) + "-byte header");
         }
         if (file_.holds(position_, record.size) == false) {
-            throw snapshot_refused(where + " declares " + std::to_string(record.size) +
-                                   " bytes, but the file ends " + std::to_string(file_.size() - position_) +
-                                   " bytes after its start");
+            throw snapshot_refused(where + " declares " + std::to_string(record.size) + " bytes, but the file ends " +
+                                   std::to_string(file_.size() - position_) + " bytes after its start");
         }
         // The size is at least the header's 22 bytes, so the walk moves
         // forward; it lies inside the file, so the sum cannot wrap.

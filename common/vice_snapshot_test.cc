@@ -79,9 +79,9 @@ struct vicii_case {
 
 TEST_F(ViceSnapshot, EveryVicIiLayoutRowGivesItsPiecesAtItsOffsets) {
     const vicii_case cases[] = {
-        {"C64", &x64_vicii_1_1, "x64", false},          {"C64", &x64_vicii_1_2, "x64", false},
-        {"C64", &x64_vicii_1_3, "x64", false},          {"C64SC", &x64sc_vicii_1_1, "x64sc", true},
-        {"C64SC", &x64sc_vicii_1_2, "x64sc", true},     {"C64SC", &x64sc_vicii_1_3, "x64sc", true},
+        {"C64", &x64_vicii_1_1, "x64", false},        {"C64", &x64_vicii_1_2, "x64", false},
+        {"C64", &x64_vicii_1_3, "x64", false},        {"C64SC", &x64sc_vicii_1_1, "x64sc", true},
+        {"C64SC", &x64sc_vicii_1_2, "x64sc", true},   {"C64SC", &x64sc_vicii_1_3, "x64sc", true},
         {"C64SC", &x64sc_viciisc_1_4, "x64sc", true},
     };
     const c64_pieces pieces = sample_pieces();
@@ -95,8 +95,8 @@ TEST_F(ViceSnapshot, EveryVicIiLayoutRowGivesItsPiecesAtItsOffsets) {
         EXPECT_EQ(snapshot.vic_record.minor, each.kind->minor);
         EXPECT_EQ(snapshot.vic_record.size, each.kind->record_size);
         EXPECT_EQ(snapshot.vic_layout, each.layout);
-        EXPECT_TRUE(std::equal(pieces.vic_registers.begin(), pieces.vic_registers.end(),
-                               snapshot.vic_registers.begin()));
+        EXPECT_TRUE(
+            std::equal(pieces.vic_registers.begin(), pieces.vic_registers.end(), snapshot.vic_registers.begin()));
         for (std::size_t i = 0; i < pieces.color_ram.size(); ++i) {
             const std::uint8_t expected = each.keeps_low_nibble ? pieces.color_ram[i] & 0x0f : pieces.color_ram[i];
             ASSERT_EQ(snapshot.color_ram[i], expected) << "colour RAM byte " << i;
@@ -148,8 +148,8 @@ TEST_F(ViceSnapshot, TheHeaderGivesFormatMachineAndVersionBlock) {
     EXPECT_EQ(snapshot.header.first_record, 58u);
 
     fields.version.reset();
-    const c64_snapshot without = read_c64_snapshot(put(vice_snapshot_file(sample_pieces(), fields,
-                                                                          x64sc_viciisc_1_4, 1, 5, false)));
+    const c64_snapshot without =
+        read_c64_snapshot(put(vice_snapshot_file(sample_pieces(), fields, x64sc_viciisc_1_4, 1, 5, false)));
     EXPECT_FALSE(without.header.version.has_value());
     EXPECT_EQ(without.header.first_record, 37u);
 }
@@ -159,8 +159,7 @@ TEST_F(ViceSnapshot, TheCharacterRomComesFromAC64RomRecord) {
     const c64_snapshot snapshot =
         read_c64_snapshot(put(vice_snapshot_file(pieces, header_of("C64SC"), x64sc_vicii_1_3, 1, 2, true)));
     ASSERT_TRUE(snapshot.character_rom.has_value());
-    EXPECT_TRUE(std::equal(pieces.character_rom.begin(), pieces.character_rom.end(),
-                           snapshot.character_rom->begin()));
+    EXPECT_TRUE(std::equal(pieces.character_rom.begin(), pieces.character_rom.end(), snapshot.character_rom->begin()));
     EXPECT_EQ(snapshot.rom_not_read, "");
 }
 
@@ -197,9 +196,8 @@ TEST_F(ViceSnapshot, TheLastRecordOfANameIsTheOneRead) {
     second.ram[0] = 0x42;
     second.character_rom[7] = 0x99;
     const bytes file = joined({vice_header(header_of("C64SC")), c64mem_record(first, 1), c64rom_record(first),
-                               cia2_record(first, 2), vicii_record(first, x64sc_vicii_1_1),
-                               c64mem_record(second, 1), vicii_record(second, x64sc_vicii_1_2), cia2_record(second, 3),
-                               c64rom_record(second)});
+                               cia2_record(first, 2), vicii_record(first, x64sc_vicii_1_1), c64mem_record(second, 1),
+                               vicii_record(second, x64sc_vicii_1_2), cia2_record(second, 3), c64rom_record(second)});
     const c64_snapshot snapshot = read_c64_snapshot(put(file));
     EXPECT_EQ(snapshot.vic_registers[0x20], 0x0e);
     EXPECT_EQ(snapshot.vic_record.minor, 2);
@@ -382,8 +380,8 @@ TEST_F(ViceSnapshot, EveryCutOfASnapshotIsRefused) {
         cuts.push_back(length);
     }
     for (const record_header& record : walk.records) {
-        for (const std::size_t behind : {std::size_t{0}, std::size_t{1}, std::size_t{21}, std::size_t{22},
-                                         std::size_t{record.size - 1}}) {
+        for (const std::size_t behind :
+             {std::size_t{0}, std::size_t{1}, std::size_t{21}, std::size_t{22}, std::size_t{record.size - 1}}) {
             cuts.push_back(static_cast<std::size_t>(record.offset) + behind);
         }
     }

@@ -80,7 +80,8 @@ void put_record(std::vector<std::uint8_t>& out, const classic_record& record, co
     out.resize(payload + (record.size - record_header_size), 0);
     for (const piece_place& place : layout->pieces) {
         const std::span<const std::uint8_t> piece = piece_bytes(snapshot, place.what);
-        std::copy(piece.begin(), piece.end(), out.begin() + static_cast<std::ptrdiff_t>(payload + place.payload_offset));
+        std::copy(piece.begin(), piece.end(),
+                  out.begin() + static_cast<std::ptrdiff_t>(payload + place.payload_offset));
     }
 }
 
@@ -91,8 +92,8 @@ std::vector<std::uint8_t> classic_snapshot_bytes(const c64_snapshot& snapshot) {
     classic.cia2_port_a = classic_port_a(snapshot.cia2_port_a, snapshot.cia2_port_a_direction);
 
     std::vector<std::uint8_t> out;
-    out.reserve(vice_format::header_size + vice_format::version_block_size + classic_memory.size +
-                classic_video.size + classic_cia2.size);
+    out.reserve(vice_format::header_size + vice_format::version_block_size + classic_memory.size + classic_video.size +
+                classic_cia2.size);
     put_header(out, snapshot.header);
     put_record(out, classic_memory, classic);
     put_record(out, classic_video, classic);

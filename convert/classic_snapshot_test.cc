@@ -52,8 +52,8 @@ bool holds_at(const std::vector<std::uint8_t>& file, std::size_t at, std::span<c
 }
 
 bool zeros_between(const std::vector<std::uint8_t>& file, std::size_t from, std::size_t to) {
-    return std::all_of(file.begin() + static_cast<std::ptrdiff_t>(from),
-                       file.begin() + static_cast<std::ptrdiff_t>(to), [](std::uint8_t byte) { return byte == 0; });
+    return std::all_of(file.begin() + static_cast<std::ptrdiff_t>(from), file.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](std::uint8_t byte) { return byte == 0; });
 }
 
 TEST(ClassicSnapshot, EveryFieldStandsWhereX64WritesIt) {
@@ -117,12 +117,12 @@ TEST(ClassicSnapshot, PortALowBitsAreThePinLevels) {
     };
     const port_case cases[] = {
         {0x97, 0x3f, 0x97},  // outputs: PRA as it stands
-        {0xc4, 0x3f, 0xc4}, {0x96, 0x3f, 0x96}, {0xc0, 0xff, 0xc0},
-        {0x00, 0x00, 0x03},  // all inputs: the pins float high, bank $0000
-        {0xc4, 0x3c, 0xc7},  // bits 0-1 inputs
-        {0xc4, 0x3d, 0xc6},  // bit 1 an input
-        {0xc5, 0x3e, 0xc5},  // bit 0 an input, and 1 already
-        {0xfc, 0x01, 0xfe},  // only bit 0 an output
+        {0xc4, 0x3f, 0xc4}, {0x96, 0x3f, 0x96},
+        {0xc0, 0xff, 0xc0}, {0x00, 0x00, 0x03},  // all inputs: the pins float high, bank $0000
+        {0xc4, 0x3c, 0xc7},                      // bits 0-1 inputs
+        {0xc4, 0x3d, 0xc6},                      // bit 1 an input
+        {0xc5, 0x3e, 0xc5},                      // bit 0 an input, and 1 already
+        {0xfc, 0x01, 0xfe},                      // only bit 0 an output
     };
     for (const port_case& each : cases) {
         SCOPED_TRACE(std::to_string(each.port_a) + "/" + std::to_string(each.direction));

@@ -56,8 +56,7 @@ void write_line(int fd, const std::string& line) {
 }
 
 int report_usage_error(int err_fd, const std::string& what) {
-    write_line(err_fd, std::string(program_name) + ": " + what + "; see '" + std::string(program_name) +
-                           " --help'");
+    write_line(err_fd, std::string(program_name) + ": " + what + "; see '" + std::string(program_name) + " --help'");
     return convert_usage_error;
 }
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
 #include "driver/error_number.h"
 #include "driver/error_stop.h"
 #include "driver/system_call.h"
@@ -17,9 +16,8 @@ constexpr mode_t read_write_for_all = 0666;
 }  // namespace
 
 output_file::output_file(const std::string& name) {
-    fd_ = open_repeating([&] {
-        return ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, read_write_for_all);
-    });
+    fd_ = open_repeating(
+        [&] { return ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, read_write_for_all); });
     if (fd_ < 0) {
         error_stop_from_errno();
     }

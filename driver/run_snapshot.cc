@@ -1,9 +1,9 @@
 #include "driver/run_snapshot.h"
 
+#include "common/c64_file_format.h"
 #include "driver/console.h"
 #include "driver/input_file.h"
 #include "driver/text.h"
-#include "common/c64_file_format.h"
 #include "export/writers.h"
 #include "snapshot/header_check.h"
 #include "snapshot/machine_state.h"

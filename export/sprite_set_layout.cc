@@ -23,7 +23,8 @@ constexpr std::array<std::string_view, sprite_count> sprite_pieces = {
 }  // namespace
 
 file_layout sprite_set_layout(const machine_state& machine, const video_state& video) {
-    file_layout layout{&sprite_set_format, "Opening sprites ", " writing sprites:", {{" load address", sprite_load_address}}};
+    file_layout layout{
+        &sprite_set_format, "Opening sprites ", " writing sprites:", {{" load address", sprite_load_address}}};
     for (std::size_t i = 0; i < sprite_count; ++i) {
         layout.parts.push_back({sprite_pieces[i], ram_block(machine, video.value_sprite_memory[i], sprite_data_size)});
         layout.parts.push_back({{}, sprite_filler});

@@ -94,16 +94,15 @@ void add_complete_seeds(std::vector<seed>& seeds) {
     for (const layout_seed& layout : layout_seeds) {
         for (const mode_seed& mode : mode_seeds) {
             const bool is_format_2 = layout.kind->minor >= 3;
-            seeds.push_back({std::string(layout.name) + "-" + mode.name,
-                             complete(pieces_for(mode), layout,
-                                      header_of(layout.machine, is_format_2 ? 2 : 1, is_format_2 ? 0 : 1,
-                                                layout.kind->minor != 1),
-                                      layout.kind->minor >= 2 ? 1 : 0, static_cast<std::uint8_t>(2 + mode.d011 % 4),
-                                      false)});
+            seeds.push_back(
+                {std::string(layout.name) + "-" + mode.name,
+                 complete(pieces_for(mode), layout,
+                          header_of(layout.machine, is_format_2 ? 2 : 1, is_format_2 ? 0 : 1, layout.kind->minor != 1),
+                          layout.kind->minor >= 2 ? 1 : 0, static_cast<std::uint8_t>(2 + mode.d011 % 4), false)});
         }
     }
-    seeds.push_back({"x64sc-with-roms", complete(pieces_for(mode_seeds[0]), layout_seeds[4],
-                                                 header_of("C64SC", 2, 0, true), 1, 5, true)});
+    seeds.push_back({"x64sc-with-roms",
+                     complete(pieces_for(mode_seeds[0]), layout_seeds[4], header_of("C64SC", 2, 0, true), 1, 5, true)});
 }
 
 void add_refusal_seeds(std::vector<seed>& seeds) {
@@ -124,8 +123,8 @@ void add_refusal_seeds(std::vector<seed>& seeds) {
     seeds.push_back({"vicii-1.4", joined({header, memory, cia2, vice_record("VIC-II", 1, 4, pattern(1801, 2))})});
     seeds.push_back({"viciisc-on-x64", joined({vice_header(header_of("C64", 2, 0, true)), memory, cia2,
                                                vicii_record(pieces, x64sc_viciisc_1_4, 1823)})});
-    seeds.push_back({"c64rom-0.1", joined({header, memory, vice_record("C64ROM", 0, 1, pattern(20480, 5)), cia2,
-                                           video})});
+    seeds.push_back(
+        {"c64rom-0.1", joined({header, memory, vice_record("C64ROM", 0, 1, pattern(20480, 5)), cia2, video})});
     seeds.push_back({"vicii-too-short", joined({header, memory, cia2, vice_record("VIC-II", 1, 3, pattern(1784, 2))})});
     seeds.push_back({"duplicates", joined({header, memory, cia2, video, memory, video, cia2})});
 
@@ -138,9 +137,9 @@ void add_refusal_seeds(std::vector<seed>& seeds) {
         seeds.push_back({"size-" + std::to_string(size), odd});
     }
     const bytes whole = joined({header, memory, cia2, video});
-    for (const std::size_t length : {std::size_t{0}, std::size_t{18}, std::size_t{19}, std::size_t{36},
-                                     std::size_t{37}, std::size_t{49}, std::size_t{57}, std::size_t{58},
-                                     std::size_t{70}, whole.size() - 1}) {
+    for (const std::size_t length :
+         {std::size_t{0}, std::size_t{18}, std::size_t{19}, std::size_t{36}, std::size_t{37}, std::size_t{49},
+          std::size_t{57}, std::size_t{58}, std::size_t{70}, whole.size() - 1}) {
         seeds.push_back({"cut-" + std::to_string(length), first_bytes(whole, length)});
     }
 }

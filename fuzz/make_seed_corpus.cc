@@ -116,37 +116,34 @@ void add_module_seeds(std::vector<seed>& seeds) {
 
     seeds.push_back({"module-c64mem-cut-1026",
                      header_then(snapshot_bytes().module_declaring("C64MEM", 65565, pattern(1004, 1)).data())});
-    seeds.push_back({"module-c64mem-version-9.9",
-                     header_then(snapshot_bytes().module("C64MEM", pattern(200, 2), 9, 9).data())});
+    seeds.push_back(
+        {"module-c64mem-version-9.9", header_then(snapshot_bytes().module("C64MEM", pattern(200, 2), 9, 9).data())});
     seeds.push_back({"module-vicii-complete", header_then(snapshot_bytes().vicii(registers, color_ram).data())});
-    seeds.push_back({"module-vicii-declares-200",
-                     header_then(snapshot_bytes()
-                                     .module_declaring("VIC-II", 200, pattern(178, 3))
-                                     .other_module("KEYBOARD", 1200)
-                                     .data())});
+    seeds.push_back(
+        {"module-vicii-declares-200",
+         header_then(
+             snapshot_bytes().module_declaring("VIC-II", 200, pattern(178, 3)).other_module("KEYBOARD", 1200).data())});
     seeds.push_back({"module-vicii-cut-500",
                      header_then(snapshot_bytes().module_declaring("VIC-II", 1251, pattern(478, 4)).data())});
     seeds.push_back({"module-cia2-complete", header_then(snapshot_bytes().cia2(cia2).data())});
     seeds.push_back({"module-cia2-header-only",
                      header_then(snapshot_bytes().module("CIA2", {}).other_module("KEYBOARD", 30).data())});
     seeds.push_back({"module-other", header_then(snapshot_bytes().other_module("MAINCPU", 47).data())});
-    seeds.push_back({"module-lower-case-name",
-                     header_then(snapshot_bytes().module("c64mem", pattern(40, 5)).data())});
+    seeds.push_back({"module-lower-case-name", header_then(snapshot_bytes().module("c64mem", pattern(40, 5)).data())});
     std::array<std::uint8_t, 16> name_without_nul{};
     name_without_nul.fill('M');
     seeds.push_back({"module-name-without-nul",
                      header_then(snapshot_bytes().module_named_by_field(name_without_nul, 30, pattern(8, 6)).data())});
-    seeds.push_back({"module-two-cia2",
-                     header_then(snapshot_bytes().cia2(cia2).module("CIA2", pattern(15, 7)).data())});
+    seeds.push_back(
+        {"module-two-cia2", header_then(snapshot_bytes().cia2(cia2).module("CIA2", pattern(15, 7)).data())});
 
     // Sizes that do not move the scan to a record boundary: 0, each size
     // inside the record's own header, and the largest.
     for (std::uint32_t size = 0; size <= 21; ++size) {
-        seeds.push_back({"module-size-" + std::to_string(size),
-                         header_then(snapshot_bytes()
-                                         .module_declaring("CIA2", size, pattern(15, 8))
-                                         .other_module("KEYBOARD", 10)
-                                         .data())});
+        seeds.push_back(
+            {"module-size-" + std::to_string(size),
+             header_then(
+                 snapshot_bytes().module_declaring("CIA2", size, pattern(15, 8)).other_module("KEYBOARD", 10).data())});
     }
     seeds.push_back({"module-size-ffffffff",
                      header_then(snapshot_bytes().module_declaring("C64MEM", 0xffffffff, pattern(100, 9)).data())});
@@ -169,11 +166,11 @@ struct writer_case {
 };
 
 constexpr std::array<writer_case, 10> writer_cases = {{
-    {"koala", 0x96, 0x3b, 0xd8, 0x18},          // bank $4000, bitmap $6000
-    {"hires", 0x96, 0x3b, 0xc8, 0x18},          // the same without multicolour
-    {"petscii-rom-font", 0x97, 0x1b, 0xc8, 0x15},  // bank $0000, font $1000
-    {"petscii-ram-font", 0x96, 0x1b, 0xc8, 0x14},  // bank $4000, font $5000
-    {"petscii-top-of-ram", 0x94, 0x1b, 0xc8, 0xfe},  // bank $c000, screen $fc00, font $f800
+    {"koala", 0x96, 0x3b, 0xd8, 0x18},                  // bank $4000, bitmap $6000
+    {"hires", 0x96, 0x3b, 0xc8, 0x18},                  // the same without multicolour
+    {"petscii-rom-font", 0x97, 0x1b, 0xc8, 0x15},       // bank $0000, font $1000
+    {"petscii-ram-font", 0x96, 0x1b, 0xc8, 0x14},       // bank $4000, font $5000
+    {"petscii-top-of-ram", 0x94, 0x1b, 0xc8, 0xfe},     // bank $c000, screen $fc00, font $f800
     {"petscii-rom-font-1800", 0x97, 0x1b, 0xd8, 0x17},  // bank $0000, font $1800, multicolour bit
     {"petscii-rom-font-9000", 0x95, 0x1b, 0xc8, 0x14},  // bank $8000, font $9000
     {"petscii-rom-font-9800", 0x95, 0x1b, 0xc8, 0x16},  // bank $8000, font $9800
@@ -202,21 +199,23 @@ void add_complete_seeds(std::vector<seed>& seeds) {
         seeds.push_back({std::string("complete-") + row.name, snapshot_bytes().machine(machine).data()});
         // The same registers without the 64 KiB of RAM: small inputs that
         // still reach the writer.
-        seeds.push_back({std::string("registers-only-") + row.name,
-                         header_then(snapshot_bytes()
-                                         .cia2(machine.cia2_registers)
-                                         .vicii(machine.vic_registers, machine.color_ram)
-                                         .data())});
+        seeds.push_back(
+            {std::string("registers-only-") + row.name, header_then(snapshot_bytes()
+                                                                        .cia2(machine.cia2_registers)
+                                                                        .vicii(machine.vic_registers, machine.color_ram)
+                                                                        .data())});
     }
     header_fields versioned;
     versioned.has_version_block = true;
-    seeds.push_back({"complete-koala-version-block", snapshot_bytes().machine(machine_for(writer_cases[0]), versioned).data()});
+    seeds.push_back(
+        {"complete-koala-version-block", snapshot_bytes().machine(machine_for(writer_cases[0]), versioned).data()});
 
     // Truncations of a complete snapshot: in the first record, in C64MEM's
     // header and RAM, in CIA2, before, in and behind VIC-II's colour RAM, in
     // the last record's header, and one byte short of the end.
     const bytes full = snapshot_bytes().machine(machine_for(writer_cases[0])).data();
-    constexpr std::array<std::size_t, 10> snapshot_cuts = {60, 120, 130, 1000, 40000, 65680, 65800, 66000, 66900, 67000};
+    constexpr std::array<std::size_t, 10> snapshot_cuts = {60,    120,   130,   1000,  40000,
+                                                           65680, 65800, 66000, 66900, 67000};
     for (const std::size_t length : snapshot_cuts) {
         seeds.push_back({"truncated-" + std::to_string(length), cut_after(full, length)});
     }
@@ -309,8 +308,8 @@ void add_command_line_seeds(std::vector<seed>& seeds) {
     for (const writer_case& row : writer_cases) {
         run_shape stale;
         stale.has_stale_outputs = true;
-        seeds.push_back({std::string("stale-outputs-") + row.name, snapshot_bytes().machine(machine_for(row)).data(),
-                         stale});
+        seeds.push_back(
+            {std::string("stale-outputs-") + row.name, snapshot_bytes().machine(machine_for(row)).data(), stale});
     }
 }
 

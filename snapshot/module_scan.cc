@@ -4,9 +4,9 @@
 #include <span>
 #include <string_view>
 
+#include "common/byte_fields.h"
 #include "driver/console.h"
 #include "driver/input_file.h"
-#include "common/byte_fields.h"
 #include "snapshot/machine_state.h"
 
 namespace memlens {

@@ -38,8 +38,8 @@ unsigned ring_pixel(unsigned x, unsigned y) {
     // Pixels are twice as wide as high; scale x so that the rings are round.
     const int dx = (static_cast<int>(x) - static_cast<int>(pixels_wide / 2)) * 2;
     const int dy = static_cast<int>(y) - static_cast<int>(pixels_high / 2);
-    const int distance = std::abs(dx) > std::abs(dy) ? std::abs(dx) + std::abs(dy) / 2
-                                                      : std::abs(dy) + std::abs(dx) / 2;
+    const int distance =
+        std::abs(dx) > std::abs(dy) ? std::abs(dx) + std::abs(dy) / 2 : std::abs(dy) + std::abs(dx) / 2;
     const int ring = distance / 6;
     return static_cast<unsigned>(ring % 4);
 }

@@ -1,8 +1,8 @@
 #include "tools/snapshot_bytes.h"
 
 #include <algorithm>
-#include <utility>
 #include <fstream>
+#include <utility>
 
 namespace memlens {
 
@@ -81,8 +81,8 @@ snapshot_bytes& snapshot_bytes::header(const header_fields& fields) {
 
 snapshot_bytes& snapshot_bytes::module_named_by_field(const std::array<std::uint8_t, 16>& field,
                                                       std::uint32_t declared_size,
-                                                      std::span<const std::uint8_t> payload,
-                                                      std::uint8_t major, std::uint8_t minor) {
+                                                      std::span<const std::uint8_t> payload, std::uint8_t major,
+                                                      std::uint8_t minor) {
     append(field);
     data_.push_back(major);
     data_.push_back(minor);
@@ -91,15 +91,15 @@ snapshot_bytes& snapshot_bytes::module_named_by_field(const std::array<std::uint
 }
 
 snapshot_bytes& snapshot_bytes::module_declaring(std::string_view name, std::uint32_t declared_size,
-                                                 std::span<const std::uint8_t> payload,
-                                                 std::uint8_t major, std::uint8_t minor) {
+                                                 std::span<const std::uint8_t> payload, std::uint8_t major,
+                                                 std::uint8_t minor) {
     return module_named_by_field(name_field(name), declared_size, payload, major, minor);
 }
 
-snapshot_bytes& snapshot_bytes::module(std::string_view name, std::span<const std::uint8_t> payload,
-                                       std::uint8_t major, std::uint8_t minor) {
-    return module_declaring(name, static_cast<std::uint32_t>(record_header_size + payload.size()),
-                            payload, major, minor);
+snapshot_bytes& snapshot_bytes::module(std::string_view name, std::span<const std::uint8_t> payload, std::uint8_t major,
+                                       std::uint8_t minor) {
+    return module_declaring(name, static_cast<std::uint32_t>(record_header_size + payload.size()), payload, major,
+                            minor);
 }
 
 bytes c64mem_payload(std::span<const std::uint8_t> ram) {
@@ -121,8 +121,7 @@ snapshot_bytes& snapshot_bytes::vicii(std::span<const std::uint8_t, 48> register
     constexpr std::size_t payload_size = 1251 - record_header_size;
     bytes payload = pattern(payload_size, 99);
     std::copy(color_ram.begin(), color_ram.end(), payload.begin() + (color_ram_record_offset - record_header_size));
-    std::copy(registers.begin(), registers.end(),
-              payload.begin() + (vic_registers_record_offset - record_header_size));
+    std::copy(registers.begin(), registers.end(), payload.begin() + (vic_registers_record_offset - record_header_size));
     return module("VIC-II", payload, 1, 1);
 }
 

@@ -45,25 +45,23 @@ public:
     snapshot_bytes& header(const header_fields& fields = {});
 
     // A module record whose size field holds 22 + payload size.
-    snapshot_bytes& module(std::string_view name, std::span<const std::uint8_t> payload,
-                           std::uint8_t major = 1, std::uint8_t minor = 1);
+    snapshot_bytes& module(std::string_view name, std::span<const std::uint8_t> payload, std::uint8_t major = 1,
+                           std::uint8_t minor = 1);
     // A module record whose size field says `declared_size`, whatever the
     // payload that follows it.
     snapshot_bytes& module_declaring(std::string_view name, std::uint32_t declared_size,
                                      std::span<const std::uint8_t> payload, std::uint8_t major = 1,
                                      std::uint8_t minor = 1);
     // A raw 16-byte name field, for names without a NUL.
-    snapshot_bytes& module_named_by_field(const std::array<std::uint8_t, 16>& field,
-                                          std::uint32_t declared_size,
-                                          std::span<const std::uint8_t> payload,
-                                          std::uint8_t major = 1, std::uint8_t minor = 1);
+    snapshot_bytes& module_named_by_field(const std::array<std::uint8_t, 16>& field, std::uint32_t declared_size,
+                                          std::span<const std::uint8_t> payload, std::uint8_t major = 1,
+                                          std::uint8_t minor = 1);
 
     // The three records memlens captures, laid out as the emulator writes
     // them (C64MEM 0.0 with 65565 bytes, CIA2 2.2 with 67, VIC-II 1.1 with
     // 1251), and a record it passes over.
     snapshot_bytes& c64mem(std::span<const std::uint8_t> ram);
-    snapshot_bytes& vicii(std::span<const std::uint8_t, 48> registers,
-                          std::span<const std::uint8_t, 1000> color_ram);
+    snapshot_bytes& vicii(std::span<const std::uint8_t, 48> registers, std::span<const std::uint8_t, 1000> color_ram);
     snapshot_bytes& cia2(std::span<const std::uint8_t, 15> registers);
     snapshot_bytes& other_module(std::string_view name = "MAINCPU", std::size_t payload_size = 47);
 

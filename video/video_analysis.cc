@@ -10,8 +10,8 @@ namespace memlens {
 
 namespace {
 
-constexpr std::uint8_t bitmap_mode_bit = 0x20;  // $d011 bit 5
-constexpr std::uint8_t multicolor_bit = 0x10;   // $d016 bit 4
+constexpr std::uint8_t bitmap_mode_bit = 0x20;    // $d011 bit 5
+constexpr std::uint8_t multicolor_bit = 0x10;     // $d016 bit 4
 constexpr std::uint8_t bitmap_select_bit = 0x08;  // $d018 bit 3
 constexpr unsigned bank_size = 0x4000;
 constexpr unsigned bitmap_step = 0x2000;

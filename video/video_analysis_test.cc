@@ -80,7 +80,8 @@ std::string fields_of(const video_state& video) {
     return text.str();
 }
 
-// clang-format off: one row a case, aligned for reading.
+// One row a case, aligned for reading.
+// clang-format off
 const analysis_case cases[] = {
     {"all registers zero: everything in bank $c000",
      {0x00, 0x00, 0x00, 0x00}, 0xc3f8, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},

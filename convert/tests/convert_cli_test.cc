@@ -57,8 +57,8 @@ const std::vector<layout_case>& layout_cases() {
          "in.vsf: VICE 3.8.0 r0, format 2.0, machine C64SC, VIC-II 1.3 in the x64sc layout"},
         {"x64sc of today's trunk", header_of("C64SC", 2, 0, vice_version_fields{3, 10, 0, 46128}), &x64sc_viciisc_1_4,
          1, 5, false, "in.vsf: VICE 3.10.0 r46128, format 2.0, machine C64SC, VIC-IISC 1.4 in the x64sc layout"},
-        {"a trunk build with a 1.1 header and newer records", header_of("C64SC", 1, 1, vice_version_fields{3, 5, 0, 39000}),
-         &x64sc_vicii_1_3, 1, 5, true,
+        {"a trunk build with a 1.1 header and newer records",
+         header_of("C64SC", 1, 1, vice_version_fields{3, 5, 0, 39000}), &x64sc_vicii_1_3, 1, 5, true,
          "in.vsf: VICE 3.5.0 r39000, format 1.1, machine C64SC, VIC-II 1.3 in the x64sc layout"},
     };
     return cases;
@@ -127,7 +127,8 @@ TEST(ConvertProgram, PortAIsWrittenWithTheBankThatItsPinsSelect) {
         const work_place place(vice_snapshot_file(pieces, header, x64sc_vicii_1_3, 1, 2, false));
         const convert_result result = place.run({"in.vsf", "out.vsf"});
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_TRUE(holds_bytes(place.dir.file("out.vsf"), expected_classic(pieces, header.version, true, each.written)));
+        EXPECT_TRUE(
+            holds_bytes(place.dir.file("out.vsf"), expected_classic(pieces, header.version, true, each.written)));
     }
 }
 
@@ -155,7 +156,8 @@ std::vector<refusal_case> refusal_cases() {
         {"an empty file", {}, "not a VICE snapshot"},
         {"a Plus/4", vice_header(header_of("PLUS4", 1, 1, vice_version_fields{3, 3, 0, 0})),
          "machine \"PLUS4\" is not a C64"},
-        {"a C128", joined({vice_header(header_of("C128", 2, 0, std::nullopt)), memory}), "machine \"C128\" is not a C64"},
+        {"a C128", joined({vice_header(header_of("C128", 2, 0, std::nullopt)), memory}),
+         "machine \"C128\" is not a C64"},
         {"a VIC-20", vice_header(header_of("VIC20", 2, 0, std::nullopt)), "machine \"VIC20\" is not a C64"},
         {"a C64 DTV", vice_header(header_of("C64DTV", 2, 0, std::nullopt)), "machine \"C64DTV\" is not a C64"},
         {"a SuperCPU 64", vice_header(header_of("SCPU64", 2, 0, std::nullopt)), "machine \"SCPU64\" is not a C64"},
@@ -167,9 +169,11 @@ std::vector<refusal_case> refusal_cases() {
         {"a VIC-II version without a known layout",
          joined({header, memory, cia2, vice_record("VIC-II", 1, 4, pattern(2000, 3))}),
          "record \"VIC-II\" 1.4 of machine \"C64SC\" has no known layout"},
-        {"a CIA2 version without a known layout", joined({header, memory, vice_record("CIA2", 3, 0, pattern(45, 3)), video}),
+        {"a CIA2 version without a known layout",
+         joined({header, memory, vice_record("CIA2", 3, 0, pattern(45, 3)), video}),
          "record \"CIA2\" 3.0 of machine \"C64SC\" has no known layout"},
-        {"a record too short for its layout", joined({header, memory, cia2, vice_record("VIC-II", 1, 3, pattern(1000, 3))}),
+        {"a record too short for its layout",
+         joined({header, memory, cia2, vice_record("VIC-II", 1, 3, pattern(1000, 3))}),
          "record \"VIC-II\" 1.3 (1022 bytes) is too short for its x64sc layout, which needs 1807 bytes"},
         {"a record cut short by the end of the file", cut_short,
          "record \"VIC-II\" at offset " + std::to_string(video_at) +
@@ -233,25 +237,42 @@ struct output_fault_case {
 
 TEST(ConvertProgram, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
     const output_fault_case cases[] = {
-        {"a directory that does not exist", "nowhere/out.vsf", [](const std::string&) {}, false,
-         "cannot create a temporary file in nowhere: No such file or directory", {"in.vsf"}},
-        {"a directory without write permission", "locked/out.vsf",
+        {"a directory that does not exist",
+         "nowhere/out.vsf",
+         [](const std::string&) {},
+         false,
+         "cannot create a temporary file in nowhere: No such file or directory",
+         {"in.vsf"}},
+        {"a directory without write permission",
+         "locked/out.vsf",
          [](const std::string& dir) {
              ASSERT_EQ(::mkdir((dir + "/locked").c_str(), 0555), 0);
              ::chmod((dir + "/locked").c_str(), 0555);
          },
-         true, "cannot create a temporary file in locked: Permission denied", {"in.vsf", "locked"}},
-        {"a directory in place of the output", "taken",
-         [](const std::string& dir) { ASSERT_EQ(::mkdir((dir + "/taken").c_str(), 0755), 0); }, false,
-         "cannot replace: Is a directory", {"in.vsf", "taken"}},
-        {"a plain file as the output's directory", "in.vsf/out.vsf", [](const std::string&) {}, false,
-         "cannot create a temporary file in in.vsf: Not a directory", {"in.vsf"}},
-        {"an empty output name", "", [](const std::string&) {}, false, "cannot replace: No such file or directory",
+         true,
+         "cannot create a temporary file in locked: Permission denied",
+         {"in.vsf", "locked"}},
+        {"a directory in place of the output",
+         "taken",
+         [](const std::string& dir) { ASSERT_EQ(::mkdir((dir + "/taken").c_str(), 0755), 0); },
+         false,
+         "cannot replace: Is a directory",
+         {"in.vsf", "taken"}},
+        {"a plain file as the output's directory",
+         "in.vsf/out.vsf",
+         [](const std::string&) {},
+         false,
+         "cannot create a temporary file in in.vsf: Not a directory",
+         {"in.vsf"}},
+        {"an empty output name",
+         "",
+         [](const std::string&) {},
+         false,
+         "cannot replace: No such file or directory",
          {"in.vsf"}},
     };
-    const bytes input =
-        vice_snapshot_file(distinct_pieces(), header_of("C64SC", 2, 0, vice_version_fields{}), x64sc_vicii_1_3, 1, 2,
-                           false);
+    const bytes input = vice_snapshot_file(distinct_pieces(), header_of("C64SC", 2, 0, vice_version_fields{}),
+                                           x64sc_vicii_1_3, 1, 2, false);
     for (const output_fault_case& each : cases) {
         SCOPED_TRACE(each.name);
         const work_place place(input);
@@ -268,8 +289,8 @@ TEST(ConvertProgram, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
 }
 
 TEST(ConvertProgram, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
-    const work_place place(vice_snapshot_file(distinct_pieces(), header_of("C64", 1, 1, std::nullopt), x64_vicii_1_1,
-                                              0, 2, false));
+    const work_place place(
+        vice_snapshot_file(distinct_pieces(), header_of("C64", 1, 1, std::nullopt), x64_vicii_1_1, 0, 2, false));
     const bytes old_content = pattern(100, 2);
     put_file(place.dir.file("out.vsf"), old_content);
     convert_options options;

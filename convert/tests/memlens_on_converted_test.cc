@@ -154,8 +154,8 @@ TEST(TwoSteps, MemlensReadsEveryConvertedLayoutAsTheVicIiSawIt) {
         const run_result result = run_memlens({"classic.vsf", "game"}, dir.path());
 
         const bool is_x64sc = std::string_view(each.machine) == "C64SC";
-        const std::uint8_t port_a = static_cast<std::uint8_t>((each.port_a & 0xfc) |
-                                                              ((each.port_a | ~each.direction) & 0x03));
+        const std::uint8_t port_a =
+            static_cast<std::uint8_t>((each.port_a & 0xfc) | ((each.port_a | ~each.direction) & 0x03));
         const c64_machine machine = captured_machine(pieces, is_x64sc, port_a);
         const std::string picture_name = "game" + picture_suffix(each.file);
         EXPECT_EQ(result.exit_status, 0);

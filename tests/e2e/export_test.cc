@@ -48,6 +48,7 @@ struct writer_case {
     bool has_version_block;
 };
 
+// clang-format off
 const writer_case writer_cases[] = {
     {.name = "koala in bank $4000",
      .dd00 = 0x02, .d011 = 0x3b, .d015 = 0xff, .d016 = 0xd8, .d018 = 0x18, .d020 = 0xfe, .d021 = 0x06,
@@ -138,6 +139,7 @@ const writer_case writer_cases[] = {
      .sprites = {0x8c00, 0x8c40, 0x8c80, 0x8cc0, 0x8d00, 0x8d40, 0x8d80, 0x8dc0},
      .kind = image_kind::petscii, .has_font = false, .has_version_block = false},
 };
+// clang-format on
 
 std::string image_suffix(image_kind kind) {
     switch (kind) {
@@ -209,8 +211,7 @@ bytes image_file(const writer_case& row, const c64_machine& machine) {
     case image_kind::hires:
         return hires_file(machine, row.bitmap, row.screen);
     case image_kind::petscii:
-        return petscii_file(machine, row.has_font ? std::optional<std::uint16_t>(row.font) : std::nullopt,
-                            row.screen);
+        return petscii_file(machine, row.has_font ? std::optional<std::uint16_t>(row.font) : std::nullopt, row.screen);
     }
     return {};
 }
@@ -338,10 +339,8 @@ TEST(OutputNames, LongNamesCutTheOpeningLinesButNotTheFileNames) {
     // "Opening file " and its marks take 30 characters around the name,
     // "Opening sprites " and its marks 33.
     const length_case cases[] = {
-        {"sprite line exactly 255 characters", 208},
-        {"sprite line cut by one character", 209},
-        {"image line exactly 255 characters", 215},
-        {"image line cut by one character", 216},
+        {"sprite line exactly 255 characters", 208}, {"sprite line cut by one character", 209},
+        {"image line exactly 255 characters", 215},  {"image line cut by one character", 216},
         {"both lines cut far inside the name", 400},
     };
     const writer_case& row = koala_case();
@@ -361,8 +360,8 @@ TEST(OutputNames, LongNamesCutTheOpeningLinesButNotTheFileNames) {
         EXPECT_EQ(result.output, reading_and_report(row) + koala_lines(image_name) + sprite_lines(sprite_name));
         const std::filesystem::path last = std::filesystem::path(dir.file(base));
         const std::string leaf = last.filename().string();
-        EXPECT_EQ(names_in(last.parent_path().string()), (std::set<std::string>{leaf + "-koala.kla",
-                                                                                leaf + "-spriteset.spr"}));
+        EXPECT_EQ(names_in(last.parent_path().string()),
+                  (std::set<std::string>{leaf + "-koala.kla", leaf + "-spriteset.spr"}));
         EXPECT_EQ(file_bytes(dir.file(image_name)), koala_file(machine, row.bitmap, row.screen));
         EXPECT_EQ(file_bytes(dir.file(sprite_name)), sprite_file(machine, row.sprites));
     }

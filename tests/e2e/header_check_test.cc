@@ -141,7 +141,8 @@ TEST(HeaderCheck, RejectedHeadersEndTheLineAfterABelAndWriteNothing) {
         {"machine PLUS4", header_with_machine("PLUS4"), machine_line("PLUS4")},
         {"machine C64 and a blank", header_with_machine("C64 "), machine_line("C64 ")},
         {"machine name all NUL", header_with_machine(""), machine_line("")},
-        {"machine name of 16 bytes without NUL", header_with_machine("ABCDEFGHIJKLMNOP"), machine_line("ABCDEFGHIJKLMNOP")},
+        {"machine name of 16 bytes without NUL", header_with_machine("ABCDEFGHIJKLMNOP"),
+         machine_line("ABCDEFGHIJKLMNOP")},
         {"machine name shown byte for byte", header_with_machine("C\xb3\x07\x34"), machine_line("C\xb3\x07\x34")},
         // A rejected field ends the check before the next read, so a file
         // that ends right behind it is rejected, not cut short.

@@ -96,8 +96,8 @@ picture picture_for(writer choice) {
     case writer::hires:
         result.report.bitmap = 0x6000;
         result.report.font = 0x6000;
-        result.image = choice == writer::koala ? koala_file(machine, 0x6000, 0x4400)
-                                               : hires_file(machine, 0x6000, 0x4400);
+        result.image =
+            choice == writer::koala ? koala_file(machine, 0x6000, 0x4400) : hires_file(machine, 0x6000, 0x4400);
         break;
     case writer::petscii_with_font:
         result.report.bitmap = 0x4000;
@@ -167,6 +167,7 @@ TEST(OutputFaults, AnImageFileThatCannotBeOpenedStopsBehindItsOpeningText) {
         std::set<std::string> left;
     };
     const std::string long_component(256, 'x');
+    // clang-format off
     const open_case cases[] = {
         {"a directory in the name is missing", "missing/out", [](const std::string&) {}, false, 2, {}},
         {"a directory without write permission", "locked/out",
@@ -190,6 +191,7 @@ TEST(OutputFaults, AnImageFileThatCannotBeOpenedStopsBehindItsOpeningText) {
          },
          false, 40, {"out-koala.kla"}},
     };
+    // clang-format on
     const picture shown = picture_for(writer::koala);
     for (const open_case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -198,9 +200,10 @@ TEST(OutputFaults, AnImageFileThatCannotBeOpenedStopsBehindItsOpeningText) {
 
         const run_result result = run_in(place, row.base, row.drop_privileges);
 
-        EXPECT_TRUE(stopped_with(result,
-                                 reading_and_report(shown) + opening_text("Opening file ", row.base + "-koala.kla", " for writing..."),
-                                 row.error_number));
+        EXPECT_TRUE(stopped_with(
+            result,
+            reading_and_report(shown) + opening_text("Opening file ", row.base + "-koala.kla", " for writing..."),
+            row.error_number));
         std::set<std::string> left = row.left;
         left.insert("in.vsf");
         EXPECT_EQ(names_in(place.dir.path()), left);
@@ -225,8 +228,8 @@ TEST(OutputFaults, AReadOnlyImageFileOfAnotherUserIsLeftAsItWas) {
 
     const run_result result = run_in(place, "out", true);
 
-    EXPECT_TRUE(
-        stopped_with(result, reading_and_report(shown) + opening_text("Opening file ", "out-petscii.bin", " for writing..."), 5));
+    EXPECT_TRUE(stopped_with(
+        result, reading_and_report(shown) + opening_text("Opening file ", "out-petscii.bin", " for writing..."), 5));
     EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", "out-petscii.bin"}));
     EXPECT_EQ(file_bytes(place.dir.file("out-petscii.bin")), old_content);
 }
@@ -270,8 +273,7 @@ TEST(OutputFaults, AnImmutableImageFileIsAccessDenied) {
 
 // The first write of every image writer goes to a full device.
 TEST(OutputFaults, AFullDeviceStopsTheImageWriterAtItsLoadAddress) {
-    const writer choices[] = {writer::koala, writer::hires, writer::petscii_with_font,
-                              writer::petscii_without_font};
+    const writer choices[] = {writer::koala, writer::hires, writer::petscii_with_font, writer::petscii_without_font};
     for (const writer choice : choices) {
         const picture shown = picture_for(choice);
         const std::string image_name = "out" + shown.image_suffix;
@@ -311,8 +313,7 @@ TEST(OutputFaults, AFileSizeLimitStopsTheImageWriterWhereTheFileReachesIt) {
         {"koala, all but the background colour", writer::koala, 10002,
          " load address, bitmap, screen, colram, background color\n", 27},
         {"hires, the screen in part", writer::hires, 8500, " load address, bitmap, screen", 101},
-        {"hires, all but the border colour", writer::hires, 9002, " load address, bitmap, screen, border color\n",
-         27},
+        {"hires, all but the border colour", writer::hires, 9002, " load address, bitmap, screen, border color\n", 27},
         {"petscii, the font in part", writer::petscii_with_font, 1000, " load address, font", 101},
         {"petscii, the font fits exactly", writer::petscii_with_font, 2050, " load address, font, screen", 27},
         {"petscii without font, the screen in part", writer::petscii_without_font, 10,
@@ -370,15 +371,11 @@ TEST(OutputFaults, ASpriteSetFaultLeavesTheFinishedImageFile) {
     const bytes old_content = pattern(600, 8);
     const sprite_case cases[] = {
         {"the sprite set name is a link to a full device", writer::koala,
-         [](const std::string& dir) {
-             ASSERT_EQ(::symlink("/dev/full", (dir + "/out-spriteset.spr").c_str()), 0);
-         },
+         [](const std::string& dir) { ASSERT_EQ(::symlink("/dev/full", (dir + "/out-spriteset.spr").c_str()), 0); },
          false, " done.\n writing sprites: load address", 101, false},
         {"the sprite set name is an existing directory", writer::hires,
-         [](const std::string& dir) {
-             ASSERT_EQ(::mkdir((dir + "/out-spriteset.spr").c_str(), 0755), 0);
-         },
-         false, "", 5, false},
+         [](const std::string& dir) { ASSERT_EQ(::mkdir((dir + "/out-spriteset.spr").c_str(), 0755), 0); }, false, "",
+         5, false},
         {"the sprite set name is another user's read-only file", writer::petscii_without_font,
          [&old_content](const std::string& dir) {
              ::chmod(dir.c_str(), 0777);
@@ -398,7 +395,8 @@ TEST(OutputFaults, ASpriteSetFaultLeavesTheFinishedImageFile) {
 
         EXPECT_TRUE(stopped_with(result,
                                  reading_and_report(shown) + complete_image_lines(shown, image_name) +
-                                     opening_text("Opening sprites ", "out-spriteset.spr", " for writing...") + row.pieces,
+                                     opening_text("Opening sprites ", "out-spriteset.spr", " for writing...") +
+                                     row.pieces,
                                  row.error_number));
         EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", image_name, "out-spriteset.spr"}));
         EXPECT_EQ(file_bytes(place.dir.file(image_name)), shown.image);

@@ -61,6 +61,7 @@ c64_machine machine_of(const report_case& row) {
     return machine;
 }
 
+// clang-format off
 const report_case cases[] = {
     {"multicolour bitmap in bank $4000, register bytes $ff",
      {0x96, 0x3b, 0xff, 0xd8, 0x18, 0xff, 0x00},
@@ -91,6 +92,7 @@ const report_case cases[] = {
       {0x8000, 0x8040, 0xa000, 0xbfc0, 0x8400, 0x8440, 0x8480, 0x84c0}},
      picture::petscii_without_font},
 };
+// clang-format on
 
 TEST(ProcessingReport, CompleteRunsReportTheDerivedState) {
     for (const report_case& row : cases) {
@@ -173,8 +175,7 @@ TEST(ProcessingReport, TheReportBlockLineByLine) {
         "processing done.\n"
         "\n";
     EXPECT_EQ(result.exit_status, 0);
-    const std::string before =
-        banner_lines() + opening_line("in.vsf") + header_line(false) + machine_reading_lines();
+    const std::string before = banner_lines() + opening_line("in.vsf") + header_line(false) + machine_reading_lines();
     ASSERT_GE(result.output.size(), before.size() + report.size());
     EXPECT_EQ(result.output.substr(0, before.size()), before);
     EXPECT_EQ(result.output.substr(before.size(), report.size()), report);

@@ -78,7 +78,9 @@ TEST(SnapshotOpen, ARefusedOpenOrFirstReadStopsWithItsErrorNumber) {
         options.working_directory = dir.path();
         options.drop_privileges = c.drop_privileges;
         const run_result result = run_memlens(options);
-        EXPECT_TRUE(stopped_with(result, banner_lines() + opening_text("Opening snapshot ", c.input_name, " for reading...") + c.between, c.error_number));
+        EXPECT_TRUE(stopped_with(
+            result, banner_lines() + opening_text("Opening snapshot ", c.input_name, " for reading...") + c.between,
+            c.error_number));
         EXPECT_FALSE(exists(dir.file("out-petscii.bin")));
         EXPECT_FALSE(exists(dir.file("out-spriteset.spr")));
     }
@@ -108,7 +110,9 @@ TEST(SnapshotOpen, ALongNameIsShownCutTo255CharactersAndOpenedWhole) {
         ASSERT_EQ(name.size(), length);
         put_file(dir.file(name), header_only_snapshot());
         const run_result result = run_memlens({name, "out"}, dir.path());
-        expect_zero_machine_run(result, dir.path(), banner_lines() + opening_text("Opening snapshot ", name, " for reading...") + " done.\n" + header_line(true));
+        expect_zero_machine_run(result, dir.path(),
+                                banner_lines() + opening_text("Opening snapshot ", name, " for reading...") +
+                                    " done.\n" + header_line(true));
     }
 }
 

@@ -46,11 +46,12 @@ TEST(TerminalSafety, ControlBytesOfNamesAreShownEscapedOnATerminalOnly) {
     // A clipboard write (OSC 52) ended by BEL; a CR, a C1 CSI, DEL and NEL
     // between printable bytes; 0xe9 and 0xa0 are no control bytes.
     const std::string clipboard = "\x1b]52;c;aGk=\x07"s;
-    const std::string fake_line = "\rok\x9b" "2J\x7f\x85\xe9\xa0"s;
+    const std::string fake_line =
+        "\rok\x9b"
+        "2J\x7f\x85\xe9\xa0"s;
     const std::string clear_screen = "\x1b[2J\x1b[HC64"s;
     const hostile_case cases[] = {
-        {"module names",
-         snapshot_bytes().header().other_module(clipboard, 47).other_module(fake_line, 10).data(), 0,
+        {"module names", snapshot_bytes().header().other_module(clipboard, 47).other_module(fake_line, 10).data(), 0,
          " reading module \"" + clipboard + "\" (v1.1) 69bytes -> skipping\n" + " reading module \"" + fake_line +
              "\" (v1.1) 32bytes -> skipping\n",
          " reading module \"\\x1b]52;c;aGk=\\x07\" (v1.1) 69bytes -> skipping\n"

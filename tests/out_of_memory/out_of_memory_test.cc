@@ -2,8 +2,8 @@
 // and the console written out, instead of std::terminate losing it. This
 // executable replaces the global allocation functions so that a test can
 // make a large allocation fail on purpose.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>

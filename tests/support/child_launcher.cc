@@ -109,8 +109,7 @@ pid_t launch_child(const child_setup& setup) {
 
 child_end wait_for_child(pid_t child) {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     child_end end;
     if (WIFEXITED(status)) {
         end.exit_status = WEXITSTATUS(status);

@@ -13,9 +13,9 @@ namespace memlens::testing {
 
 // What the child's standard output is.
 enum class console_sink {
-    given,       // child_setup::output_fd
-    dev_full,    // /dev/full: every write fails with ENOSPC
-    closed,      // descriptor 1 closed
+    given,     // child_setup::output_fd
+    dev_full,  // /dev/full: every write fails with ENOSPC
+    closed,    // descriptor 1 closed
 };
 
 struct child_setup {

@@ -37,8 +37,9 @@ std::string writing_opened(std::string_view opening, const std::string& name) {
 }  // namespace
 
 std::string header_line(bool has_version_block) {
-    return std::string("snapshot header check: VICE snapshot file (ok), version 1.1 (ok), machine: \"C64\" (ok), "
-                       "vice version ") +
+    return std::string(
+               "snapshot header check: VICE snapshot file (ok), version 1.1 (ok), machine: \"C64\" (ok), "
+               "vice version ") +
            (has_version_block ? "given" : "not given") + ", done.\n";
 }
 
@@ -72,23 +73,25 @@ std::string processing_report(const report_values& values) {
 }
 
 std::string koala_lines(const std::string& name) {
-    return writing_opened("Opening file ", name) + " writing koala-image ($6000): load address, bitmap, screen, colram, background color\n"
+    return writing_opened("Opening file ", name) +
+           " writing koala-image ($6000): load address, bitmap, screen, colram, background color\n"
            "writing done.\n";
 }
 
 std::string hires_lines(const std::string& name) {
-    return writing_opened("Opening file ", name) + " writing hires-image ($6000): load address, bitmap, screen, border color\n"
+    return writing_opened("Opening file ", name) +
+           " writing hires-image ($6000): load address, bitmap, screen, border color\n"
            "writing done.\n";
 }
 
 std::string petscii_lines(const std::string& name, bool has_font) {
     return writing_opened("Opening file ", name) + " writing petscii ($3000): load address" +
-           (has_font ? ", font" : ", skipping original font") + ", screen, colram, border color\n" +
-           "writing done.\n";
+           (has_font ? ", font" : ", skipping original font") + ", screen, colram, border color\n" + "writing done.\n";
 }
 
 std::string sprite_lines(const std::string& name) {
-    return writing_opened("Opening sprites ", name) + " writing sprites: load address, sprite 1, sprite 2, sprite 3, sprite 4, sprite 5, sprite 6, "
+    return writing_opened("Opening sprites ", name) +
+           " writing sprites: load address, sprite 1, sprite 2, sprite 3, sprite 4, sprite 5, sprite 6, "
            "sprite 7, sprite 8 writing done.\n";
 }
 

@@ -23,13 +23,13 @@ std::vector<std::uint8_t> file_bytes(const std::string& path) {
 ::testing::AssertionResult holds_bytes(const std::string& path, const std::vector<std::uint8_t>& expected) {
     const std::vector<std::uint8_t> actual = file_bytes(path);
     if (actual.size() != expected.size()) {
-        return ::testing::AssertionFailure() << path << " has " << actual.size() << " bytes, expected "
-                                             << expected.size();
+        return ::testing::AssertionFailure()
+               << path << " has " << actual.size() << " bytes, expected " << expected.size();
     }
     for (std::size_t i = 0; i < actual.size(); ++i) {
         if (actual[i] != expected[i]) {
-            return ::testing::AssertionFailure() << path << " byte " << i << " is " << unsigned{actual[i]}
-                                                 << ", expected " << unsigned{expected[i]};
+            return ::testing::AssertionFailure()
+                   << path << " byte " << i << " is " << unsigned{actual[i]} << ", expected " << unsigned{expected[i]};
         }
     }
     return ::testing::AssertionSuccess();

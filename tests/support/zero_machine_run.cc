@@ -9,8 +9,7 @@
 
 namespace memlens::testing {
 
-void expect_zero_machine_run(const run_result& result, const std::string& dir,
-                             const std::string& before_reading_done) {
+void expect_zero_machine_run(const run_result& result, const std::string& dir, const std::string& before_reading_done) {
     report_values values;
     values.vicbank = 0xc000;
     values.bitmap = 0xc000;

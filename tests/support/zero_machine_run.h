@@ -13,7 +13,6 @@ namespace memlens::testing {
 // $c000 with everything at its start, a text screen with a font in RAM, so a
 // PETSCII file with the font and a sprite set, all of zeros.
 // `before_reading_done` is the console text up to "reading done.".
-void expect_zero_machine_run(const run_result& result, const std::string& dir,
-                             const std::string& before_reading_done);
+void expect_zero_machine_run(const run_result& result, const std::string& dir, const std::string& before_reading_done);
 
 }  // namespace memlens::testing
