@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/replace_file.h"
 #include "common/vice_snapshot.h"
 #include "convert/classic_snapshot.h"
-#include "convert/replace_file.h"
 #include "convert/summary.h"
 
 namespace memlens {

@@ -1,10 +1,12 @@
 // memlens: turns a VICE snapshot of a C64 into picture and sprite files.
 #include <unistd.h>
 
-#include "driver/process_setup.h"
+#include "common/process_setup.h"
 #include "driver/program_entry.h"
 
 int main(int argc, char** argv) {
-    memlens::prepare_process();
+    // A console that cannot be written ends the run with 101, also when
+    // standard output was closed.
+    memlens::prepare_process(memlens::closed_output::fails);
     return memlens::run_program(argc, argv, STDOUT_FILENO);
 }

@@ -25,67 +25,18 @@
 #include "common/vice_snapshot.h"
 #include "convert/convert_program.h"
 #include "driver/program_entry.h"
+#include "fuzz/harness_files.h"
 
 namespace {
+
+using memlens::fuzzing::file_content;
+using memlens::fuzzing::harness_failure;
+using memlens::fuzzing::private_directory;
+using memlens::fuzzing::put_file;
 
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "memlens_convert_fuzz finding: %s\n", what);
     __builtin_trap();
-}
-
-[[noreturn]] void harness_failure(const char* what, const std::string& path) {
-    std::fprintf(stderr, "memlens_convert_fuzz: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
-    std::abort();
-}
-
-std::string private_directory() {
-    std::string parent = "/dev/shm";
-    if (::access(parent.c_str(), W_OK | X_OK) != 0) {
-        const char* tmpdir = std::getenv("TMPDIR");
-        parent = (tmpdir != nullptr && tmpdir[0] != '\0') ? tmpdir : "/tmp";
-    }
-    std::string pattern = parent + "/memlens-convert-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        harness_failure("cannot create a directory from", pattern);
-    }
-    return pattern;
-}
-
-void put_file(const std::string& path, std::span<const std::uint8_t> content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        harness_failure("cannot create", path);
-    }
-    while (content.empty() == false) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written <= 0) {
-            harness_failure("cannot write", path);
-        }
-        content = content.subspan(static_cast<std::size_t>(written));
-    }
-    ::close(fd);
-}
-
-// The whole file, or none when it is not there.
-std::optional<std::vector<std::uint8_t>> file_content(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> content;
-    std::array<std::uint8_t, 16384> chunk{};
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-        if (got < 0) {
-            harness_failure("cannot read", path);
-        }
-        if (got == 0) {
-            break;
-        }
-        content.insert(content.end(), chunk.begin(), chunk.begin() + got);
-    }
-    ::close(fd);
-    return content;
 }
 
 std::string stream_text(int fd) {
@@ -105,7 +56,7 @@ std::string stream_text(int fd) {
 class workspace {
 public:
     workspace()
-        : directory_(private_directory()),
+        : directory_(private_directory("memlens-convert-fuzz")),
           input_(directory_ + "/in.vsf"),
           classic_(directory_ + "/classic.vsf"),
           base_(directory_ + "/out") {

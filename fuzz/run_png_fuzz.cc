@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/harness_files.h"
 #include "fuzz/png_fuzz_input.h"
 #include "png/png_program.h"
 #include "png/screen_render.h"
@@ -28,44 +29,18 @@
 namespace memlens::png_fuzz {
 namespace {
 
+using fuzzing::harness_failure;
+using fuzzing::put_file;
+
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "memlens_png_fuzz finding: %s\n", what);
     __builtin_trap();
 }
 
-[[noreturn]] void harness_failure(const char* what, const std::string& path) {
-    std::fprintf(stderr, "memlens_png_fuzz: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
-    std::abort();
-}
-
 // One directory for the whole fuzzing process, with a character ROM file.
 const std::string& work_directory() {
-    static const std::string directory = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/memlens-png-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            harness_failure("cannot create", pattern);
-        }
-        return pattern;
-    }();
+    static const std::string directory = fuzzing::private_directory("memlens-png-fuzz");
     return directory;
-}
-
-void put_file(const std::string& path, std::span<const std::uint8_t> content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        harness_failure("cannot create", path);
-    }
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
-        if (written <= 0) {
-            harness_failure("cannot write", path);
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    ::close(fd);
 }
 
 int null_stream() {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "driver/program_entry.h"
+#include "fuzz/harness_files.h"
 
 namespace memlens::fuzzing {
 
@@ -31,68 +32,6 @@ constexpr std::size_t long_leaf_spread = 20;
 constexpr std::size_t stale_file_size = 10100;
 
 constexpr std::string_view missing_directory = "missing/";
-
-[[noreturn]] void harness_failure(const char* what, const std::string& path) {
-    std::fprintf(stderr, "memlens_fuzz: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
-    std::abort();
-}
-
-// On a memory file system where possible, so that the many small files of
-// a long run cost no disk writes.
-std::string private_directory() {
-    std::string parent = "/dev/shm";
-    if (::access(parent.c_str(), W_OK | X_OK) != 0) {
-        const char* tmpdir = std::getenv("TMPDIR");
-        parent = (tmpdir != nullptr && tmpdir[0] != '\0') ? tmpdir : "/tmp";
-    }
-    std::string pattern = parent + "/memlens-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        harness_failure("cannot create a directory from", pattern);
-    }
-    return pattern;
-}
-
-void put_file(const std::string& name, std::span<const std::uint8_t> content) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        harness_failure("cannot create", name);
-    }
-    while (content.empty() == false) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written <= 0) {
-            harness_failure("cannot write", name);
-        }
-        content = content.subspan(static_cast<std::size_t>(written));
-    }
-    ::close(fd);
-}
-
-// The whole content of the file `name`, or nothing when no file is there.
-std::optional<file_bytes> file_content(const std::string& name, unsigned& mode) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENAMETOOLONG) {
-            return std::nullopt;
-        }
-        harness_failure("cannot open", name);
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        harness_failure("cannot examine", name);
-    }
-    mode = static_cast<unsigned>(status.st_mode) & 07777u;
-    file_bytes content(static_cast<std::size_t>(status.st_size));
-    std::size_t got = 0;
-    while (got < content.size()) {
-        const ssize_t delivered = ::pread(fd, content.data() + got, content.size() - got, static_cast<off_t>(got));
-        if (delivered <= 0) {
-            harness_failure("cannot read", name);
-        }
-        got += static_cast<std::size_t>(delivered);
-    }
-    ::close(fd);
-    return content;
-}
 
 std::string executable_path() {
     std::string target(4096, '\0');
@@ -133,7 +72,9 @@ std::size_t directory_depth(std::size_t length) {
 }  // namespace
 
 workspace::workspace()
-    : directory_(private_directory()), console_name_(directory_ + "/console"), program_path_(executable_path()) {
+    : directory_(private_directory("memlens-fuzz")),
+      console_name_(directory_ + "/console"),
+      program_path_(executable_path()) {
     console_fd_ = ::open(console_name_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (console_fd_ < 0) {
         harness_failure("cannot create", console_name_);
@@ -209,7 +150,7 @@ laid_run workspace::lay_out(const run_shape& shape, std::span<const std::uint8_t
         setup.input = input_kind::missing;
     } else {
         setup.input = input_kind::file;
-        put_file(laid.input_name, snapshot);
+        put_file(laid.input_name, snapshot, 0666);
     }
 
     const std::size_t output_length = relative_name_length(shape.output_length_code);
@@ -229,7 +170,7 @@ laid_run workspace::lay_out(const run_shape& shape, std::span<const std::uint8_t
         }
         if (shape.has_stale_outputs && setup.open_errors[i] == 0) {
             file_bytes stale(stale_file_size, static_cast<std::uint8_t>(0xa5 ^ i));
-            put_file(laid.output_names[i], stale);
+            put_file(laid.output_names[i], stale, 0666);
             laid.before[i] = std::move(stale);
         }
     }
@@ -250,13 +191,13 @@ observed_run workspace::run(const laid_run& laid) {
     observed_run observed;
     observed.exit_status = memlens::run_program(static_cast<int>(argv.size() - 1), argv.data(), console_fd_);
     unsigned console_mode = 0;
-    const std::optional<file_bytes> console = file_content(console_name_, console_mode);
+    const std::optional<file_bytes> console = file_content(console_name_, &console_mode);
     if (console.has_value() == false) {
         harness_failure("cannot find", console_name_);
     }
     observed.console.assign(console->begin(), console->end());
     for (std::size_t i = 0; i < output_suffixes.size(); ++i) {
-        observed.files[i] = file_content(laid.output_names[i], observed.modes[i]);
+        observed.files[i] = file_content(laid.output_names[i], &observed.modes[i]);
     }
     return observed;
 }

@@ -1,4 +1,4 @@
-#include "convert/replace_file.h"
+#include "common/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +22,7 @@ namespace {
 class temporary_file {
 public:
     explicit temporary_file(const std::string& directory) {
-        const std::string pattern = (directory == "/" ? "" : directory) + "/.memlens-convert-XXXXXX";
+        const std::string pattern = (directory == "/" ? "" : directory) + "/.memlens-XXXXXX";
         name_.assign(pattern.begin(), pattern.end());
         name_.push_back('\0');
         fd_ = ::mkostemp(name_.data(), O_CLOEXEC);

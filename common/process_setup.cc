@@ -1,4 +1,4 @@
-#include "driver/process_setup.h"
+#include "common/process_setup.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,18 +14,22 @@ bool is_open(int fd) {
 
 }  // namespace
 
-void prepare_process() {
+void prepare_process(closed_output standard_output) {
     // open() takes the lowest free descriptor, so filling them in order puts
     // each on its own number; a failure leaves it closed, as it was.
     constexpr int standard_descriptors[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
     for (const int fd : standard_descriptors) {
-        if (is_open(fd) == false) {
-            const int flags = fd == STDERR_FILENO ? O_WRONLY : O_RDONLY;
-            const int opened = ::open("/dev/null", flags);
-            if (opened >= 0 && opened != fd) {
-                ::dup2(opened, fd);
-                ::close(opened);
-            }
+        if (is_open(fd)) {
+            continue;
+        }
+        int flags = O_WRONLY;
+        if (fd == STDIN_FILENO || (fd == STDOUT_FILENO && standard_output == closed_output::fails)) {
+            flags = O_RDONLY;
+        }
+        const int opened = ::open("/dev/null", flags);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
         }
     }
     ::signal(SIGXFSZ, SIG_IGN);
