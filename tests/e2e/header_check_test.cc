@@ -48,11 +48,9 @@ run_result run_on(const scoped_temp_dir& dir, std::span<const std::uint8_t> snap
 
 // A record whose first 13 bytes stand where a version marker would: when the
 // marker is not recognised, the scan reads this record at offset 37.
-bytes record_starting_with(std::string_view first_bytes) {
-    std::array<std::uint8_t, 16> name_field{};
-    std::copy(first_bytes.begin(), first_bytes.end(), name_field.begin());
+bytes record_starting_with(std::string_view start) {
     const bytes payload = pattern(8, 5);
-    return snapshot_bytes().module_named_by_field(name_field, 22 + 8, payload).data();
+    return snapshot_bytes().module_named_by_field(name_field(start), 22 + 8, payload).data();
 }
 
 std::string skipped_line(std::string_view name, std::size_t size) {
