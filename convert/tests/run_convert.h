@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/captured_run.h"
+
 namespace memlens::testing {
 
 struct convert_options {
@@ -23,13 +25,7 @@ struct convert_options {
     mode_t umask = 022;
 };
 
-struct convert_result {
-    // The exit status, or -1 when the process ended by a signal.
-    int exit_status = -1;
-    int signal = 0;
-    std::string output;
-    std::string errors;
-};
+using convert_result = captured_run;
 
 // The path of the memlens-convert executable under test.
 std::string convert_executable();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/captured_run.h"
+
 namespace memlens::testing {
 
 struct png_run_options {
@@ -18,11 +20,7 @@ struct png_run_options {
     bool drop_privileges = false;
 };
 
-struct png_run {
-    int exit_status = -1;
-    std::string output;
-    std::string errors;
-};
+using png_run = captured_run;
 
 // The path of the memlens-png executable under test.
 std::string png_executable();
