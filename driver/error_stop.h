@@ -31,9 +31,9 @@ struct run_stopped {
 // that errno holds.
 [[noreturn]] void error_stop_from_errno();
 
-// Ends the run after an allocation failed, with error 217. The report's
-// addresses are the entry's and its callers': where the allocation failed is
-// not known any more once the failure has reached the entry.
+// The stop of a run whose allocation failed, error 217, for the entry to
+// report. Its addresses are the entry's and its callers': where the
+// allocation failed is not known any more once the failure reaches the entry.
 run_stopped out_of_memory_stop();
 
 // Marks the routine that called the program entry as the outermost caller
