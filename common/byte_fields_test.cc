@@ -1,4 +1,4 @@
-// The field decoders of the snapshot format: the byte order of le32 and
+// The byte fields: the byte order of le16 and le32 in both directions and
 // the NUL rule of field_text.
 #include "common/byte_fields.h"
 
@@ -14,9 +14,13 @@
 namespace memlens {
 namespace {
 
-// One known value and its exact bytes pin the byte order.
+// One known value and its exact bytes pin the byte order, both ways.
 constexpr std::array<std::uint8_t, 4> known_bytes{0x78, 0x56, 0x34, 0x12};
 static_assert(le32(known_bytes) == 0x12345678u);
+static_assert(le32_bytes(0x12345678u) == known_bytes);
+constexpr std::array<std::uint8_t, 2> known_pair{0x00, 0x60};
+static_assert(le16(known_pair) == 0x6000);
+static_assert(le16_bytes(0x6000) == known_pair);
 
 TEST(ByteFields, Le32KeepsEveryBitOfEveryByte) {
     struct le32_case {
@@ -34,6 +38,20 @@ TEST(ByteFields, Le32KeepsEveryBitOfEveryByte) {
     for (const le32_case& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(le32(row.bytes), row.value);
+        EXPECT_EQ(le32_bytes(row.value), row.bytes);
+    }
+}
+
+TEST(ByteFields, Le16KeepsEveryBitOfBothBytes) {
+    struct le16_case {
+        std::array<std::uint8_t, 2> bytes;
+        std::uint16_t value;
+    };
+    const le16_case cases[] = {{{0x00, 0x00}, 0}, {{0x01, 0x00}, 1}, {{0x00, 0x80}, 0x8000}, {{0xff, 0xff}, 0xffff}};
+    for (const le16_case& row : cases) {
+        SCOPED_TRACE(row.value);
+        EXPECT_EQ(le16(row.bytes), row.value);
+        EXPECT_EQ(le16_bytes(row.value), row.bytes);
     }
 }
 

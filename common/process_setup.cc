@@ -14,7 +14,7 @@ bool is_open(int fd) {
 
 }  // namespace
 
-void prepare_process(closed_output standard_output) {
+void prepare_process(const process_setup& setup) {
     // open() takes the lowest free descriptor, so filling them in order puts
     // each on its own number; a failure leaves it closed, as it was.
     constexpr int standard_descriptors[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
@@ -23,7 +23,7 @@ void prepare_process(closed_output standard_output) {
             continue;
         }
         int flags = O_WRONLY;
-        if (fd == STDIN_FILENO || (fd == STDOUT_FILENO && standard_output == closed_output::fails)) {
+        if (fd == STDIN_FILENO || (fd == STDOUT_FILENO && setup.standard_output == closed_output::fails)) {
             flags = O_RDONLY;
         }
         const int opened = ::open("/dev/null", flags);
@@ -33,6 +33,9 @@ void prepare_process(closed_output standard_output) {
         }
     }
     ::signal(SIGXFSZ, SIG_IGN);
+    if (setup.pipe_without_reader == broken_pipe::fails_the_write) {
+        ::signal(SIGPIPE, SIG_IGN);
+    }
 }
 
 }  // namespace memlens

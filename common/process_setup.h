@@ -13,10 +13,25 @@ enum class closed_output {
     discards,
 };
 
+// What a write to a pipe whose reader has gone does.
+enum class broken_pipe {
+    // The system's default: SIGPIPE ends the process without a word.
+    ends_process,
+    // SIGPIPE is ignored, so the write fails with EPIPE and the program
+    // reports it like any other failed write.
+    fails_the_write,
+};
+
+struct process_setup {
+    closed_output standard_output = closed_output::discards;
+    broken_pipe pipe_without_reader = broken_pipe::fails_the_write;
+};
+
 // Makes sure that descriptors 0, 1 and 2 are open, on /dev/null where they
-// were closed, so that no input or output file can become one of them; and
+// were closed, so that no input or output file can become one of them;
 // ignores SIGXFSZ, so that a write beyond the file-size limit fails with
-// EFBIG and is reported instead of killing the process without a word.
-void prepare_process(closed_output standard_output);
+// EFBIG and is reported instead of killing the process without a word; and
+// sets what a broken pipe does.
+void prepare_process(const process_setup& setup);
 
 }  // namespace memlens

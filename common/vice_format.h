@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace memlens::vice_format {
@@ -36,5 +38,11 @@ static_assert(header_size + version_block_size == 58);
 //   22   payload
 inline constexpr std::size_t record_name_size = 16;
 inline constexpr std::size_t record_header_size = record_name_size + 1 + 1 + 4;
+static_assert(record_header_size == 22);
+
+// A version as the format gives it, a format's or a record's: "1.1", "2.0".
+inline std::string version_text(std::uint8_t major, std::uint8_t minor) {
+    return std::to_string(major) + "." + std::to_string(minor);
+}
 
 }  // namespace memlens::vice_format

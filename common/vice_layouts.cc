@@ -3,28 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <tuple>
 #include <type_traits>
 
 namespace memlens {
 
 namespace {
 
-// Sizes of the pieces as the C64 has them.
-constexpr std::uint32_t memory_setup_size = 1 + 1 + 1 + 1;  // CPU port data, CPU port direction, EXROM, GAME
-constexpr std::uint32_t ram_size = 64 * 1024;
-constexpr std::uint32_t vic_register_count = 0x40;  // $d000-$d03f
-constexpr std::uint32_t color_ram_size = 1024;      // $d800-$dbff
-constexpr std::uint32_t kernal_rom_size = 8 * 1024;
-constexpr std::uint32_t basic_rom_size = 8 * 1024;
-constexpr std::uint32_t character_rom_size = 4 * 1024;
 constexpr std::uint8_t color_nibble = 0x0f;
 
-static_assert(sizeof(c64_snapshot::memory_setup) == memory_setup_size);
-static_assert(sizeof(c64_snapshot::ram) == ram_size);
+static_assert(sizeof(c64_snapshot::memory_setup) == x64_layout::memory_setup_size);
+static_assert(sizeof(c64_snapshot::ram) == c64_ram_size);
 static_assert(sizeof(c64_snapshot::vic_registers) == vic_register_count);
 static_assert(sizeof(c64_snapshot::color_ram) == color_ram_size);
-static_assert(std::tuple_size_v<decltype(c64_snapshot::character_rom)::value_type> == character_rom_size);
 
 // C64MEM 0.0 and 0.1, x64 and x64sc alike:
 //   payload 0       CPU port data
@@ -33,9 +23,9 @@ static_assert(std::tuple_size_v<decltype(c64_snapshot::character_rom)::value_typ
 //   payload 3       GAME
 //   payload 4       RAM, 65536 bytes
 //   payload 65540   CPU port state (3 bytes in 0.0, 15 in 0.1); not read
-constexpr std::array<piece_place, 2> c64mem_pieces = {{
-    {piece::memory_setup, 0, memory_setup_size},
-    {piece::ram, memory_setup_size, ram_size},
+constexpr std::array<field_place, 2> c64mem_fields = {{
+    {payload_field::memory_setup, 0, x64_layout::memory_setup_size},
+    {payload_field::ram, x64_layout::ram_offset, c64_ram_size},
 }};
 
 // CIA2 2.2 to 2.5:
@@ -43,9 +33,9 @@ constexpr std::array<piece_place, 2> c64mem_pieces = {{
 //   payload 1   PRB
 //   payload 2   DDRA, port A's data direction (a set bit is an output)
 //   payload 3   DDRB, then the timers and the rest of the chip; not read
-constexpr std::array<piece_place, 2> cia2_pieces = {{
-    {piece::cia2_port_a, 0, 1},
-    {piece::cia2_port_a_direction, 2, 1},
+constexpr std::array<field_place, 2> cia2_fields = {{
+    {payload_field::cia2_port_a, x64_layout::cia2_registers_offset, 1},
+    {payload_field::cia2_port_a_direction, x64_layout::cia2_port_a_direction_offset, 1},
 }};
 
 // VIC-II 1.1 to 1.3 of x64:
@@ -54,11 +44,9 @@ constexpr std::array<piece_place, 2> cia2_pieces = {{
 //   payload 1067   52 bytes of chip state; not read
 //   payload 1119   registers $d000-$d03f, 64 bytes
 //   payload 1183   the rest of the chip; not read
-constexpr std::uint32_t x64_color_ram_offset = 43;
-constexpr std::uint32_t x64_registers_offset = 1119;
-constexpr std::array<piece_place, 2> x64_vicii_pieces = {{
-    {piece::color_ram, x64_color_ram_offset, color_ram_size},
-    {piece::vic_registers, x64_registers_offset, vic_register_count},
+constexpr std::array<field_place, 2> x64_vicii_fields = {{
+    {payload_field::color_ram, x64_layout::color_ram_offset, color_ram_size},
+    {payload_field::vic_registers, x64_layout::registers_offset, vic_register_count},
 }};
 
 // VIC-II 1.1 of x64sc:
@@ -71,13 +59,13 @@ constexpr std::array<piece_place, 2> x64_vicii_pieces = {{
 constexpr std::uint32_t x64sc_registers_offset = 1;
 constexpr std::uint32_t x64sc_1_1_color_ram_offset = 757;
 constexpr std::uint32_t x64sc_color_ram_offset = 761;
-constexpr std::array<piece_place, 2> x64sc_1_1_vicii_pieces = {{
-    {piece::vic_registers, x64sc_registers_offset, vic_register_count},
-    {piece::color_ram, x64sc_1_1_color_ram_offset, color_ram_size, color_nibble},
+constexpr std::array<field_place, 2> x64sc_1_1_vicii_fields = {{
+    {payload_field::vic_registers, x64sc_registers_offset, vic_register_count},
+    {payload_field::color_ram, x64sc_1_1_color_ram_offset, color_ram_size, color_nibble},
 }};
-constexpr std::array<piece_place, 2> x64sc_vicii_pieces = {{
-    {piece::vic_registers, x64sc_registers_offset, vic_register_count},
-    {piece::color_ram, x64sc_color_ram_offset, color_ram_size, color_nibble},
+constexpr std::array<field_place, 2> x64sc_vicii_fields = {{
+    {payload_field::vic_registers, x64sc_registers_offset, vic_register_count},
+    {payload_field::color_ram, x64sc_color_ram_offset, color_ram_size, color_nibble},
 }};
 
 // C64ROM 0.0:
@@ -85,40 +73,40 @@ constexpr std::array<piece_place, 2> x64sc_vicii_pieces = {{
 //   payload 8192    BASIC, 8192 bytes; not read
 //   payload 16384   character ROM, 4096 bytes
 //   payload 20480   whatever follows; not read
-constexpr std::array<piece_place, 1> c64rom_pieces = {{
-    {piece::character_rom, kernal_rom_size + basic_rom_size, character_rom_size},
+constexpr std::array<field_place, 1> c64rom_fields = {{
+    {payload_field::character_rom_data, x64_layout::character_rom_offset, character_rom_size},
 }};
 
 constexpr std::array<record_layout, 10> layouts = {{
-    {"C64", "C64MEM", 0, 0, 1, record_role::memory, "x64", c64mem_pieces},
-    {"C64SC", "C64MEM", 0, 0, 1, record_role::memory, "x64sc", c64mem_pieces},
-    {"C64", "CIA2", 2, 2, 5, record_role::cia2, "x64", cia2_pieces},
-    {"C64SC", "CIA2", 2, 2, 5, record_role::cia2, "x64sc", cia2_pieces},
-    {"C64", "VIC-II", 1, 1, 3, record_role::video, "x64", x64_vicii_pieces},
-    {"C64SC", "VIC-II", 1, 1, 1, record_role::video, "x64sc", x64sc_1_1_vicii_pieces},
-    {"C64SC", "VIC-II", 1, 2, 3, record_role::video, "x64sc", x64sc_vicii_pieces},
-    {"C64SC", "VIC-IISC", 1, 4, 4, record_role::video, "x64sc", x64sc_vicii_pieces},
-    {"C64", "C64ROM", 0, 0, 0, record_role::roms, "x64", c64rom_pieces},
-    {"C64SC", "C64ROM", 0, 0, 0, record_role::roms, "x64sc", c64rom_pieces},
+    {"C64", "C64MEM", 0, 0, 1, record_role::memory, "x64", c64mem_fields},
+    {"C64SC", "C64MEM", 0, 0, 1, record_role::memory, "x64sc", c64mem_fields},
+    {"C64", "CIA2", 2, 2, 5, record_role::cia2, "x64", cia2_fields},
+    {"C64SC", "CIA2", 2, 2, 5, record_role::cia2, "x64sc", cia2_fields},
+    {"C64", "VIC-II", 1, 1, 3, record_role::video, "x64", x64_vicii_fields},
+    {"C64SC", "VIC-II", 1, 1, 1, record_role::video, "x64sc", x64sc_1_1_vicii_fields},
+    {"C64SC", "VIC-II", 1, 2, 3, record_role::video, "x64sc", x64sc_vicii_fields},
+    {"C64SC", "VIC-IISC", 1, 4, 4, record_role::video, "x64sc", x64sc_vicii_fields},
+    {"C64", "C64ROM", 0, 0, 0, record_role::roms, "x64", c64rom_fields},
+    {"C64SC", "C64ROM", 0, 0, 0, record_role::roms, "x64sc", c64rom_fields},
 }};
 
 template <typename snapshot_type>
-auto bytes_of(snapshot_type& snapshot, piece what) {
+auto bytes_of(snapshot_type& snapshot, payload_field what) {
     using byte_type = std::conditional_t<std::is_const_v<snapshot_type>, const std::uint8_t, std::uint8_t>;
     switch (what) {
-    case piece::memory_setup:
+    case payload_field::memory_setup:
         return std::span<byte_type>(snapshot.memory_setup);
-    case piece::ram:
+    case payload_field::ram:
         return std::span<byte_type>(snapshot.ram);
-    case piece::vic_registers:
+    case payload_field::vic_registers:
         return std::span<byte_type>(snapshot.vic_registers);
-    case piece::color_ram:
+    case payload_field::color_ram:
         return std::span<byte_type>(snapshot.color_ram);
-    case piece::cia2_port_a:
+    case payload_field::cia2_port_a:
         return std::span<byte_type>(&snapshot.cia2_port_a, 1);
-    case piece::cia2_port_a_direction:
+    case payload_field::cia2_port_a_direction:
         return std::span<byte_type>(&snapshot.cia2_port_a_direction, 1);
-    case piece::character_rom:
+    case payload_field::character_rom_data:
         assert(snapshot.character_rom.has_value());
         return std::span<byte_type>(*snapshot.character_rom);
     }
@@ -154,17 +142,17 @@ const record_layout* find_layout(std::string_view machine, std::string_view reco
 
 std::uint64_t payload_needed(const record_layout& layout) {
     std::uint64_t needed = 0;
-    for (const piece_place& place : layout.pieces) {
+    for (const field_place& place : layout.fields) {
         needed = std::max(needed, std::uint64_t{place.payload_offset} + place.size);
     }
     return needed;
 }
 
-std::span<std::uint8_t> piece_bytes(c64_snapshot& snapshot, piece what) {
+std::span<std::uint8_t> field_bytes(c64_snapshot& snapshot, payload_field what) {
     return bytes_of(snapshot, what);
 }
 
-std::span<const std::uint8_t> piece_bytes(const c64_snapshot& snapshot, piece what) {
+std::span<const std::uint8_t> field_bytes(const c64_snapshot& snapshot, payload_field what) {
     return bytes_of(snapshot, what);
 }
 

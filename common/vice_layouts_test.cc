@@ -7,15 +7,15 @@
 namespace memlens {
 namespace {
 
-TEST(ViceLayouts, EveryPieceOfEveryRowHasTheSizeOfItsField) {
+TEST(ViceLayouts, EveryFieldOfEveryRowHasTheSizeOfItsPlaceInTheSnapshot) {
     c64_snapshot snapshot;
     snapshot.character_rom.emplace();
     for (const record_layout& row : record_layouts()) {
         SCOPED_TRACE(std::string(row.machine) + " " + std::string(row.record));
         EXPECT_EQ(role_of(row.record), row.role);
         EXPECT_TRUE(row.layout == "x64" || row.layout == "x64sc");
-        for (const piece_place& place : row.pieces) {
-            EXPECT_EQ(place.size, piece_bytes(snapshot, place.what).size());
+        for (const field_place& place : row.fields) {
+            EXPECT_EQ(place.size, field_bytes(snapshot, place.what).size());
         }
     }
 }
@@ -56,7 +56,7 @@ TEST(ViceLayouts, EachVersionRangeEndsWhereItSays) {
     }
 }
 
-TEST(ViceLayouts, OnlyTheRecordsOfThePiecesHaveARole) {
+TEST(ViceLayouts, OnlyTheRecordsOfTheFieldsHaveARole) {
     EXPECT_EQ(role_of("VIC-IISC"), record_role::video);
     EXPECT_EQ(role_of("C64ROM"), record_role::roms);
     EXPECT_FALSE(role_of("MAINCPU").has_value());

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "common/byte_fields.h"
-#include "common/snapshot_file.h"
+#include "common/escaped_text.h"
+#include "common/refusal.h"
+#include "common/regular_file.h"
 #include "common/vice_format.h"
 #include "common/vice_layouts.h"
 
@@ -25,6 +27,7 @@ using vice_format::snapshot_magic;
 using vice_format::version_block_size;
 using vice_format::version_marker;
 using vice_format::version_marker_size;
+using vice_format::version_text;
 
 struct format_version {
     std::uint8_t major;
@@ -35,47 +38,27 @@ constexpr std::array<format_version, 2> known_formats = {{{1, 1}, {2, 0}}};
 
 constexpr std::array<std::string_view, 2> c64_machines = {"C64", "C64SC"};
 
-// A text from the file, made safe for a one-line message: bytes outside
-// printable ASCII are shown as \xNN.
-std::string printable(std::string_view text) {
-    constexpr std::string_view digits = "0123456789abcdef";
-    std::string shown;
-    for (const char each : text) {
-        const auto byte = static_cast<unsigned char>(each);
-        if (byte >= 0x20 && byte < 0x7f) {
-            shown.push_back(each);
-        } else {
-            shown += "\\x";
-            shown.push_back(digits[byte >> 4]);
-            shown.push_back(digits[byte & 15u]);
-        }
-    }
-    return shown;
-}
-
 std::string quoted(std::string_view text) {
-    return "\"" + printable(text) + "\"";
-}
-
-std::string version_text(std::uint8_t major, std::uint8_t minor) {
-    return std::to_string(major) + "." + std::to_string(minor);
+    return "\"" + printable_ascii(text) + "\"";
 }
 
 std::string record_text(const record_header& record) {
     return "record " + quoted(record.name) + " " + version_text(record.major, record.minor);
 }
 
-snapshot_header read_header(const snapshot_file& file) {
+}  // namespace
+
+snapshot_header read_snapshot_header(const regular_file& file) {
     std::array<std::uint8_t, magic_size> magic{};
     if (file.holds(0, magic.size()) == false) {
-        throw snapshot_refused("not a VICE snapshot");
+        refuse(file.path(), "not a VICE snapshot");
     }
     file.read_at(0, magic);
     if (field_text(magic) != snapshot_magic) {
-        throw snapshot_refused("not a VICE snapshot");
+        refuse(file.path(), "not a VICE snapshot");
     }
     if (file.holds(0, header_size) == false) {
-        throw snapshot_refused("the header is cut short by the end of the file");
+        refuse(file.path(), "the header is cut short by the end of the file");
     }
     std::array<std::uint8_t, header_size - magic_size> fields{};
     file.read_at(magic_size, fields);
@@ -89,8 +72,8 @@ snapshot_header read_header(const snapshot_file& file) {
         is_known = is_known || (format.major == header.format_major && format.minor == header.format_minor);
     }
     if (is_known == false) {
-        throw snapshot_refused("snapshot format " + version_text(header.format_major, header.format_minor) +
-                               " is not known (1.1 and 2.0 are)");
+        refuse(file.path(), "snapshot format " + version_text(header.format_major, header.format_minor) +
+                                " is not known (1.1 and 2.0 are)");
     }
 
     header.first_record = header_size;
@@ -104,7 +87,7 @@ snapshot_header read_header(const snapshot_file& file) {
         return header;
     }
     if (file.holds(header_size, version_block_size) == false) {
-        throw snapshot_refused("the version block is cut short by the end of the file");
+        refuse(file.path(), "the version block is cut short by the end of the file");
     }
     file.read_at(header_size, block);
     const std::span<const std::uint8_t> numbers = std::span(block).subspan(version_marker_size);
@@ -113,50 +96,46 @@ snapshot_header read_header(const snapshot_file& file) {
     return header;
 }
 
-// The records of a file one after another, each checked against the file's
-// length before it is handed out.
-class record_walk {
-public:
-    record_walk(const snapshot_file& file, std::uint64_t first_record) : file_(file), position_(first_record) {}
-
-    // The next record, or none at the end of the file. Throws snapshot_refused
-    // for a record whose header or body the end of the file cuts short, or
-    // whose size is below its own header.
-    std::optional<record_header> next() {
-        if (position_ >= file_.size()) {
-            return std::nullopt;
-        }
-        if (file_.holds(position_, record_header_size) == false) {
-            throw snapshot_refused("the record header at offset " + std::to_string(position_) +
-                                   " is cut short by the end of the file");
-        }
-        std::array<std::uint8_t, record_header_size> fields{};
-        file_.read_at(position_, fields);
-        record_header record;
-        record.name = std::string(field_text(std::span(fields).first<record_name_size>()));
-        record.major = fields[record_name_size];
-        record.minor = fields[record_name_size + 1];
-        record.size = le32(std::span(fields).subspan<record_name_size + 2, 4>());
-        record.offset = position_;
-        const std::string where = "record " + quoted(record.name) + " at offset " + std::to_string(position_);
-        if (record.size < record_header_size) {
-            throw snapshot_refused(where + " declares " + std::to_string(record.size) + " bytes, fewer than its " +
-                                   std::to_string(record_header_size) + "-byte header");
-        }
-        if (file_.holds(position_, record.size) == false) {
-            throw snapshot_refused(where + " declares " + std::to_string(record.size) + " bytes, but the file ends " +
-                                   std::to_string(file_.size() - position_) + " bytes after its start");
-        }
-        // The size is at least the header's 22 bytes, so the walk moves
-        // forward; it lies inside the file, so the sum cannot wrap.
-        position_ += record.size;
-        return record;
+std::optional<record_header> record_walk::next() {
+    if (position_ >= file_.size()) {
+        return std::nullopt;
     }
+    if (file_.holds(position_, record_header_size) == false) {
+        refuse(file_.path(),
+               "the record header at offset " + std::to_string(position_) + " is cut short by the end of the file");
+    }
+    std::array<std::uint8_t, record_header_size> fields{};
+    file_.read_at(position_, fields);
+    record_header record;
+    record.name = std::string(field_text(std::span(fields).first<record_name_size>()));
+    record.major = fields[record_name_size];
+    record.minor = fields[record_name_size + 1];
+    record.size = le32(std::span(fields).subspan<record_name_size + 2, 4>());
+    record.offset = position_;
+    if (record.size == 0) {
+        position_ = file_.size();
+        return std::nullopt;
+    }
+    // The messages are built only for a refusal: a long walk would spend
+    // most of its time on them.
+    const auto where = [&] {
+        return "record " + quoted(record.name) + " at offset " + std::to_string(position_);
+    };
+    if (record.size < record_header_size) {
+        refuse(file_.path(), where() + " declares " + std::to_string(record.size) + " bytes, fewer than its " +
+                                 std::to_string(record_header_size) + "-byte header");
+    }
+    if (file_.holds(position_, record.size) == false) {
+        refuse(file_.path(), where() + " declares " + std::to_string(record.size) + " bytes, but the file ends " +
+                                 std::to_string(file_.size() - position_) + " bytes after its start");
+    }
+    // The size is at least the header's 22 bytes, so the walk moves
+    // forward; it lies inside the file, so the sum cannot wrap.
+    position_ += record.size;
+    return record;
+}
 
-private:
-    const snapshot_file& file_;
-    std::uint64_t position_;
-};
+namespace {
 
 struct located_record {
     record_header header;
@@ -186,13 +165,13 @@ std::string layout_problem(std::string_view machine, const record_header& record
     return {};
 }
 
-void read_pieces(const snapshot_file& file, const located_record& record, c64_snapshot& snapshot) {
+void read_fields(const regular_file& file, const located_record& record, c64_snapshot& snapshot) {
     const std::uint64_t payload = record.header.offset + record_header_size;
-    for (const piece_place& place : record.layout->pieces) {
-        const std::span<std::uint8_t> into = piece_bytes(snapshot, place.what);
+    for (const field_place& place : record.layout->fields) {
+        const std::span<std::uint8_t> into = field_bytes(snapshot, place.what);
         assert(into.size() == place.size);
         // The record's size was checked against its layout and the file's
-        // length, so the piece lies inside the file.
+        // length, so the field lies inside the file.
         file.read_at(payload + place.payload_offset, into);
         for (std::uint8_t& byte : into) {
             byte = static_cast<std::uint8_t>(byte & place.kept_bits);
@@ -202,27 +181,16 @@ void read_pieces(const snapshot_file& file, const located_record& record, c64_sn
 
 }  // namespace
 
-snapshot_walk walk_snapshot(const std::string& path) {
-    const snapshot_file file(path);
-    snapshot_walk walk;
-    walk.header = read_header(file);
-    record_walk records(file, walk.header.first_record);
-    while (std::optional<record_header> record = records.next()) {
-        walk.records.push_back(*record);
-    }
-    return walk;
-}
-
 c64_snapshot read_c64_snapshot(const std::string& path) {
-    const snapshot_file file(path);
+    const regular_file file(path);
     c64_snapshot snapshot;
-    snapshot.header = read_header(file);
+    snapshot.header = read_snapshot_header(file);
     bool is_c64 = false;
     for (const std::string_view machine : c64_machines) {
         is_c64 = is_c64 || snapshot.header.machine == machine;
     }
     if (is_c64 == false) {
-        throw snapshot_refused("machine " + quoted(snapshot.header.machine) + " is not a C64");
+        refuse(file.path(), "machine " + quoted(snapshot.header.machine) + " is not a C64");
     }
 
     std::array<std::optional<located_record>, role_count> found;
@@ -235,7 +203,7 @@ c64_snapshot read_c64_snapshot(const std::string& path) {
         located_record located{*record};
         const std::string problem = layout_problem(snapshot.header.machine, *record, located.layout);
         if (problem.empty() == false && *role != record_role::roms) {
-            throw snapshot_refused(problem);
+            refuse(file.path(), problem);
         }
         // The last record of a role is the one read, even when only an
         // earlier one could have been.
@@ -246,20 +214,20 @@ c64_snapshot read_c64_snapshot(const std::string& path) {
     }
 
     if (found[role_index(record_role::memory)].has_value() == false) {
-        throw snapshot_refused("no C64MEM record");
+        refuse(path, "no C64MEM record");
     }
     if (found[role_index(record_role::video)].has_value() == false) {
-        throw snapshot_refused("no VIC-II or VIC-IISC record");
+        refuse(file.path(), "no VIC-II or VIC-IISC record");
     }
     if (found[role_index(record_role::cia2)].has_value() == false) {
-        throw snapshot_refused("no CIA2 record");
+        refuse(file.path(), "no CIA2 record");
     }
     if (found[role_index(record_role::roms)].has_value()) {
         snapshot.character_rom.emplace();
     }
     for (const std::optional<located_record>& record : found) {
         if (record.has_value()) {
-            read_pieces(file, *record, snapshot);
+            read_fields(file, *record, snapshot);
         }
     }
     const located_record& video = *found[role_index(record_role::video)];

@@ -7,20 +7,15 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "common/c64_memory.h"
+#include "common/character_rom.h"
 
 namespace memlens {
 
-// Why a file cannot be read as a C64 snapshot: one line, without the file's
-// name (the program that reports it puts the name in front), for example
-// "not a VICE snapshot" or "machine \"PLUS4\" is not a C64".
-class snapshot_refused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+class regular_file;
 
 // The emulator version block of the file header.
 struct vice_version {
@@ -53,17 +48,29 @@ struct record_header {
     std::uint32_t size = 0;
 };
 
-// Reads the file header and walks every module record to the end of the
-// file. Throws snapshot_refused when the file cannot be read, is not a VICE
-// snapshot, has a format version other than 1.1 and 2.0, or holds a record
-// that is cut short by the end of the file or declares a size below its
-// 22-byte header. Reads only the headers, so a record that claims gigabytes
-// costs nothing.
-struct snapshot_walk {
-    snapshot_header header;
-    std::vector<record_header> records;
+// Reads the file header of `file`. Refuses (a refusal naming the file) a
+// file that is not a VICE snapshot, whose header or version block the end of
+// the file cuts short, or whose format version is other than 1.1 and 2.0.
+snapshot_header read_snapshot_header(const regular_file& file);
+
+// The module records of a file one after another, each checked against the
+// file's length before it is handed out. Reads only the record headers, so
+// a record that claims gigabytes costs nothing.
+class record_walk {
+public:
+    record_walk(const regular_file& file, std::uint64_t first_record) : file_(file), position_(first_record) {}
+
+    // The next record, or none at the end of the file. A record whose size
+    // is 0 ends the walk as the end of the file does: it is what the zeros
+    // of a preallocated or half-written file read as. Refuses a record whose
+    // header or body the end of the file cuts short, or whose size is 1 to
+    // 21, below its own header.
+    std::optional<record_header> next();
+
+private:
+    const regular_file& file_;
+    std::uint64_t position_;
 };
-snapshot_walk walk_snapshot(const std::string& path);
 
 // The state of a C64 that pictures are made of, as the snapshot holds it.
 struct c64_snapshot {
@@ -75,18 +82,18 @@ struct c64_snapshot {
     // The four C64MEM bytes in front of the RAM: CPU port data, CPU port
     // direction, EXROM, GAME.
     std::array<std::uint8_t, 4> memory_setup{};
-    std::array<std::uint8_t, 65536> ram{};
+    std::array<std::uint8_t, c64_ram_size> ram{};
     // $d000-$d03f.
-    std::array<std::uint8_t, 64> vic_registers{};
+    std::array<std::uint8_t, vic_register_count> vic_registers{};
     // $d800-$dbff; of the x64sc layouts only the low four bits, the width of
     // the chip.
-    std::array<std::uint8_t, 1024> color_ram{};
+    std::array<std::uint8_t, color_ram_size> color_ram{};
     // CIA2 port A: the output latch (PRA) and the data direction (DDRA, a set
     // bit is an output).
     std::uint8_t cia2_port_a = 0;
     std::uint8_t cia2_port_a_direction = 0;
     // The character ROM, when the snapshot saved the ROMs (C64ROM record).
-    std::optional<std::array<std::uint8_t, 4096>> character_rom;
+    std::optional<memlens::character_rom> character_rom;
     // Why a C64ROM record that the snapshot holds was not read (its version
     // has no known layout, or it is too short for its layout), for example
     // "record \"C64ROM\" 0.1 of machine \"C64\" has no known layout"; empty
@@ -95,8 +102,9 @@ struct c64_snapshot {
     std::string rom_not_read;
 };
 
-// Reads the snapshot at `path`. Throws snapshot_refused, with the reason,
-// for everything walk_snapshot refuses and for a machine that is not a C64,
+// Reads the snapshot at `path`. Refuses it (a refusal naming `path`) when
+// it cannot be opened or is not a regular file, for everything
+// read_snapshot_header and record_walk refuse, and for a machine that is not a C64,
 // a missing C64MEM, VIC-II (VIC-IISC) or CIA2 record, a record version
 // whose layout is not known, or a record too short for its layout. When a
 // record name occurs more than once, the last such record is the one read,

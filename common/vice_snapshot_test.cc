@@ -1,6 +1,7 @@
 #include "common/vice_snapshot.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/refusal.h"
+#include "common/regular_file.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 #include "tools/snapshot_bytes.h"
@@ -18,6 +21,17 @@ namespace {
 
 using testing::put_file;
 using testing::scoped_temp_dir;
+
+// Every record of the snapshot at `path`, as the walk hands them out.
+std::vector<record_header> records_of(const std::string& path) {
+    const regular_file file(path);
+    record_walk walk(file, read_snapshot_header(file).first_record);
+    std::vector<record_header> records;
+    while (std::optional<record_header> record = walk.next()) {
+        records.push_back(*record);
+    }
+    return records;
+}
 
 // Pieces whose every byte differs from its neighbours', with colour RAM whose
 // high four bits are set, as no chip stores them.
@@ -44,13 +58,15 @@ protected:
         return path;
     }
 
-    // The message read_c64_snapshot refuses `content` with, or "" when it
-    // reads it.
-    std::string refusal(const bytes& content) {
+    // The reason read_c64_snapshot refuses `content` for, or "" when it
+    // reads it. A refusal names the file it was given.
+    std::string refusal_of(const bytes& content) {
+        const std::string path = put(content);
         try {
-            read_c64_snapshot(put(content));
-        } catch (const snapshot_refused& refused) {
-            return refused.what();
+            read_c64_snapshot(path);
+        } catch (const refusal& refused) {
+            EXPECT_EQ(refused.file(), path);
+            return refused.reason();
         }
         return "";
     }
@@ -312,14 +328,26 @@ TEST_F(ViceSnapshot, EachBadInputIsRefusedWithItsReason) {
          "record \"CIA2\" 2.2 (24 bytes) is too short for its x64sc layout, which needs 25 bytes"},
         {"VIC-II too short for its colour RAM", c64sc_file_with({memory, cia2, cut_record(vicii_record(pieces, x64sc_vicii_1_3), 1806)}),
          "record \"VIC-II\" 1.3 (1806 bytes) is too short for its x64sc layout, which needs 1807 bytes"},
-        {"a record of size 0", [&] {
+        // A size of 0 ends the walk: the records behind it are not read.
+        {"a record of size 0 before the others", [&] {
              bytes file = header_then("C64", 0);
              const bytes record = filler_record("MAINCPU", 1, 1, 0);
              file.insert(file.end(), record.begin(), record.end());
              std::fill_n(file.end() - 4, 4, 0);
+             const bytes rest = joined({memory, cia2, vicii_record(pieces, x64_vicii_1_1)});
+             file.insert(file.end(), rest.begin(), rest.end());
              return file;
          }(),
-         "record \"MAINCPU\" at offset 37 declares 0 bytes, fewer than its 22-byte header"},
+         "no C64MEM record"},
+        {"a record of size 1", [&] {
+             bytes file = c64sc_file_with({memory});
+             const bytes record = filler_record("CIA1", 2, 2, 10);
+             file.insert(file.end(), record.begin(), record.end());
+             file[after_header + memory.size() + 18] = 1;
+             return file;
+         }(),
+         "record \"CIA1\" at offset " + std::to_string(after_header + memory.size()) +
+             " declares 1 bytes, fewer than its 22-byte header"},
         {"a record of size 21", [&] {
              bytes file = c64sc_file_with({memory});
              const bytes record = filler_record("CIA1", 2, 2, 10);
@@ -344,42 +372,60 @@ TEST_F(ViceSnapshot, EachBadInputIsRefusedWithItsReason) {
     };
     for (const refusal_case& each : cases) {
         SCOPED_TRACE(each.name);
-        EXPECT_EQ(refusal(each.content), each.reason);
+        EXPECT_EQ(refusal_of(each.content), each.reason);
     }
 }
 
+TEST_F(ViceSnapshot, AZeroFilledTailEndsTheWalkAsTheEndOfTheFileDoes) {
+    const c64_pieces pieces = sample_pieces();
+    bytes file = vice_snapshot_file(pieces, header_of("C64SC"), x64sc_vicii_1_2, 1, 2, false);
+    const std::size_t length = file.size();
+    file.resize(length + 8192, 0);
+    const std::string path = put(file);
+    const c64_snapshot snapshot = read_c64_snapshot(path);
+    EXPECT_TRUE(std::equal(pieces.ram.begin(), pieces.ram.end(), snapshot.ram.begin()));
+    EXPECT_EQ(snapshot.vic_registers[0x18], pieces.vic_registers[0x18]);
+    const std::vector<record_header> records = records_of(path);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().name, "KEYBOARD");
+    EXPECT_EQ(records.back().offset + records.back().size, length);
+}
+
 TEST_F(ViceSnapshot, AFileThatCannotBeOpenedOrIsNoRegularFileIsRefused) {
-    EXPECT_THROW(
-        {
-            try {
-                read_c64_snapshot(dir_.file("missing.vsf"));
-            } catch (const snapshot_refused& refused) {
-                EXPECT_STREQ(refused.what(), "cannot open: No such file or directory");
-                throw;
-            }
-        },
-        snapshot_refused);
-    EXPECT_THROW(
-        {
-            try {
-                read_c64_snapshot(dir_.path());
-            } catch (const snapshot_refused& refused) {
-                EXPECT_STREQ(refused.what(), "not a regular file");
-                throw;
-            }
-        },
-        snapshot_refused);
+    // A FIFO without a writer is refused at once rather than waited on.
+    const std::string fifo = dir_.file("no-writer.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct open_case {
+        std::string path;
+        std::string reason;
+    };
+    const open_case cases[] = {
+        {dir_.file("missing.vsf"), "cannot open: No such file or directory"},
+        {dir_.path(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {"/dev/null", "not a regular file"},
+    };
+    for (const open_case& each : cases) {
+        SCOPED_TRACE(each.path);
+        try {
+            read_c64_snapshot(each.path);
+            ADD_FAILURE() << "read";
+        } catch (const refusal& refused) {
+            EXPECT_EQ(refused.file(), each.path);
+            EXPECT_EQ(refused.reason(), each.reason);
+        }
+    }
 }
 
 TEST_F(ViceSnapshot, EveryCutOfASnapshotIsRefused) {
     const c64_pieces pieces = sample_pieces();
     const bytes complete = vice_snapshot_file(pieces, header_of("C64SC"), x64sc_vicii_1_1, 1, 2, true);
-    const snapshot_walk walk = walk_snapshot(put(complete));
+    const std::vector<record_header> records = records_of(put(complete));
     std::vector<std::size_t> cuts;
     for (std::size_t length = 0; length <= 120; ++length) {
         cuts.push_back(length);
     }
-    for (const record_header& record : walk.records) {
+    for (const record_header& record : records) {
         for (const std::size_t behind :
              {std::size_t{0}, std::size_t{1}, std::size_t{21}, std::size_t{22}, std::size_t{record.size - 1}}) {
             cuts.push_back(static_cast<std::size_t>(record.offset) + behind);
@@ -387,19 +433,19 @@ TEST_F(ViceSnapshot, EveryCutOfASnapshotIsRefused) {
     }
     // Only the last record, KEYBOARD, may go: the file then ends between two
     // records and holds all it needs.
-    const std::uint64_t keyboard = walk.records.back().offset;
+    const std::uint64_t keyboard = records.back().offset;
     for (const std::size_t length : cuts) {
         if (length >= complete.size()) {
             continue;
         }
         SCOPED_TRACE("cut after " + std::to_string(length) + " bytes");
         if (length == keyboard) {
-            EXPECT_EQ(refusal(first_bytes(complete, length)), "");
+            EXPECT_EQ(refusal_of(first_bytes(complete, length)), "");
         } else {
-            EXPECT_NE(refusal(first_bytes(complete, length)), "");
+            EXPECT_NE(refusal_of(first_bytes(complete, length)), "");
         }
     }
-    EXPECT_EQ(refusal(complete), "");
+    EXPECT_EQ(refusal_of(complete), "");
 }
 
 TEST_F(ViceSnapshot, TheWalkListsEveryRecordWhereItStands) {
@@ -407,19 +453,21 @@ TEST_F(ViceSnapshot, TheWalkListsEveryRecordWhereItStands) {
     vice_header_fields fields = header_of("PLUS4", 1, 1);
     const bytes file = joined({vice_header(fields), filler_record("MAINCPU", 1, 1, 47),
                                filler_record("PLUS4MEM", 1, 0, 100), filler_record("TED", 1, 3, 169)});
-    const snapshot_walk walk = walk_snapshot(put(file));
-    EXPECT_EQ(walk.header.machine, "PLUS4");
-    ASSERT_EQ(walk.records.size(), 3u);
-    EXPECT_EQ(walk.records[0].name, "MAINCPU");
-    EXPECT_EQ(walk.records[0].offset, 58u);
-    EXPECT_EQ(walk.records[0].size, 69u);
-    EXPECT_EQ(walk.records[1].name, "PLUS4MEM");
-    EXPECT_EQ(walk.records[1].offset, 58u + 69u);
-    EXPECT_EQ(walk.records[1].major, 1);
-    EXPECT_EQ(walk.records[1].minor, 0);
-    EXPECT_EQ(walk.records[2].name, "TED");
-    EXPECT_EQ(walk.records[2].offset, 58u + 69u + 122u);
-    EXPECT_EQ(walk.records[2].size, 191u);
+    const std::string path = put(file);
+    const regular_file opened(path);
+    EXPECT_EQ(read_snapshot_header(opened).machine, "PLUS4");
+    const std::vector<record_header> records = records_of(path);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].name, "MAINCPU");
+    EXPECT_EQ(records[0].offset, 58u);
+    EXPECT_EQ(records[0].size, 69u);
+    EXPECT_EQ(records[1].name, "PLUS4MEM");
+    EXPECT_EQ(records[1].offset, 58u + 69u);
+    EXPECT_EQ(records[1].major, 1);
+    EXPECT_EQ(records[1].minor, 0);
+    EXPECT_EQ(records[2].name, "TED");
+    EXPECT_EQ(records[2].offset, 58u + 69u + 122u);
+    EXPECT_EQ(records[2].size, 191u);
 }
 
 TEST(PortA, ThePinsOfInputsReadOneAndSelectTheBank) {

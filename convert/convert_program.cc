@@ -4,15 +4,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/replace_file.h"
+#include "common/classic_snapshot.h"
+#include "common/companion_run.h"
+#include "common/output_writer.h"
+#include "common/refusal.h"
+#include "common/text_output.h"
 #include "common/vice_snapshot.h"
-#include "convert/classic_snapshot.h"
 #include "convert/summary.h"
 
 namespace memlens {
@@ -37,32 +39,12 @@ constexpr std::string_view help_text =
     "Exit status: 0 converted; 1 the input was refused or the output could not\n"
     "be written; 2 a wrong command line.\n";
 
-// Writes all of `text`; a console that cannot take it has nobody to be told.
-void write_text(int fd, std::string_view text) {
-    while (text.empty() == false) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
+// Standard output carries what the user asked for (the summary, --help,
+// --version); a stream that cannot take it is a failure of the run.
+void check_standard_output(bool is_written) {
+    if (is_written == false) {
+        refuse_for_errno("standard output", "cannot write", errno);
     }
-}
-
-void write_line(int fd, const std::string& line) {
-    write_text(fd, line + "\n");
-}
-
-int report_usage_error(int err_fd, const std::string& what) {
-    write_line(err_fd, std::string(program_name) + ": " + what + "; see '" + std::string(program_name) + " --help'");
-    return convert_usage_error;
-}
-
-int report_failure(int err_fd, const std::string& file, const std::string& reason) {
-    write_line(err_fd, std::string(program_name) + ": " + file + ": " + reason);
-    return convert_failed;
 }
 
 enum class request { convert, help, version, wrong };
@@ -119,43 +101,34 @@ command_line parse_command_line(int argc, char* const* argv) {
     return parsed;
 }
 
-int convert(const std::string& input_name, const std::string& output_name, int out_fd, int err_fd) {
-    c64_snapshot snapshot;
-    try {
-        snapshot = read_c64_snapshot(input_name);
-    } catch (const snapshot_refused& refused) {
-        return report_failure(err_fd, input_name, refused.what());
+int convert(const std::string& input_name, const std::string& output_name, int out_fd) {
+    const c64_snapshot snapshot = read_c64_snapshot(input_name);
+    write_output_file(output_name, classic_snapshot_bytes(snapshot));
+    check_standard_output(write_line(out_fd, read_summary(input_name, snapshot)));
+    return exit_success;
+}
+
+int run(int argc, char* const* argv, int out_fd) {
+    const command_line parsed = parse_command_line(argc, argv);
+    switch (parsed.what) {
+    case request::help:
+        check_standard_output(write_text(out_fd, help_text));
+        return exit_success;
+    case request::version:
+        check_standard_output(write_line(out_fd, version_line(program_name)));
+        return exit_success;
+    case request::wrong:
+        refuse_usage(parsed.error);
+    case request::convert:
+        break;
     }
-    try {
-        replace_file(output_name, classic_snapshot_bytes(snapshot));
-    } catch (const output_failed& failed) {
-        return report_failure(err_fd, output_name, failed.what());
-    }
-    write_line(out_fd, read_summary(input_name, snapshot));
-    return convert_succeeded;
+    return convert(parsed.names[0], parsed.names[1], out_fd);
 }
 
 }  // namespace
 
 int run_convert(int argc, char* const* argv, int out_fd, int err_fd) {
-    const command_line parsed = parse_command_line(argc, argv);
-    switch (parsed.what) {
-    case request::help:
-        write_text(out_fd, help_text);
-        return convert_succeeded;
-    case request::version:
-        write_line(out_fd, std::string(program_name) + " " + MEMLENS_VERSION);
-        return convert_succeeded;
-    case request::wrong:
-        return report_usage_error(err_fd, parsed.error);
-    case request::convert:
-        break;
-    }
-    try {
-        return convert(parsed.names[0], parsed.names[1], out_fd, err_fd);
-    } catch (const std::bad_alloc&) {
-        return report_failure(err_fd, parsed.names[0], "out of memory");
-    }
+    return run_companion(program_name, err_fd, [&] { return run(argc, argv, out_fd); });
 }
 
 }  // namespace memlens

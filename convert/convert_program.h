@@ -4,14 +4,10 @@
 
 namespace memlens {
 
-// Exit statuses, as the manual page lists them.
-constexpr int convert_succeeded = 0;
-constexpr int convert_failed = 1;       // the input was refused or the output not written
-constexpr int convert_usage_error = 2;  // an unknown option or not two file names
-
 // Runs memlens-convert on the command line (argv[0] is the program's own
 // name) with its standard output on `out_fd` and its standard error on
-// `err_fd`, and returns the exit status. On success one summary line goes to
+// `err_fd`, and returns the exit status: 0 converted, 1 the input refused or
+// the output (or the summary) not written, 2 a wrong command line. On success one summary line goes to
 // `out_fd`; every failure is one line on `err_fd` and leaves no output file.
 // Runs in the calling process (the tests and the fuzzer call it directly);
 // it keeps no state from one call to the next.

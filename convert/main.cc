@@ -6,6 +6,7 @@
 #include "convert/convert_program.h"
 
 int main(int argc, char** argv) {
-    memlens::prepare_process(memlens::closed_output::discards);
+    memlens::prepare_process({.standard_output = memlens::closed_output::discards,
+                              .pipe_without_reader = memlens::broken_pipe::fails_the_write});
     return memlens::run_convert(argc, argv, STDOUT_FILENO, STDERR_FILENO);
 }

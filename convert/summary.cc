@@ -1,16 +1,11 @@
 #include "convert/summary.h"
 
+#include "common/vice_format.h"
+
 namespace memlens {
 
-namespace {
-
-std::string version_text(std::uint8_t major, std::uint8_t minor) {
-    return std::to_string(major) + "." + std::to_string(minor);
-}
-
-}  // namespace
-
 std::string read_summary(const std::string& input_name, const c64_snapshot& snapshot) {
+    using vice_format::version_text;
     const snapshot_header& header = snapshot.header;
     std::string vice = "no version block";
     if (header.version.has_value()) {

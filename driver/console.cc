@@ -6,9 +6,10 @@
 #include <charconv>
 #include <string>
 
+#include "common/escaped_text.h"
+#include "common/text_output.h"
 #include "driver/error_number.h"
 #include "driver/error_stop.h"
-#include "driver/system_call.h"
 
 namespace memlens {
 
@@ -39,19 +40,7 @@ void console::print_snapshot_name(std::string_view name) {
         put(name);
         return;
     }
-    constexpr std::string_view digits = "0123456789abcdef";
-    std::string shown;
-    for (const char character : name) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7f || (byte >= 0x80 && byte <= 0x9f)) {
-            shown += "\\x";
-            shown += digits[byte >> 4];
-            shown += digits[byte & 0xfu];
-        } else {
-            shown += character;
-        }
-    }
-    put(shown);
+    put(escaped_control_bytes(name));
 }
 
 void console::print_char(char character) {
@@ -87,7 +76,7 @@ void console::put(std::string_view bytes) {
         return;
     }
     if (is_terminal_) {
-        if (write_all(bytes) == false) {
+        if (write_text(fd_, bytes) == false) {
             fail();
         }
         return;
@@ -107,27 +96,13 @@ void console::put(std::string_view bytes) {
     }
 }
 
-bool console::write_all(std::string_view bytes) const {
-    // A stream such as a socket may take a piece in parts; only a refusal
-    // or a write that stores nothing counts as the console failing.
-    while (bytes.empty() == false) {
-        const ssize_t written =
-            transfer_repeating(fd_, POLLOUT, [&] { return ::write(fd_, bytes.data(), bytes.size()); });
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 void console::write_out_buffer() {
     if (used_ == 0 || has_failed_) {
         return;
     }
     const std::string_view waiting(buffer_.data(), used_);
     used_ = 0;
-    if (write_all(waiting) == false) {
+    if (write_text(fd_, waiting) == false) {
         fail();
     }
 }

@@ -44,9 +44,6 @@ private:
     static constexpr std::size_t buffer_size = 256;
 
     void put(std::string_view bytes);
-    // Writes the bytes to the stream; false when the system refused or
-    // stored only part after all retries.
-    bool write_all(std::string_view bytes) const;
     void write_out_buffer();
     void fail();
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "common/hex_text.h"
 #include "driver/console.h"
 #include "driver/error_number.h"
 
@@ -49,15 +50,10 @@ _Unwind_Reason_Code note_frame(_Unwind_Context* context, void* data) {
     return _URC_NO_REASON;
 }
 
+// Eight digits with upper-case letters, as the report has always shown them.
 void print_address(std::uintptr_t address) {
-    constexpr std::string_view digits = "0123456789ABCDEF";
-    constexpr int width = 8;
-    char field[width];
-    for (int i = width - 1; i >= 0; --i) {
-        field[i] = digits[address & 0xf];
-        address >>= 4;
-    }
-    the_console().print_text(std::string_view(field, width));
+    constexpr std::size_t width = 8;
+    the_console().print_text(hex_digits(address, width, hex_letters::upper_case));
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include <limits>
 
+#include "common/system_call.h"
 #include "driver/error_number.h"
 #include "driver/error_stop.h"
-#include "driver/system_call.h"
 
 namespace memlens {
 

@@ -6,7 +6,9 @@
 
 int main(int argc, char** argv) {
     // A console that cannot be written ends the run with 101, also when
-    // standard output was closed.
-    memlens::prepare_process(memlens::closed_output::fails);
+    // standard output was closed; a reader that has gone ends it by SIGPIPE,
+    // as the system does.
+    memlens::prepare_process(
+        {.standard_output = memlens::closed_output::fails, .pipe_without_reader = memlens::broken_pipe::ends_process});
     return memlens::run_program(argc, argv, STDOUT_FILENO);
 }

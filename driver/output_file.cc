@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/system_call.h"
 #include "driver/error_number.h"
 #include "driver/error_stop.h"
-#include "driver/system_call.h"
 
 namespace memlens {
 

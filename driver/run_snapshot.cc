@@ -4,6 +4,7 @@
 #include "driver/console.h"
 #include "driver/input_file.h"
 #include "driver/text.h"
+#include "export/file_layout.h"
 #include "export/writers.h"
 #include "snapshot/header_check.h"
 #include "snapshot/machine_state.h"
@@ -37,14 +38,20 @@ bool read_snapshot(const std::string& input_name, machine_state& machine) {
     return true;
 }
 
+std::string name_of(const std::string& output_base_name, file_kind kind) {
+    return output_base_name + std::string(kind_row(kind).suffix);
+}
+
 // Exactly one image file: the mode bits choose it.
 void write_image(const machine_state& machine, const video_state& video, const std::string& output_base_name) {
-    if (video.is_bitmap_mode == false) {
-        write_petscii(output_base_name + std::string(petscii_format.suffix), machine, video);
-    } else if (video.is_multicolor) {
-        write_koala(output_base_name + std::string(koala_format.suffix), machine, video);
+    const file_kind image = image_kind(video);
+    const std::string name = name_of(output_base_name, image);
+    if (image == file_kind::koala) {
+        write_koala(name, machine, video);
+    } else if (image == file_kind::hires) {
+        write_hires(name, machine, video);
     } else {
-        write_hires(output_base_name + std::string(hires_format.suffix), machine, video);
+        write_petscii(name, machine, video);
     }
 }
 
@@ -57,7 +64,7 @@ run_outcome run_snapshot(const std::string& input_name, const std::string& outpu
     }
     const video_state video = analyse_video_state(machine);
     write_image(machine, video, output_base_name);
-    write_sprites(output_base_name + std::string(sprite_set_format.suffix), machine, video);
+    write_sprites(name_of(output_base_name, file_kind::sprite_set), machine, video);
     return run_outcome::complete;
 }
 

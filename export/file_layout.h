@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "common/c64_file_format.h"
+#include "snapshot/machine_state.h"
+#include "video/video_state.h"
 
 namespace memlens {
 
 struct layout_part {
-    // Printed before the bytes are written; empty for a part that the report
-    // does not name.
+    // The report's piece, printed before the bytes are written; empty for a
+    // part that the report does not name.
     std::string_view report_piece;
     // Straight from the captured memory, or a constant of the format; empty
     // for a piece that names what is left out.
@@ -33,5 +35,17 @@ struct file_layout {
     std::string_view heading;
     std::vector<layout_part> parts;
 };
+
+// The file's bytes, the parts one after another: the same bytes that
+// write_layout stores, for a program that writes them its own way.
+std::vector<std::uint8_t> layout_bytes(const file_layout& layout);
+
+// The kind of the one image file that the mode bits choose: a PETSCII
+// screen in text mode, a Koala picture in multicolour bitmap mode, else a
+// hires picture.
+file_kind image_kind(const video_state& video);
+
+// The layout of a file of `kind` for the captured state.
+file_layout layout_of(file_kind kind, const machine_state& machine, const video_state& video);
 
 }  // namespace memlens

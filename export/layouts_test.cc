@@ -145,7 +145,7 @@ TEST(Layouts, PetsciiHoldsTheFontOnlyWhenItLiesInRam) {
         state.video.has_custom_font = false;
         const machine_state& machine = *state.machine;
         const file_layout layout = petscii_layout(machine, state.video);
-        EXPECT_EQ(layout.format, &petscii_without_font_format);
+        EXPECT_EQ(layout.format, &petscii_without_character_set_format);
         expect_layout(layout, {
                                   constant(" load address", {0x00, 0x30}),
                                   constant(", skipping original font", {}),

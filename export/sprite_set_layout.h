@@ -2,8 +2,6 @@
 #pragma once
 
 #include "export/file_layout.h"
-#include "snapshot/machine_state.h"
-#include "video/video_state.h"
 
 namespace memlens {
 

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "common/companion_run.h"
+#include "common/refusal.h"
 #include "common/vice_snapshot.h"
 #include "convert/convert_program.h"
 #include "driver/program_entry.h"
@@ -212,7 +214,7 @@ void check_memlens_on(const workspace& space) {
     std::optional<memlens::c64_snapshot> snapshot;
     try {
         snapshot = memlens::read_c64_snapshot(space.input());
-    } catch (const memlens::snapshot_refused&) {
+    } catch (const memlens::refusal&) {
         finding("a converted input that the reader then refuses");
     }
     std::string console;
@@ -241,9 +243,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const workspace& space = the_workspace();
     put_file(space.input(), std::span(data, size));
     const int status = space.run_convert();
-    if (status == memlens::convert_succeeded) {
+    if (status == memlens::exit_success) {
         check_memlens_on(space);
-    } else if (status == memlens::convert_failed) {
+    } else if (status == memlens::exit_refused) {
         if (space.left_behind().empty() == false) {
             finding("a refused input that leaves a file behind");
         }

@@ -117,9 +117,9 @@ std::vector<seed> all_seeds() {
     seeds.push_back(with_choice("koala", koala_input, memlens_file(koala_format, 1)));
     seeds.push_back(with_choice("hires", hires_input, memlens_file(hires_format, 2)));
     seeds.push_back(with_choice("petscii", petscii_input, memlens_file(petscii_format, 3)));
-    seeds.push_back(with_choice("petscii-rom", petscii_input, memlens_file(petscii_without_font_format, 4)));
+    seeds.push_back(with_choice("petscii-rom", petscii_input, memlens_file(petscii_without_character_set_format, 4)));
     seeds.push_back(with_choice("petscii-chargen-lower", petscii_input | chargen_bit | lower_case_bit,
-                                memlens_file(petscii_without_font_format, 5)));
+                                memlens_file(petscii_without_character_set_format, 5)));
     seeds.push_back(with_choice("sprite-set", sprite_set_input, memlens_file(sprite_set_format, 6)));
     seeds.push_back(with_choice("sprite-set-scaled", sprite_set_input | scale_bit, memlens_file(sprite_set_format, 7)));
     seeds.push_back(with_choice("koala-short", koala_input, bytes(100, 0)));

@@ -23,8 +23,8 @@
 
 #include "fuzz/harness_files.h"
 #include "fuzz/png_fuzz_input.h"
+#include "picture/screen_render.h"
 #include "png/png_program.h"
-#include "png/screen_render.h"
 
 namespace memlens::png_fuzz {
 namespace {
@@ -75,7 +75,7 @@ void render_chip_state(std::span<const std::uint8_t> rest, bool shows_border, bo
         return rest.empty() ? 0 : rest[at++ % rest.size()];
     };
     std::array<std::uint8_t, vic_register_count> registers{};
-    std::array<std::uint8_t, color_ram_cells> color_ram{};
+    std::array<std::uint8_t, color_ram_size> color_ram{};
     for (std::uint8_t& value : registers) {
         value = next();
     }

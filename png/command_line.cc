@@ -5,7 +5,7 @@
 #include <charconv>
 #include <vector>
 
-#include "png/picture_stop.h"
+#include "common/refusal.h"
 
 namespace memlens {
 
@@ -18,8 +18,6 @@ enum option_code : int {
     chargen,
     background,
     lower_case,
-    help,
-    version,
 };
 
 constexpr option long_options[] = {
@@ -29,8 +27,8 @@ constexpr option long_options[] = {
     {"chargen", required_argument, nullptr, chargen},
     {"background", required_argument, nullptr, background},
     {"lower-case", no_argument, nullptr, lower_case},
-    {"help", no_argument, nullptr, help},
-    {"version", no_argument, nullptr, version},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -46,8 +44,8 @@ constexpr std::string_view usage =
     "  --chargen FILE    the character ROM (4096 bytes) for a snapshot without one\n"
     "  --background N    colour 0-15 behind a PETSCII screen or sprite set (default 0)\n"
     "  --lower-case      draw a PETSCII screen without its font in the lower-case set\n"
-    "  --help            show this text and exit\n"
-    "  --version         show the version and exit\n"
+    "  -h, --help        show this text and exit\n"
+    "  -V, --version     show the version and exit\n"
     "\n"
     "Exit status: 0 picture written, 1 input refused or output not written,\n"
     "2 wrong command line.\n";
@@ -78,7 +76,7 @@ picture_options read_command_line(int argc, const char* const* argv) {
     opterr = 0;
     picture_options options;
     for (;;) {
-        const int code = getopt_long(argc, arguments.data(), "", long_options, nullptr);
+        const int code = getopt_long(argc, arguments.data(), "hV", long_options, nullptr);
         if (code == -1) {
             break;
         }
@@ -101,26 +99,29 @@ picture_options read_command_line(int argc, const char* const* argv) {
         case lower_case:
             options.petscii_rom_half = rom_half::lower_case;
             break;
-        case help:
+        case 'h':
             options.wants_help = true;
             break;
-        case version:
+        case 'V':
             options.wants_version = true;
             break;
         default: {
             // optind has passed the argument that getopt_long refused; optopt
             // holds the code of a known option whose value was missing or
-            // not wanted, 0 for an unknown long option.
+            // not wanted, 0 for an unknown long option, the letter of an
+            // unknown short one.
             const std::size_t refused = static_cast<std::size_t>(optind > 0 ? optind - 1 : 0);
             const std::string given = refused < static_cast<std::size_t>(argc) ? arguments[refused] : "";
-            if (optopt >= no_border) {
+            if (optopt >= no_border || optopt == 'h' || optopt == 'V') {
                 if (given.find('=') != std::string::npos) {
-                    refuse_usage("option '" + given.substr(0, given.find('=')) +
-                                 "' takes no value (see memlens-png --help)");
+                    refuse_usage("option '" + given.substr(0, given.find('=')) + "' takes no value");
                 }
-                refuse_usage("option '" + given + "' needs a value (see memlens-png --help)");
+                refuse_usage("option '" + given + "' needs a value");
             }
-            refuse_usage("unknown option '" + given + "' (see memlens-png --help)");
+            if (given.starts_with("--") == false && optopt != 0) {
+                refuse_usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+            }
+            refuse_usage("unknown option '" + given + "'");
         }
         }
     }
@@ -130,7 +131,7 @@ picture_options read_command_line(int argc, const char* const* argv) {
     const int names = argc - optind;
     if (names != 2) {
         refuse_usage("expected <input> <output.png>, got " + std::to_string(names) +
-                     (names == 1 ? " file name" : " file names") + " (see memlens-png --help)");
+                     (names == 1 ? " file name" : " file names"));
     }
     options.input = arguments[static_cast<std::size_t>(optind)];
     options.output = arguments[static_cast<std::size_t>(optind) + 1];

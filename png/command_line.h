@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "png/file_render.h"
+#include "picture/file_render.h"
 
 namespace memlens {
 

@@ -2,7 +2,7 @@
 // today, pixel for pixel and colour for colour.
 #include <gtest/gtest.h>
 
-#include "png/testing/decoded_png.h"
+#include "picture/testing/decoded_png.h"
 #include "png/testing/run_png.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

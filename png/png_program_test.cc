@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/character_rom_search.h"
+#include "picture/file_render.h"
+#include "picture/testing/decoded_png.h"
+#include "picture/testing/memlens_files.h"
 #include "png/command_line.h"
-#include "png/file_render.h"
-#include "png/rom_search.h"
-#include "png/testing/decoded_png.h"
-#include "png/testing/memlens_files.h"
 #include "png/testing/run_png.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -109,17 +109,23 @@ bool system_has_rom() {
 }
 
 TEST(PngProgram, HelpGoesToStandardOutput) {
-    const png_run run = run_png({"--help"});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, usage_text());
-    EXPECT_EQ(run.errors, "");
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const png_run run = run_png({option});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, usage_text());
+        EXPECT_EQ(run.errors, "");
+    }
 }
 
 TEST(PngProgram, VersionNamesTheProgramAndItsPackage) {
-    const png_run run = run_png({"--version"});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, "memlens-png (memlens) 1.2\n");
-    EXPECT_EQ(run.errors, "");
+    for (const char* option : {"--version", "-V"}) {
+        SCOPED_TRACE(option);
+        const png_run run = run_png({option});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, "memlens-png (memlens) 1.2\n");
+        EXPECT_EQ(run.errors, "");
+    }
 }
 
 TEST(PngProgram, AWrongCommandLineExitsWithTwoAndOneLine) {
@@ -133,25 +139,27 @@ TEST(PngProgram, AWrongCommandLineExitsWithTwoAndOneLine) {
         std::string line;
     };
     const usage_case cases[] = {
-        {{}, "expected <input> <output.png>, got 0 file names (see memlens-png --help)"},
-        {{in}, "expected <input> <output.png>, got 1 file name (see memlens-png --help)"},
-        {{in, out, out}, "expected <input> <output.png>, got 3 file names (see memlens-png --help)"},
-        {{"--frame", in, out}, "unknown option '--frame' (see memlens-png --help)"},
-        {{"-x", in, out}, "unknown option '-x' (see memlens-png --help)"},
-        {{in, out, "--scale"}, "option '--scale' needs a value (see memlens-png --help)"},
-        {{"--no-border=1", in, out}, "option '--no-border' takes no value (see memlens-png --help)"},
+        {{}, "expected <input> <output.png>, got 0 file names"},
+        {{in}, "expected <input> <output.png>, got 1 file name"},
+        {{in, out, out}, "expected <input> <output.png>, got 3 file names"},
+        {{"--frame", in, out}, "unknown option '--frame'"},
+        {{"-x", in, out}, "unknown option '-x'"},
+        {{in, out, "--scale"}, "option '--scale' needs a value"},
+        {{"--no-border=1", in, out}, "option '--no-border' takes no value"},
         {{"--scale", "0", in, out}, "--scale takes a whole number from 1 to 16, not '0'"},
         {{"--scale", "17", in, out}, "--scale takes a whole number from 1 to 16, not '17'"},
         {{"--scale", "2x", in, out}, "--scale takes a whole number from 1 to 16, not '2x'"},
         {{"--scale", "", in, out}, "--scale takes a whole number from 1 to 16, not ''"},
         {{"--scale=-1", in, out}, "--scale takes a whole number from 1 to 16, not '-1'"},
         {{"--background", "16", in, out}, "--background takes a whole number from 0 to 15, not '16'"},
+        {{"--help=all"}, "option '--help' takes no value"},
     };
     for (const usage_case& row : cases) {
         SCOPED_TRACE(row.line);
         const png_run run = run_png(row.arguments);
         EXPECT_EQ(run.exit_status, 2);
-        EXPECT_EQ(run.errors, "memlens-png: " + row.line + "\n");
+        // The hint to --help closes every usage line.
+        EXPECT_EQ(run.errors, "memlens-png: " + row.line + "; see 'memlens-png --help'\n");
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"in-koala.kla"});
     }
@@ -456,7 +464,7 @@ TEST(PngProgram, EachMemlensFileIsDrawn) {
 
 TEST(PngProgram, APetsciiScreenWithoutItsFontUsesTheRomHalfChosen) {
     const scoped_temp_dir dir;
-    memlens_file petscii(petscii_without_font_format);
+    memlens_file petscii(petscii_without_character_set_format);
     petscii.at(file_part::screen_matrix, 0) = 0x41;
     petscii.at(file_part::color_ram, 0) = 0x02;
     put_file(dir.file("a-petscii.bin"), petscii.bytes());
@@ -479,7 +487,7 @@ TEST(PngProgram, APetsciiScreenWithoutFontOrRomIsBlocksWithANote) {
         GTEST_SKIP() << "a VICE installation of this machine holds a character ROM";
     }
     const scoped_temp_dir dir;
-    memlens_file petscii(petscii_without_font_format);
+    memlens_file petscii(petscii_without_character_set_format);
     petscii.at(file_part::screen_matrix, 0) = 0x41;
     petscii.at(file_part::screen_matrix, 1) = 0x20;
     petscii.at(file_part::color_ram, 0) = 0x02;

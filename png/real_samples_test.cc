@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "png/testing/decoded_png.h"
+#include "picture/testing/decoded_png.h"
 #include "png/testing/run_png.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "png/testing/decoded_png.h"
+#include "picture/testing/decoded_png.h"
 #include "png/testing/run_png.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"

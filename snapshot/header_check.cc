@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/byte_fields.h"
+#include "common/vice_format.h"
 #include "driver/console.h"
 #include "driver/input_file.h"
 
@@ -12,17 +13,17 @@ namespace memlens {
 
 namespace {
 
-using namespace std::string_view_literals;
+using vice_format::machine_name_size;
+using vice_format::magic_size;
+using vice_format::snapshot_magic;
+using vice_format::version_block_size;
+using vice_format::version_marker;
+using vice_format::version_marker_size;
 
-constexpr std::string_view snapshot_magic = "VICE Snapshot File\x1a"sv;
-constexpr std::string_view version_marker = "VICE Version\x1a"sv;
 constexpr std::string_view accepted_machine = "C64";
 constexpr std::uint8_t accepted_major = 1;
 constexpr std::uint8_t accepted_minor = 1;
 constexpr char bell = '\a';
-// Header layout: magic 19, version major 1 and minor 1, machine name 16,
-// then the optional version block: marker 13, 8 bytes passed over.
-constexpr std::uint64_t version_block_size = version_marker.size() + 8;
 
 header_verdict reject(input_file& snapshot, std::string_view reason) {
     console& out = the_console();
@@ -39,7 +40,7 @@ header_verdict check_snapshot_header(input_file& snapshot) {
     console& out = the_console();
     out.print_text("snapshot header check: ");
 
-    std::array<std::uint8_t, snapshot_magic.size()> magic{};
+    std::array<std::uint8_t, magic_size> magic{};
     snapshot.exact_read(magic);
     if (field_text(magic) != snapshot_magic) {
         return reject(snapshot, "wrong header");
@@ -60,7 +61,7 @@ header_verdict check_snapshot_header(input_file& snapshot) {
     }
     out.print_text("(ok)");
 
-    std::array<std::uint8_t, 16> machine_name{};
+    std::array<std::uint8_t, machine_name_size> machine_name{};
     snapshot.exact_read(machine_name);
     out.print_text(", machine: \"");
     out.print_snapshot_name(field_text(machine_name));
@@ -74,8 +75,8 @@ header_verdict check_snapshot_header(input_file& snapshot) {
 
     const std::uint64_t block_start = snapshot.current_position();
     // Read whether or not a block follows: a file needs these 13 bytes to
-    // pass even without the block.
-    std::array<std::uint8_t, version_marker.size()> marker{};
+    // pass even without the block, whose other 8 bytes are passed over.
+    std::array<std::uint8_t, version_marker_size> marker{};
     snapshot.exact_read(marker);
     out.print_text(", vice version ");
     if (field_text(marker) == version_marker) {

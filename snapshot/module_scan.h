@@ -9,10 +9,6 @@ namespace memlens {
 class input_file;
 struct machine_state;
 
-// Module record header: name 16, version major 1 and minor 1, size 4
-// (little-endian, the whole record including these bytes).
-constexpr std::uint64_t module_header_size = 16 + 1 + 1 + 4;
-
 // Whether the scan goes on behind a record.
 enum class scan_step {
     next_record,  // the position is at the next record (or at the file's end)

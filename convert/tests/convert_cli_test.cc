@@ -372,7 +372,7 @@ TEST(ConvertProgram, HelpAndVersionGoToStandardOutput) {
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"}, {"-V"}}) {
         const convert_result version = run_convert_program(arguments);
         EXPECT_EQ(version.exit_status, 0);
-        EXPECT_EQ(version.output, "memlens-convert 1.2\n");
+        EXPECT_EQ(version.output, "memlens-convert (memlens) 1.2\n");
         EXPECT_EQ(version.errors, "");
     }
 }

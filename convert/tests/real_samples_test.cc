@@ -4,6 +4,7 @@
 // when the folder of samples is not there.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "convert/tests/run_convert.h"
 #include "tests/support/expected_files.h"
@@ -20,39 +22,73 @@
 namespace memlens::testing {
 namespace {
 
-// What SOURCES.md's inspection listing says of one sample.
+// What SOURCES.md says of one sample: the inspection listing of the first
+// batch, the table of the second.
 struct sample_facts {
     std::string machine;
-    // Present for the C64 samples: the mode text ("text", "bitmap+MC", ...),
-    // three registers, and the bank address as four hex digits.
-    std::string mode;
+    // "1.1", "2.0", ...
+    std::string format;
+    // Present for the C64 samples: three registers as two hex digits, and
+    // the bank address as four.
     std::string d011;
     std::string d016;
     std::string d018;
     std::string bank;
 };
 
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> table_cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream row(line);
+    std::string cell;
+    while (std::getline(row, cell, '|')) {
+        cells.push_back(trimmed(cell));
+    }
+    return cells;
+}
+
 std::map<std::string, sample_facts> read_sources(const std::string& path) {
     std::ifstream in(path);
     std::map<std::string, sample_facts> samples;
     const std::regex section("^## (\\S+\\.vsf)$");
-    const std::regex header(" machine=(\\S+) ");
-    const std::regex video(
-        "VIC layout .*: d011=([0-9a-f]{2}) d016=([0-9a-f]{2}) d018=([0-9a-f]{2}) .*-> ([A-Za-z+]+);");
+    const std::regex header(" header=(\\S+) machine=(\\S+) ");
+    const std::regex video("VIC layout .*: d011=([0-9a-f]{2}) d016=([0-9a-f]{2}) d018=([0-9a-f]{2}) ");
     const std::regex cia2("CIA2 PRA=.*-> VIC bank [0-3] \\(\\$([0-9a-f]{4})\\)");
+    const std::regex table_state(
+        "\\$d011=\\$([0-9a-f]{2}) \\$d016=\\$([0-9a-f]{2}) \\$d018=\\$([0-9a-f]{2});.*VIC bank ([0-3])");
     std::string line;
     sample_facts* current = nullptr;
     while (std::getline(in, line)) {
         std::smatch match;
-        if (std::regex_match(line, match, section)) {
+        // | # | file | size | sha256 | repository | path | commit | header | machine | version block | modules | VIC-II
+        // state | notes |
+        const std::vector<std::string> cells = table_cells(line);
+        if (cells.size() >= 13 && cells[2].ends_with(".vsf") && std::isdigit(static_cast<unsigned char>(cells[1][0]))) {
+            sample_facts& facts = samples[cells[2]];
+            facts.format = cells[8];
+            facts.machine = cells[9];
+            if (std::regex_search(cells[12], match, table_state)) {
+                facts.d011 = match[1];
+                facts.d016 = match[2];
+                facts.d018 = match[3];
+                constexpr const char* bank_addresses[] = {"0000", "4000", "8000", "c000"};
+                facts.bank = bank_addresses[std::stoi(match[4])];
+            }
+            current = nullptr;
+        } else if (std::regex_match(line, match, section)) {
             current = &samples[match[1]];
         } else if (current != nullptr && std::regex_search(line, match, header)) {
-            current->machine = match[1];
+            current->format = match[1];
+            current->machine = match[2];
         } else if (current != nullptr && std::regex_search(line, match, video)) {
             current->d011 = match[1];
             current->d016 = match[2];
             current->d018 = match[3];
-            current->mode = match[4];
         } else if (current != nullptr && std::regex_search(line, match, cia2)) {
             current->bank = match[1];
         }
@@ -62,11 +98,22 @@ std::map<std::string, sample_facts> read_sources(const std::string& path) {
 
 // memlens ignores the extended colour bit: bitmap mode makes a Koala or a
 // hires file, by the multicolour bit, and text mode a PETSCII screen.
-std::string picture_suffix(const std::string& mode) {
-    if (mode.find("bitmap") != std::string::npos) {
-        return mode.find("MC") != std::string::npos ? "-koala.kla" : "-hires.hir";
+std::string picture_suffix(const sample_facts& facts) {
+    const unsigned d011 = static_cast<unsigned>(std::stoul(facts.d011, nullptr, 16));
+    const unsigned d016 = static_cast<unsigned>(std::stoul(facts.d016, nullptr, 16));
+    if ((d011 & 0x20u) != 0) {
+        return (d016 & 0x10u) != 0 ? "-koala.kla" : "-hires.hir";
     }
     return "-petscii.bin";
+}
+
+// What the reader says of a file that is no C64 snapshot: the format is
+// checked before the machine.
+std::string refusal_of_other_machine(const sample_facts& facts) {
+    if (facts.format != "1.1" && facts.format != "2.0") {
+        return "snapshot format " + facts.format + " is not known (1.1 and 2.0 are)";
+    }
+    return "machine \"" + facts.machine + "\" is not a C64";
 }
 
 TEST(RealSamples, EveryC64SampleConvertsAndMemlensSeesItsBankAndMode) {
@@ -93,13 +140,12 @@ TEST(RealSamples, EveryC64SampleConvertsAndMemlensSeesItsBankAndMode) {
         if (facts.machine != "C64" && facts.machine != "C64SC") {
             EXPECT_EQ(converted.exit_status, 1);
             EXPECT_EQ(converted.output, "");
-            EXPECT_EQ(converted.errors,
-                      "memlens-convert: " + input + ": machine \"" + facts.machine + "\" is not a C64\n");
+            EXPECT_EQ(converted.errors, "memlens-convert: " + input + ": " + refusal_of_other_machine(facts) + "\n");
             EXPECT_EQ(names_in(dir.path()), std::set<std::string>{});
             continue;
         }
         c64_samples += 1;
-        ASSERT_FALSE(facts.mode.empty() || facts.bank.empty()) << "SOURCES.md lacks the mode or bank of " << name;
+        ASSERT_FALSE(facts.d011.empty() || facts.bank.empty()) << "SOURCES.md lacks the registers or bank of " << name;
         EXPECT_EQ(converted.exit_status, 0) << converted.errors;
         EXPECT_EQ(converted.errors, "");
         EXPECT_EQ(converted.output.rfind(input + ": ", 0), 0u) << converted.output;
@@ -112,7 +158,7 @@ TEST(RealSamples, EveryC64SampleConvertsAndMemlensSeesItsBankAndMode) {
         EXPECT_NE(result.output.find("\n $d016 = $00" + facts.d016 + "\n"), std::string::npos);
         EXPECT_NE(result.output.find("\n $d018 = $00" + facts.d018 + "\n"), std::string::npos);
         EXPECT_EQ(names_in(dir.path()),
-                  (std::set<std::string>{"classic.vsf", "out" + picture_suffix(facts.mode), "out-spriteset.spr"}));
+                  (std::set<std::string>{"classic.vsf", "out" + picture_suffix(facts), "out-spriteset.spr"}));
     }
     EXPECT_GT(c64_samples, 0);
 }

@@ -1,0 +1,31 @@
+# The one way a test executable joins the build: GoogleTest's main, the
+# project's warnings, and every test it holds registered with CTest. A test
+# that cannot run here (GTEST_SKIP, for example the real samples when their
+# folder is absent) counts as skipped in CTest's summary, not as passed.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# The real VICE snapshots beside the project, which some tests read when the
+# folder is there.
+set(MEMLENS_REAL_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/real" CACHE PATH
+    "Folder of real VICE snapshots read by the tests that look for them")
+
+# memlens_test_executable(NAME SOURCES ... [LIBRARIES ...] [DEFINITIONS ...]
+#                         [DEPENDS targets the tests run, built first])
+function(memlens_test_executable name)
+  cmake_parse_arguments(PARSE_ARGV 1 test "" "" "SOURCES;LIBRARIES;DEFINITIONS;DEPENDS")
+  add_executable(${name} ${test_SOURCES})
+  target_link_libraries(${name} PRIVATE ${test_LIBRARIES} GTest::gtest_main memlens_warnings)
+  if(test_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${test_DEFINITIONS})
+  endif()
+  if(test_DEPENDS)
+    add_dependencies(${name} ${test_DEPENDS})
+  endif()
+  # The table rows are named; their values, which may hold pointers, stay
+  # out of the test names.
+  gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()

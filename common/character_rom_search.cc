@@ -1,0 +1,70 @@
+#include "common/character_rom_search.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/refusal.h"
+#include "common/regular_file.h"
+
+namespace memlens {
+
+namespace {
+
+constexpr const char* vice_rom_subfolder = "/vice/C64";
+constexpr const char* system_folders[] = {
+    "/usr/share/vice/C64",
+    "/usr/lib/vice/C64",
+    "/usr/local/share/vice/C64",
+    "/usr/local/lib/vice/C64",
+};
+// The name VICE gives the file, and the name of the chip's part number
+// under which some distributions install it.
+constexpr const char* rom_names[] = {"chargen", "chargen-901225-01.bin"};
+
+}  // namespace
+
+std::vector<std::string> vice_rom_folders(const char* xdg_data_home, const char* home) {
+    std::vector<std::string> folders;
+    // The base directory rules ignore a relative XDG_DATA_HOME.
+    if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
+        folders.push_back(std::string(xdg_data_home) + vice_rom_subfolder);
+    } else if (home != nullptr && home[0] != '\0') {
+        folders.push_back(std::string(home) + "/.local/share" + vice_rom_subfolder);
+    }
+    folders.insert(folders.end(), std::begin(system_folders), std::end(system_folders));
+    return folders;
+}
+
+std::vector<std::string> character_rom_candidates(const std::vector<std::string>& folders) {
+    std::vector<std::string> candidates;
+    for (const std::string& folder : folders) {
+        for (const char* name : rom_names) {
+            candidates.push_back(folder + "/" + name);
+        }
+    }
+    return candidates;
+}
+
+std::optional<std::string> find_vice_character_rom() {
+    const std::vector<std::string> candidates =
+        character_rom_candidates(vice_rom_folders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+    for (const std::string& candidate : candidates) {
+        if (is_readable_file_of_size(candidate, character_rom_size)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+character_rom read_character_rom(const std::string& path) {
+    const small_file file = read_small_file(path, character_rom_size);
+    if (file.size != character_rom_size) {
+        refuse(path, "a character ROM has " + std::to_string(character_rom_size) + " bytes, this file has " +
+                         std::to_string(file.size));
+    }
+    character_rom rom{};
+    std::copy(file.bytes.begin(), file.bytes.end(), rom.begin());
+    return rom;
+}
+
+}  // namespace memlens

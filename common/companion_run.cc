@@ -1,0 +1,34 @@
+#include "common/companion_run.h"
+
+#include <new>
+#include <string>
+
+#include "common/refusal.h"
+#include "common/text_output.h"
+
+namespace memlens {
+
+int run_companion(std::string_view program, int err_fd, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const refusal& refused) {
+        say(program, err_fd, refused.what());
+        return exit_refused;
+    } catch (const usage_refusal& refused) {
+        say(program, err_fd, std::string(refused.what()) + "; see '" + std::string(program) + " --help'");
+        return exit_usage;
+    } catch (const std::bad_alloc&) {
+        say(program, err_fd, "out of memory");
+        return exit_refused;
+    }
+}
+
+void say(std::string_view program, int fd, std::string_view text) {
+    write_line(fd, std::string(program) + ": " + std::string(text));
+}
+
+std::string version_line(std::string_view program) {
+    return std::string(program) + " (memlens) " MEMLENS_VERSION;
+}
+
+}  // namespace memlens

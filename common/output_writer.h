@@ -1,0 +1,36 @@
+// Writing an output file as careful tools write one. A name that is a
+// regular file, or no file yet, gets its content through a temporary file
+// in the same folder that is renamed over it once complete and on the disk,
+// so that it appears whole or not at all, also after a signal. A name that
+// is a device or a FIFO is opened and written directly, as a shell's
+// redirection would. A symbolic link is followed: the file it names is
+// written, never the link replaced.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace memlens {
+
+// Writes `content` as the output `path`. A new or replaced regular file
+// gets mode 0666 less the file-creation mask. Refuses (a refusal naming
+// `path`) when a step fails: a folder that cannot take the temporary file,
+// an existing file that the user may not write (kept as it is), a device
+// that refuses the bytes (ENOSPC of /dev/full, EPIPE of a FIFO whose reader
+// has gone, ENXIO of a FIFO without a reader), a link that leads nowhere
+// writable. On a refusal the temporary file is removed and whatever stood
+// at `path` is left as it was.
+void write_output_file(const std::string& path, std::span<const std::uint8_t> content);
+
+// The folder that holds `path`: the part before its last '/', "/" for a
+// name directly under the root, "." for a name without a '/'.
+std::string directory_of(const std::string& path);
+
+// The name that `path` stands for once every symbolic link in its last
+// part is followed (links in the folders above are left to the system):
+// `path` itself when it is no link. Refuses a chain of more than 40 links
+// (ELOOP), as the system would.
+std::string followed_link(const std::string& path);
+
+}  // namespace memlens

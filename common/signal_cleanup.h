@@ -1,0 +1,36 @@
+// Temporary files and folders that an interrupted program must not leave
+// behind. Once the first is registered, SIGINT, SIGTERM and SIGHUP (those
+// that were not ignored when the program started) are waited for by a
+// thread of their own: it removes every path still registered, then ends
+// the process by the signal's default action, so that a shell sees the
+// usual status of an interrupted command (128 + the signal's number).
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace memlens {
+
+// Held while a temporary path comes into being or goes into place, so that
+// a signal cannot come between the file system and the registry: a signal
+// that arrives meanwhile is acted on once the lock is released.
+class cleanup_lock {
+public:
+    cleanup_lock();
+
+private:
+    std::unique_lock<std::mutex> lock_;
+};
+
+// Blocks the three signals in the calling thread, so that every thread it
+// starts from now on leaves them to the cleanup thread, and starts that
+// thread. A program that starts threads calls it first; the first
+// cleanup_lock calls it otherwise.
+void start_signal_cleanup();
+
+// `path` (a file, or a folder and all it holds) is removed if a signal
+// comes before it is forgotten.
+void register_temporary(const std::string& path, const cleanup_lock& lock);
+void forget_temporary(const std::string& path, const cleanup_lock& lock);
+
+}  // namespace memlens

@@ -1,0 +1,47 @@
+// Reads back the PNG files that memlens-png writes, with libpng, as the
+// tests check them: the header fields, the palette, and every pixel as its
+// palette index.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/palette.h"
+#include "picture/indexed_image.h"
+
+namespace memlens::testing {
+
+struct decoded_png {
+    // From the IHDR chunk.
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int bit_depth = 0;
+    int color_type = 0;
+    // The PLTE chunk's entries.
+    std::vector<rgb_color> palette;
+    // Every pixel decoded by libpng to RGB, then named by its index in the
+    // palette (the first entry of its colour).
+    indexed_image image;
+};
+
+// Decodes `file`; fails the test (and returns what it got so far) when
+// libpng or the chunk walk refuse it, or a pixel has a colour that the
+// palette does not hold.
+decoded_png decode_png(std::span<const std::uint8_t> file);
+
+// Whether `file` is an indexed PNG of depth 4 whose palette is the C64
+// palette, in colour-number order.
+::testing::AssertionResult is_c64_indexed_png(const decoded_png& png);
+
+// The picture in `file` after checking it as is_c64_indexed_png does.
+indexed_image c64_picture(std::span<const std::uint8_t> file);
+
+// The pixels of `image` from (x, y) rightwards as hex digits, one a pixel:
+// "16166161".
+std::string pixel_text(const indexed_image& image, std::size_t x, std::size_t y, std::size_t count);
+
+}  // namespace memlens::testing
