@@ -67,4 +67,33 @@ character_rom read_character_rom(const std::string& path) {
     return rom;
 }
 
+std::optional<character_rom> rom_from_outside(const std::optional<character_rom>& given) {
+    if (given.has_value()) {
+        return given;
+    }
+    const std::optional<std::string> found = find_vice_character_rom();
+    if (found.has_value()) {
+        return read_character_rom(*found);
+    }
+    return std::nullopt;
+}
+
+rom_choice choose_character_rom(const c64_snapshot& snapshot, const std::string& input,
+                                const std::optional<character_rom>& given,
+                                const std::optional<std::string>& given_name) {
+    rom_choice choice;
+    if (snapshot.rom_not_read.empty() == false) {
+        choice.notes.push_back(input + ": " + snapshot.rom_not_read + "; its character ROM is not used");
+    }
+    if (snapshot.character_rom.has_value()) {
+        choice.rom = snapshot.character_rom;
+        if (given_name.has_value()) {
+            choice.notes.push_back(input + ": drawn with the snapshot's own character ROM, not with " + *given_name);
+        }
+        return choice;
+    }
+    choice.rom = rom_from_outside(given);
+    return choice;
+}
+
 }  // namespace memlens

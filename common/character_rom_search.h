@@ -1,13 +1,14 @@
 // Where the picture programs find the C64 character ROM when a snapshot
 // holds none: a file the user names, or the data folder of a VICE
-// installation.
+// installation; and which one a snapshot's pictures are drawn with.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "picture/vic_memory.h"
+#include "common/character_rom.h"
+#include "common/vice_snapshot.h"
 
 namespace memlens {
 
@@ -30,5 +31,26 @@ std::optional<std::string> find_vice_character_rom();
 // The 4096 bytes of the character ROM file at `path`; refuses a file of
 // any other size, naming `path`.
 character_rom read_character_rom(const std::string& path);
+
+// The character ROM given from outside the input: the file the user named
+// (`given`, read beforehand, so that a wrong file is refused whatever the
+// input needs), else the first one found in a VICE data folder, else none.
+std::optional<character_rom> rom_from_outside(const std::optional<character_rom>& given);
+
+// The ROM a snapshot's pictures are drawn with, and what the user is told
+// of the choice.
+struct rom_choice {
+    std::optional<character_rom> rom;
+    // Whole sentences about `input`, each to be said on its own line.
+    std::vector<std::string> notes;
+};
+
+// The snapshot's own ROM, from its C64ROM record, wins: it is what that
+// machine showed, and `given_name` (the --chargen file, when given) is then
+// said to be passed over. Without one, rom_from_outside(given). A C64ROM
+// record that could not be read is noted too.
+rom_choice choose_character_rom(const c64_snapshot& snapshot, const std::string& input,
+                                const std::optional<character_rom>& given,
+                                const std::optional<std::string>& given_name);
 
 }  // namespace memlens

@@ -35,39 +35,12 @@ struct drawn_picture {
     std::vector<std::string> notes;
 };
 
-// The character ROM from outside the input: the --chargen file when given,
-// else a VICE data folder's, else none.
-std::optional<character_rom> rom_from_outside(const picture_options& options) {
-    if (options.character_rom_file.has_value()) {
-        return read_character_rom(*options.character_rom_file);
-    }
-    const std::optional<std::string> found = find_vice_character_rom();
-    if (found.has_value()) {
-        return read_character_rom(*found);
-    }
-    return std::nullopt;
-}
-
 drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom) {
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
+    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
     drawn_picture drawn;
-    if (snapshot->rom_not_read.empty() == false) {
-        drawn.notes.push_back(options.input + ": " + snapshot->rom_not_read + "; its character ROM is not used");
-    }
-    // The snapshot's own ROM is the one its machine showed; a --chargen file
-    // only stands in where the snapshot has none.
-    const character_rom* rom = nullptr;
-    std::optional<character_rom> outside;
-    if (snapshot->character_rom.has_value()) {
-        rom = &*snapshot->character_rom;
-        if (options.character_rom_file.has_value()) {
-            drawn.notes.push_back(options.input + ": drawn with the snapshot's own character ROM, not with " +
-                                  *options.character_rom_file);
-        }
-    } else {
-        outside = given_rom.has_value() ? given_rom : rom_from_outside(options);
-        rom = outside.has_value() ? &*outside : nullptr;
-    }
+    drawn.notes = choice.notes;
+    const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
     const screen_picture picture = render_screen(
         vic_state_of(*snapshot, rom), {.shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
     if (picture.misses_rom) {
@@ -106,8 +79,7 @@ drawn_picture draw_memlens_file(const picture_options& options, const file_kind_
         break;
     case file_kind::petscii: {
         const bool needs_rom = has_part(*format, file_part::character_set) == false;
-        const std::optional<character_rom> outside =
-            needs_rom ? (given_rom.has_value() ? given_rom : rom_from_outside(options)) : std::nullopt;
+        const std::optional<character_rom> outside = needs_rom ? rom_from_outside(given_rom) : std::nullopt;
         const character_rom* rom = outside.has_value() ? &*outside : nullptr;
         const screen_picture picture = render_petscii(
             file.bytes, *format, rom, {.rom_half = options.petscii_rom_half, .background = options.background});
