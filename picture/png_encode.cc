@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <new>
@@ -78,25 +79,32 @@ struct encoding {
     png_infop info;
     const indexed_image* image;
     std::size_t scale;
+    std::span<png_byte> wide_row;
     std::span<png_byte> packed_row;
 };
 
 // Row `y` of the picture, every pixel `scale` times, two pixels a byte with
 // the left one in the high half; an odd last pixel leaves the low half 0.
-void pack_row(const indexed_image& image, std::size_t y, std::size_t scale, std::span<png_byte> packed_row) {
-    std::size_t at = 0;
-    bool is_high_half = true;
-    for (std::size_t x = 0; x < image.width; ++x) {
-        const png_byte color = image.at(x, y) & 0x0f;
-        for (std::size_t repeat = 0; repeat < scale; ++repeat) {
-            if (is_high_half) {
-                packed_row[at] = static_cast<png_byte>(color << bits_per_pixel);
-            } else {
-                packed_row[at] = static_cast<png_byte>(packed_row[at] | color);
-                ++at;
-            }
-            is_high_half = is_high_half == false;
+// An enlarged row is first widened into `wide_row`, a byte a pixel, so that
+// the packing is one plain loop over pairs.
+void pack_row(const indexed_image& image, std::size_t y, std::size_t scale, std::span<png_byte> wide_row,
+              std::span<png_byte> packed_row) {
+    const std::uint8_t* row = &image.pixels[y * image.width];
+    std::size_t width = image.width;
+    if (scale > 1) {
+        png_byte* out = wide_row.data();
+        for (std::size_t x = 0; x < image.width; ++x) {
+            out = std::fill_n(out, scale, row[x]);
         }
+        row = wide_row.data();
+        width *= scale;
+    }
+    const std::size_t pairs = width / pixels_per_byte;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        packed_row[i] = static_cast<png_byte>(((row[2 * i] & 0x0f) << bits_per_pixel) | (row[2 * i + 1] & 0x0f));
+    }
+    if (width % pixels_per_byte != 0) {
+        packed_row[pairs] = static_cast<png_byte>((row[width - 1] & 0x0f) << bits_per_pixel);
     }
 }
 
@@ -117,7 +125,7 @@ void write_picture(const encoding& work) {
                    work.scale >= smallest_filtered_scale ? (PNG_FILTER_NONE | PNG_FILTER_UP) : PNG_FILTER_NONE);
     png_write_info(work.png, work.info);
     for (std::size_t y = 0; y < image.height; ++y) {
-        pack_row(image, y, work.scale, work.packed_row);
+        pack_row(image, y, work.scale, work.wide_row, work.packed_row);
         for (std::size_t repeat = 0; repeat < work.scale; ++repeat) {
             png_write_row(work.png, work.packed_row.data());
         }
@@ -147,8 +155,9 @@ std::vector<std::uint8_t> encode_png(const indexed_image& image, std::size_t sca
     // compress to, so that the file rarely has to move while it grows.
     file.reserve(image.width * image.height / pixels_per_byte + 1024);
     png_set_write_fn(writer.png(), &file, append_to_file, flush_nothing);
+    std::vector<png_byte> wide_row(scale > 1 ? image.width * scale : 0);
     std::vector<png_byte> packed_row((image.width * scale + pixels_per_byte - 1) / pixels_per_byte);
-    const encoding work{writer.png(), writer.info(), &image, scale, packed_row};
+    const encoding work{writer.png(), writer.info(), &image, scale, wide_row, packed_row};
     if (run_guarded(work) == false) {
         throw std::bad_alloc();
     }

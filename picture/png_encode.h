@@ -14,8 +14,9 @@ namespace memlens {
 // The whole PNG file of `image`, whose pixels are 0-15 and which is at
 // least 1 x 1, with every pixel drawn as a square of `scale` x `scale`
 // pixels (scale at least 1). The enlarged picture is never held in memory:
-// each row is packed once, two pixels a byte, and handed to the compressor
-// `scale` times, so the memory used beyond the file is one packed row.
+// each row is widened and packed once, two pixels a byte, and handed to the
+// compressor `scale` times, so the memory used beyond the file is one
+// enlarged row, a byte a pixel, and its packed form.
 // Rows are stored unfiltered below scale 4; from scale 4 on libpng chooses
 // for each row between no filter and the difference to the row above,
 // which turns a repeated row into zeros. Compressed once, at zlib's default
