@@ -236,10 +236,10 @@ linking() {
     libraries=$(LC_ALL=C ldd "$1" 2>&1 || true)
     if [[ $libraries == *"not a dynamic executable"* ]]; then
         echo static
-    elif [[ $libraries == *libstdc++* ]]; then
-        echo dynamic
+    elif [[ $2 == c++ && $libraries != *libstdc++* ]]; then
+        echo "dynamic (libstdc++ linked in)"
     else
-        echo "dynamic, the C++ runtime static"
+        echo dynamic
     fi
 }
 
@@ -290,8 +290,8 @@ echo
 file_system=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work")
 echo "memlens benchmark, $(nproc) CPUs, $(getconf GNU_LIBC_VERSION), work dir on $file_system"
 [[ -n "$compilers" ]] && echo "  built with $compilers"
-echo "  memlens linked $(linking "$memlens"), memlens-convert $(linking "$convert"), memlens-png" \
-    "$(linking "$png"); the baselines $(linking "$baseline")"
+echo "  memlens linked $(linking "$memlens" c++), memlens-convert $(linking "$convert" c++)," \
+    "memlens-png $(linking "$png" c++); the baselines $(linking "$baseline" c)"
 echo "  load average $load_at_start at the start, $load_at_end at the end"
 echo "  each baseline left its program's bytes: memlens's console text and files on every snapshot,"
 echo "  memlens-convert's file and line, memlens-png's PNG at every scale"
@@ -332,18 +332,17 @@ while read -r name key count input_and_records arguments; do
         }'
 done <"$cases"
 echo
-echo "  time/run: median of $rounds batches of $runs runs ($walk_runs on the walk, $large_runs on the PNGs at"
-echo "  scales above 1), each a fresh process; batches: the fastest and the slowest batch; cpu/run: user +"
-echo "  system time; ratio: the program over its baseline, median over the rounds; peak RSS: the largest"
-echo "  ru_maxrss of the runs;"
+echo "  time/run: median of $rounds batches of $runs runs ($walk_runs on the walk, $large_runs on png-x4 and"
+echo "  png-x16), each a fresh process; batches: the fastest and the slowest batch; cpu/run: user + system"
+echo "  time; ratio: the program over its baseline, median over the rounds; peak RSS: the largest ru_maxrss"
+echo "  of the runs;"
 if command -v strace >/dev/null; then
     echo "  syscalls: one run under strace -f -c, execve included"
 else
     echo "  syscalls: n/a, strace is not installed"
 fi
-echo "  sparse.vsf takes $(du -k "$work/sparse.vsf" | cut -f1) KiB on disk; convert: modern.vsf; png-xN:"
-echo "  memlens's Koala file of the demo picture drawn at scale N"
-
+echo "  sparse.vsf takes $(du -k "$work/sparse.vsf" | cut -f1) KiB on disk; convert: modern.vsf, x64sc's snapshot"
+echo "  of the demo picture; png-xN: memlens's Koala file of the demo picture drawn at scale N"
 echo
 printf '%-8s %12s %16s %6s\n' "PNG" "memlens-png" "optipng -o2" ratio
 for scale in $png_scales; do
