@@ -2,11 +2,11 @@
  * PNG takes in plain C with libpng. One read of the file, the multicolour
  * picture decoded, each row packed once (two pixels a byte, every pixel
  * SCALE times) and given to libpng SCALE times, with the settings that
- * memlens-png uses (bit depth 4, the palette, sRGB, zlib's default level,
- * no filter below scale 4 and libpng's choice between none and the row
- * above from 4 on), streamed into a temporary file beside the output, then
- * fsync, close and rename. The benchmark checks with cmp that it leaves
- * exactly memlens-png's file before it times anything.
+ * memlens-png uses (bit depth 4, the palette, sRGB, zlib's default level
+ * and strategy, no filter below scale 4 and libpng's choice between none
+ * and the row above from 4 on), streamed into a temporary file beside the
+ * output, then fsync, close and rename. The benchmark checks with cmp that
+ * it leaves exactly memlens-png's file before it times anything.
  *
  * It handles only what the benchmark feeds it: a Koala file of 10003 bytes
  * and an output name in a folder it may write. Anything else ends it with
@@ -21,6 +21,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <zlib.h>
 
 enum {
     width = 320,
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_set_filter(png, PNG_FILTER_TYPE_BASE,
                    scale >= smallest_filtered_scale ? (PNG_FILTER_NONE | PNG_FILTER_UP) : PNG_FILTER_NONE);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
     png_write_info(png, info);
     for (unsigned y = 0; y < height; ++y) {
         pack_row(y, scale);

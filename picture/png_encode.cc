@@ -1,6 +1,7 @@
 #include "picture/png_encode.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -123,6 +124,10 @@ void write_picture(const encoding& work) {
     png_set_sRGB(work.png, work.info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_set_filter(work.png, PNG_FILTER_TYPE_BASE,
                    work.scale >= smallest_filtered_scale ? (PNG_FILTER_NONE | PNG_FILTER_UP) : PNG_FILTER_NONE);
+    // zlib's default strategy, which libpng takes for unfiltered rows, also
+    // for filtered ones: libpng's own choice there (Z_FILTERED) made the
+    // files 1 to 4 % larger.
+    png_set_compression_strategy(work.png, Z_DEFAULT_STRATEGY);
     png_write_info(work.png, work.info);
     for (std::size_t y = 0; y < image.height; ++y) {
         pack_row(image, y, work.scale, work.wide_row, work.packed_row);

@@ -16,11 +16,11 @@ namespace memlens {
 // pixels (scale at least 1). The enlarged picture is never held in memory:
 // each row is widened and packed once, two pixels a byte, and handed to the
 // compressor `scale` times, so the memory used beyond the file is one
-// enlarged row, a byte a pixel, and its packed form.
-// Rows are stored unfiltered below scale 4; from scale 4 on libpng chooses
-// for each row between no filter and the difference to the row above,
-// which turns a repeated row into zeros. Compressed once, at zlib's default
-// level. Throws std::bad_alloc when libpng or the file cannot get the
+// enlarged row, a byte a pixel, and its packed form. Rows are stored
+// unfiltered below scale 4; from scale 4 on libpng chooses for each row
+// between no filter and the difference to the row above, which turns a
+// repeated row into zeros. Compressed once, at zlib's default level and
+// strategy. Throws std::bad_alloc when libpng or the file cannot get the
 // memory they need.
 std::vector<std::uint8_t> encode_png(const indexed_image& image, std::size_t scale);
 
