@@ -332,17 +332,17 @@ while read -r name key count input_and_records arguments; do
         }'
 done <"$cases"
 echo
-echo "  time/run: median of $rounds batches of $runs runs ($walk_runs on the walk, $large_runs on png-x4 and"
-echo "  png-x16), each a fresh process; batches: the fastest and the slowest batch; cpu/run: user + system"
-echo "  time; ratio: the program over its baseline, median over the rounds; peak RSS: the largest ru_maxrss"
-echo "  of the runs;"
+echo "  time/run: median of $rounds batches of $runs runs ($walk_runs on the walk, $large_runs on png-x4 and png-x16),"
+echo "  each a fresh process; batches: the fastest and the slowest batch; cpu/run: user + system time;"
+echo "  ratio: the program over its baseline, median over the rounds; peak RSS: the largest ru_maxrss of"
+echo "  the runs;"
 if command -v strace >/dev/null; then
     echo "  syscalls: one run under strace -f -c, execve included"
 else
     echo "  syscalls: n/a, strace is not installed"
 fi
-echo "  sparse.vsf takes $(du -k "$work/sparse.vsf" | cut -f1) KiB on disk; convert: modern.vsf, x64sc's snapshot"
-echo "  of the demo picture; png-xN: memlens's Koala file of the demo picture drawn at scale N"
+echo "  sparse.vsf takes $(du -k "$work/sparse.vsf" | cut -f1) KiB on disk; convert: modern.vsf, the demo"
+echo "  picture as x64sc saves it; png-xN: memlens's Koala file of the demo picture drawn at scale N"
 echo
 printf '%-8s %12s %16s %6s\n' "PNG" "memlens-png" "optipng -o2" ratio
 for scale in $png_scales; do
