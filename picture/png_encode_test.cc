@@ -131,18 +131,19 @@ std::vector<picture_case> pictures() {
     }
     cases.push_back({"diagonal, odd width", diagonal});
     // Noise: the rows differ from each other everywhere.
-    indexed_image noise(320, 200);
+    indexed_image noise(160, 100);
     std::uint32_t state = 12345;
     for (std::uint8_t& pixel : noise.pixels) {
         state = state * 1103515245u + 12345u;
         pixel = static_cast<std::uint8_t>((state >> 16) & 0x0f);
     }
     cases.push_back({"noise", noise});
-    // A screen's shape: a border round a picture of horizontal bands and
+    // A screen's shape at half its size (so that scale 16 stays quick under
+    // the sanitizers): a border round a picture of horizontal bands and
     // blocks, the rows often equal to the row above.
-    indexed_image screen(384, 272, 14);
-    for (std::size_t y = 35; y < 235; ++y) {
-        for (std::size_t x = 32; x < 352; ++x) {
+    indexed_image screen(192, 136, 14);
+    for (std::size_t y = 18; y < 118; ++y) {
+        for (std::size_t x = 16; x < 176; ++x) {
             screen.at(x, y) = static_cast<std::uint8_t>(((x / 8) % 3 == 0 ? y / 8 : x / 24) % 16);
         }
     }
