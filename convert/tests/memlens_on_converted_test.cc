@@ -120,8 +120,10 @@ report_values report_of(const picture_case& each, const c64_machine& machine) {
     return values;
 }
 
-std::string converted_reading_lines() {
-    return " reading module \"C64MEM\" (v0.0) 65565bytes -> reading...(65536b) done.\n"
+// The ROMs of the input come through as a record that memlens passes over.
+std::string converted_reading_lines(bool with_roms) {
+    return std::string(" reading module \"C64MEM\" (v0.0) 65565bytes -> reading...(65536b) done.\n") +
+           (with_roms ? " reading module \"C64ROM\" (v0.0) 20502bytes -> skipping\n" : "") +
            " reading module \"VIC-II\" (v1.1) 1251bytes -> reading...(48b)(1000b) done.\n"
            " reading module \"CIA2\" (v2.2) 67bytes -> reading...(15b) done.\n"
            "reading done.\n"
@@ -160,7 +162,7 @@ TEST(TwoSteps, MemlensReadsEveryConvertedLayoutAsTheVicIiSawIt) {
         const std::string picture_name = "game" + picture_suffix(each.file);
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.output, banner_lines() + opening_line("classic.vsf") + header_line(true) +
-                                     converted_reading_lines() + processing_report(report_of(each, machine)) +
+                                     converted_reading_lines(true) + processing_report(report_of(each, machine)) +
                                      picture_lines(each, picture_name) + sprite_lines("game-spriteset.spr"));
         EXPECT_TRUE(holds_bytes(dir.file(picture_name), picture_bytes(each, machine)));
         EXPECT_TRUE(holds_bytes(dir.file("game-spriteset.spr"),
