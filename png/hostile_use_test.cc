@@ -145,7 +145,9 @@ TEST(HostileUse, AFifoWhoseReaderHasGoneIsAFailure) {
     std::thread reader([&] {
         const int fd = ::open(dir.file("fifo").c_str(), O_RDONLY | O_CLOEXEC);
         char byte = 0;
-        static_cast<void>(::read(fd, &byte, 1));
+        if (::read(fd, &byte, 1) < 0) {
+            byte = 0;
+        }
         ::close(fd);
     });
     png_run run;

@@ -19,7 +19,9 @@ constexpr uid_t nobody = 65534;
 
 [[noreturn]] void child_fail(std::string_view what) {
     // The child has no console of its own to report on; 127 tells the test.
-    static_cast<void>(::write(STDERR_FILENO, what.data(), what.size()));
+    if (::write(STDERR_FILENO, what.data(), what.size()) < 0) {
+        ::_exit(127);
+    }
     ::_exit(127);
 }
 
