@@ -11,11 +11,6 @@ namespace memlens::reference {
 
 namespace {
 
-constexpr std::size_t bitmap_length = 8000;
-constexpr std::size_t screen_length = 1000;
-constexpr std::size_t character_set_length = 2048;
-constexpr std::size_t sprite_length = 63;
-
 // A colour register the files end with: its index from $d000 and its name.
 struct color_register {
     std::size_t index;

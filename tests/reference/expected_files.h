@@ -21,6 +21,14 @@
 
 namespace memlens::reference {
 
+// The blocks the files take from RAM, in bytes: a bitmap of 40 x 25 cells
+// of 8 bytes, a screen of 40 x 25 cells, 256 characters of 8 bytes, a
+// sprite of 21 rows of 3 bytes.
+constexpr std::size_t bitmap_length = 40 * 25 * 8;
+constexpr std::size_t screen_length = 40 * 25;
+constexpr std::size_t character_set_length = 256 * 8;
+constexpr std::size_t sprite_length = 21 * 3;
+
 // A stretch of an expected file and where its bytes come from.
 struct file_part {
     // "bitmap", "colour RAM", "filler of sprite 3".
