@@ -36,8 +36,8 @@ std::string processing_report(const report_values& values) {
 std::string hex_text(std::uint16_t value) {
     constexpr std::string_view digits = "0123456789abcdef";
     std::string text = "$";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        text += digits[(value >> shift) & 0xfu];
+    for (unsigned digit = 4; digit > 0; --digit) {
+        text += digits[(unsigned{value} >> (4 * (digit - 1))) & 0xfu];
     }
     return text;
 }
