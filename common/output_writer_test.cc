@@ -27,16 +27,9 @@ namespace {
 
 using testing::exists;
 using testing::file_bytes;
+using testing::names_in;
 using testing::put_file;
 using testing::scoped_temp_dir;
-
-std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // The reason write_output_file refuses `path` for, or "" when it writes.
 std::string refusal_of(const std::string& path, std::span<const std::uint8_t> content) {

@@ -30,18 +30,11 @@ namespace {
 
 using testing::exists;
 using testing::file_bytes;
+using testing::names_in;
 using testing::png_run;
 using testing::put_file;
 using testing::run_png;
 using testing::scoped_temp_dir;
-
-std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // A multicolour bitmap snapshot, drawn without any ROM.
 bytes bitmap_snapshot() {

@@ -13,7 +13,6 @@
 #include "convert/tests/convert_fixtures.h"
 #include "convert/tests/run_convert.h"
 #include "tests/support/child_launcher.h"
-#include "tests/support/expected_files.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
