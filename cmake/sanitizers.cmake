@@ -7,7 +7,8 @@ endif()
 # memlens runs for about a millisecond, so loading shared libraries and
 # running their initialisers is a large share of what a user waits for.
 # A static executable has neither; sanitizer runtimes cannot be linked
-# statically, so a sanitized build keeps dynamic linking.
+# statically, so a sanitized build keeps dynamic linking. A static
+# executable is not position independent: it is loaded where it was linked.
 #
 # memlens_link_for_start_up(TARGET [KEEPS_SYSTEM_LIBRARIES])
 # KEEPS_SYSTEM_LIBRARIES: the program links a library of the system that
@@ -23,5 +24,6 @@ function(memlens_link_for_start_up target)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   else()
     target_link_options(${target} PRIVATE -static)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   endif()
 endfunction()

@@ -20,7 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
+#include "tests/reference/expected_files.h"
+#include "tests/reference/file_forms.h"
+#include "tests/reference/processing_report.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/open_hold.h"
@@ -32,6 +35,8 @@
 namespace memlens::testing {
 namespace {
 
+using reference::file_form;
+
 using std::chrono::milliseconds;
 
 constexpr std::size_t console_buffer_size = 256;
@@ -42,7 +47,7 @@ constexpr milliseconds patience{20000};
 // can only make such a check pass wrongly, never fail wrongly.
 constexpr milliseconds quiet{300};
 
-// A text screen with the ROM font (a PETSCII file of 2003 bytes) and
+// A text screen with the ROM character set (a PETSCII file of 2003 bytes) and
 // `extra_records` skipped records behind the emulator's usual ones, which
 // make the console text as long as a test needs.
 struct text_screen_run {
@@ -59,7 +64,7 @@ text_screen_run make_text_screen_run(std::size_t extra_records, const std::strin
     run.machine.cia2_registers[0] = 0x97;  // bank $0000
     run.machine.vic(0xd011) = 0x1b;
     run.machine.vic(0xd016) = 0xc8;
-    run.machine.vic(0xd018) = 0x15;  // screen $0400, font $1000
+    run.machine.vic(0xd018) = 0x15;  // screen $0400, character set $1000
     run.machine.vic(0xd020) = 0x0e;
     run.machine.vic(0xd021) = 0x06;
     run.machine.color_ram = {};
@@ -73,9 +78,9 @@ text_screen_run make_text_screen_run(std::size_t extra_records, const std::strin
     }
     run.snapshot = snapshot.data();
 
-    report_values values;
+    reference::report_values values;
     values.screen = 0x0400;
-    values.font = 0x1000;
+    values.character_set = 0x1000;
     values.d011 = 0x1b;
     values.d016 = 0xc8;
     values.d018 = 0x15;
@@ -86,10 +91,14 @@ text_screen_run make_text_screen_run(std::size_t extra_records, const std::strin
     }
     std::string reading = machine_reading_lines();
     reading.insert(reading.find("reading done.\n"), extra_lines);
-    run.output = banner_lines() + opening_line(input_name) + header_line(false) + reading + processing_report(values) +
-                 petscii_lines("out-petscii.bin", false) + sprite_lines("out-spriteset.spr");
-    run.screen_file = petscii_file(run.machine, std::nullopt, 0x0400);
-    run.sprite_file = sprite_file(run.machine, values.sprites);
+    run.output = reference::banner_lines() + opening_line(input_name) + header_line(false) + reading +
+                 reference::processing_report(values) +
+                 reference::written_text(file_form::petscii_without_character_set, "out-petscii.bin") +
+                 reference::written_text(file_form::sprite_set, "out-spriteset.spr");
+    const reference::block_addresses blocks = reference::blocks_of(values);
+    run.screen_file =
+        reference::expected_file_of(file_form::petscii_without_character_set, run.machine, blocks).content;
+    run.sprite_file = reference::expected_file_of(file_form::sprite_set, run.machine, blocks).content;
     return run;
 }
 
@@ -109,7 +118,7 @@ TEST(Console, OnATerminalTheOpenLineArrivesBeforeTheSnapshotIsOpened) {
     // memlens now waits in open() for the test's lease, with its line still
     // open.
     ASSERT_TRUE(hold.wait_for_opener(patience)) << "memlens never came to open the snapshot";
-    const std::string before_open = banner_lines() + "Opening snapshot \"in.vsf\" for reading...";
+    const std::string before_open = reference::banner_lines() + "Opening snapshot \"in.vsf\" for reading...";
     const std::string early = read_arriving(terminal.master(), before_open.size(), patience);
     EXPECT_EQ(early, before_open);
     EXPECT_EQ(read_arriving(terminal.master(), everything, quiet), "");
@@ -172,7 +181,8 @@ TEST(Console, OnAPipeTextWaitsUntil256BytesHaveCollected) {
         ::close(ends[1]);
 
         ASSERT_TRUE(hold.wait_for_opener(patience)) << "memlens never came to open the snapshot";
-        const std::string before_open = banner_lines() + "Opening snapshot \"" + c.input + "\" for reading...";
+        const std::string before_open =
+            reference::banner_lines() + "Opening snapshot \"" + c.input + "\" for reading...";
         const std::string early = read_arriving(ends[0], c.arriving_early, patience);
         EXPECT_EQ(early, before_open.substr(0, c.arriving_early));
         EXPECT_EQ(read_arriving(ends[0], everything, quiet), "");
@@ -198,7 +208,8 @@ TEST(Console, AFifoAsTheSnapshotEndsWithError29AtTheOpenWithOrWithoutAWriter) {
         if (writer >= 0) {
             ::close(writer);
         }
-        EXPECT_TRUE(stopped_with(result, banner_lines() + "Opening snapshot \"in.fifo\" for reading...", 29));
+        EXPECT_TRUE(
+            stopped_with(result, reference::banner_lines() + "Opening snapshot \"in.fifo\" for reading...", 29));
         EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"in.fifo"});
     }
 }
@@ -392,7 +403,7 @@ TEST(ErrorReport, AddressesLeadBackToTheFailedOpenAndItsCallers) {
     }
     const scoped_temp_dir dir;
     const run_result result = run_memlens({"missing.vsf", "out"}, dir.path());
-    const std::string before = banner_lines() + "Opening snapshot \"missing.vsf\" for reading...";
+    const std::string before = reference::banner_lines() + "Opening snapshot \"missing.vsf\" for reading...";
     ASSERT_TRUE(stopped_with(result, before, 2));
 
     std::vector<std::string> addresses;

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/open_hold.h"
@@ -126,7 +126,7 @@ TEST(ProcessSetup, AFullNonBlockingPipeIsWaitedForNotSpunOn) {
     EXPECT_LT(*calls, 1000) << "write calls while the pipe was full";
     EXPECT_EQ(end.exit_status, 0);
     const std::string reading =
-        banner_lines() + opening_line("in.vsf") + header_line(false) + module_lines + "reading done.\n\n";
+        reference::banner_lines() + opening_line("in.vsf") + header_line(false) + module_lines + "reading done.\n\n";
     EXPECT_EQ(output.substr(0, reading.size()), reading);
 }
 
