@@ -2,14 +2,14 @@
  * benchmark's modern snapshot takes in plain C. One read of the whole
  * input, the classic snapshot built in memory, one write of it to a
  * temporary file beside the output, fsync, close and rename; and the
- * summary line in one write. On modern.vsf it writes exactly the file and
+ * summary line in one write. Like the converter it carries the ROMs. On modern.vsf it writes exactly the file and
  * the line that memlens-convert writes; the benchmark compares both with
  * cmp before it times anything.
  *
  * It is not a second converter. It handles only what the benchmark feeds
- * it: a snapshot with a version block whose C64MEM, CIA2 and VIC-II
- * records are those of x64sc (VIC-II 1.2 or 1.3), and an output name in
- * a folder it may write. Anything else ends it with exit status 1 and
+ * it: a snapshot with a version block whose C64MEM, C64ROM, CIA2 and
+ * VIC-II records are those of x64sc (VIC-II 1.2 or 1.3), and an output
+ * name in a folder it may write. Anything else ends it with exit status 1 and
  * nothing more.
  *
  * Usage: convert_baseline <in.vsf> <out.vsf> */
@@ -35,9 +35,12 @@ enum {
     memory_setup_size = 4,
     ram_size = 65536,
     vic_register_count = 64,
+    /* KERNAL 8192, BASIC 8192, character ROM 4096. */
+    roms_size = 8192 + 8192 + 4096,
     color_ram_size = 1024,
     /* The classic records' whole sizes. */
     classic_memory_size = record_header_size + memory_setup_size + ram_size + 3,
+    classic_roms_size = record_header_size + roms_size,
     classic_video_size = 1251,
     classic_cia2_size = 67,
     /* Payload offsets of the classic VIC-II record (x64's layout). */
@@ -47,7 +50,8 @@ enum {
     x64sc_registers_offset = 1,
     x64sc_color_ram_offset = 761,
     longest_input = 4 << 20,
-    output_size = file_header_size + version_block_size + classic_memory_size + classic_video_size + classic_cia2_size,
+    output_size = file_header_size + version_block_size + classic_memory_size + classic_roms_size + classic_video_size +
+                  classic_cia2_size,
 };
 
 static unsigned char input[longest_input];
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
     close(in);
 
     const unsigned char* memory = NULL;
+    const unsigned char* roms = NULL;
     const unsigned char* cia2 = NULL;
     const unsigned char* video = NULL;
     size_t at = file_header_size + version_block_size;
@@ -106,6 +111,11 @@ int main(int argc, char** argv) {
         }
         if (field_is(record, "C64MEM")) {
             memory = record + record_header_size;
+        } else if (field_is(record, "C64ROM")) {
+            if (size < classic_roms_size) {
+                fail();
+            }
+            roms = record + record_header_size;
         } else if (field_is(record, "CIA2")) {
             cia2 = record + record_header_size;
         } else if (field_is(record, "VIC-II")) {
@@ -128,6 +138,11 @@ int main(int argc, char** argv) {
 
     unsigned char* payload = put_record_header("C64MEM", 0, 0, classic_memory_size);
     memcpy(payload, memory, memory_setup_size + ram_size);
+
+    if (roms != NULL) {
+        payload = put_record_header("C64ROM", 0, 0, classic_roms_size);
+        memcpy(payload, roms, roms_size);
+    }
 
     payload = put_record_header("VIC-II", 1, 1, classic_video_size);
     const unsigned char* video_payload = video + record_header_size;
