@@ -5,6 +5,7 @@ include(GNUInstallDirs)
 install(TARGETS memlens RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS memlens-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS memlens-png RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS memlens-rip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are installed compressed, as Debian policy asks; gzip -n
 # keeps the name and time stamp out, so the same page always gives the same
