@@ -5,6 +5,7 @@ include(GNUInstallDirs)
 install(TARGETS memlens RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS memlens-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS memlens-png RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS memlens-rip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are installed compressed, as Debian policy asks; gzip -n
 # keeps the name and time stamp out, so the same page always gives the same
@@ -25,10 +26,7 @@ endfunction()
 memlens_install_man_page(memlens.1)
 memlens_install_man_page(memlens-convert.1)
 memlens_install_man_page(memlens-png.1)
-# memlens-rip's page goes with the program, where the build has it.
-if(TARGET memlens-rip)
-  memlens_install_man_page(memlens-rip.1)
-endif()
+memlens_install_man_page(memlens-rip.1)
 
 # What every Debian package carries in its documentation folder: the
 # copyright notice and the change log, compressed.
