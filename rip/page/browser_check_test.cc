@@ -82,6 +82,7 @@ TEST_F(BrowserCheck, PageWhosePicturesAllLoadIsClean) {
     EXPECT_EQ(report.picture_count, 3u);
     // Each picture is a link to itself, then the four files.
     EXPECT_EQ(report.link_count, 7u);
+    EXPECT_EQ(report.script_count, 0u);
 }
 
 TEST_F(BrowserCheck, MissingPictureIsReported) {
@@ -131,6 +132,21 @@ TEST_F(BrowserCheck, ConsoleMessageIsReported) {
     ASSERT_EQ(report.console_messages.size(), 1u) << described(report);
     EXPECT_NE(report.console_messages[0].find("something broke"), std::string::npos);
     EXPECT_EQ(report.picture_count, 0u);
+    EXPECT_EQ(report.script_count, 1u);
+}
+
+TEST_F(BrowserCheck, ReferenceOffTheFileSystemIsReportedNotFollowed) {
+    page_run run;
+    run.put_page(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body>"
+        "<a href=\"https://example.invalid/x.png\">x</a><a href=\"rip.json\">local</a></body></html>\n");
+    const browser_report report = check_page_in_browser(chromium(), run.page());
+    EXPECT_EQ(report.outside_references, (std::vector<std::string>{"https://example.invalid/x.png"}));
+    EXPECT_EQ(report.link_count, 2u);
+    // rip.json is not beside index.html: the local link leads nowhere, the
+    // outside one is not tried.
+    EXPECT_EQ(report.broken_links, (std::vector<std::string>{"rip.json"}));
+    EXPECT_FALSE(report.is_clean());
 }
 
 TEST_F(BrowserCheck, MissingPageIsARunFault) {

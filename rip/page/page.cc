@@ -59,7 +59,8 @@ figcaption { font-size: 0.85rem; color: #55556a; margin-top: 0.2rem; }
 .facts dt { color: #55556a; }
 .facts dd { margin: 0; font-family: ui-monospace, monospace; }
 .notes { color: #7a4b00; overflow-wrap: anywhere; }
-.files { columns: 14rem; padding-left: 1.2rem; overflow-wrap: anywhere; }
+.card h3 { margin: 0.8rem 0 0.2rem; font-size: 0.95rem; font-weight: 600; overflow-wrap: anywhere; }
+.files { margin-top: 0; columns: 14rem; padding-left: 1.2rem; overflow-wrap: anywhere; }
 footer { margin-top: 1rem; font-size: 0.85rem; color: #55556a; }
 )";
 
@@ -111,7 +112,10 @@ std::string files_html(const rip_card& card) {
     if (card.files.empty()) {
         return "";
     }
-    std::string html = "<ul class=\"files\">\n";
+    // The folder is named, so a reader knows where the files are without
+    // following a link.
+    std::string html = card.folder.empty() ? "" : "<h3>Files in <bdi>" + html_escaped(card.folder) + "/</bdi></h3>\n";
+    html += "<ul class=\"files\">\n";
     for (const std::string& file : card.files) {
         html += "<li><a href=\"" + html_escaped(link_path(file_path(card, file))) + "\"><bdi>" + html_escaped(file) +
                 "</bdi></a></li>\n";

@@ -181,6 +181,8 @@ TEST(RipPage, RippedCardLinksEveryFileInOrder) {
     }
     EXPECT_EQ(listed, expected);
     EXPECT_NE(card.find("<li><a href=\"ruin/rip.json\"><bdi>rip.json</bdi></a></li>"), std::string::npos);
+    EXPECT_NE(card.find("<h3>Files in <bdi>ruin/</bdi></h3>\n<ul class=\"files\">\n<li><a href=\"ruin/screen.png\">"),
+              std::string::npos);
 }
 
 TEST(RipPage, PictureNotAmongTheFilesIsNotShown) {

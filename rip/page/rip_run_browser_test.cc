@@ -87,6 +87,7 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
     // folders has its link: ten for the text screen, eight for the Koala
     // (no font), rip.json among them.
     EXPECT_EQ(report.link_count, 5u + 10u + 8u) << described(report);
+    EXPECT_EQ(report.script_count, 0u);
 }
 
 }  // namespace

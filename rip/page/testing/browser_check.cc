@@ -30,7 +30,8 @@ constexpr std::string_view result_start = "<pre id=\"memlens-result\">";
 // The wrapper's script: after the frame and all its pictures have loaded
 // (the window's load event waits for both), it looks at every picture and
 // link of the framed page and writes one line each of what failed into the
-// result element, which --dump-dom prints. Texts are percent-encoded, so a
+// result element, which --dump-dom prints. A reference that leaves the file
+// system is reported, never followed. Texts are percent-encoded, so a
 // line never holds a character that the DOM dump would escape.
 // --allow-file-access-from-files makes the file URLs one origin, so the
 // script may read the frame's document and the links' targets.
@@ -42,6 +43,15 @@ window.addEventListener('load', function () {
     if (page === null || page.body === null) {
       throw new Error('the page did not open');
     }
+    var references = page.querySelectorAll('[src], [href]');
+    for (var k = 0; k < references.length; ++k) {
+      var given = references[k].getAttribute('src') || references[k].getAttribute('href');
+      var protocol = new URL(given, page.baseURI).protocol;
+      if (protocol !== 'file:' && protocol !== 'data:') {
+        lines.push('outside ' + encodeURIComponent(given));
+      }
+    }
+    lines.push('scripts ' + page.scripts.length);
     var pictures = page.images;
     lines.push('pictures ' + pictures.length);
     for (var i = 0; i < pictures.length; ++i) {
@@ -52,6 +62,9 @@ window.addEventListener('load', function () {
     var links = page.querySelectorAll('a[href]');
     lines.push('links ' + links.length);
     for (var j = 0; j < links.length; ++j) {
+      if (new URL(links[j].href).protocol !== 'file:') {
+        continue;
+      }
       var request = new XMLHttpRequest();
       try {
         request.open('GET', links[j].href, false);
@@ -210,6 +223,10 @@ void read_result(std::string_view dumped, browser_report& report) {
             has_ended = true;
         } else if (word == "pictures") {
             report.picture_count = std::stoul(value);
+        } else if (word == "scripts") {
+            report.script_count = std::stoul(value);
+        } else if (word == "outside") {
+            report.outside_references.push_back(value);
         } else if (word == "links") {
             report.link_count = std::stoul(value);
         } else if (word == "broken-picture") {
@@ -259,17 +276,21 @@ std::string chromium_executable() {
 }
 
 bool browser_report::is_clean() const {
-    return broken_pictures.empty() && broken_links.empty() && console_messages.empty() && run_faults.empty();
+    return broken_pictures.empty() && broken_links.empty() && outside_references.empty() && console_messages.empty() &&
+           run_faults.empty();
 }
 
 std::string described(const browser_report& report) {
-    std::string text =
-        std::to_string(report.picture_count) + " pictures, " + std::to_string(report.link_count) + " links\n";
+    std::string text = std::to_string(report.picture_count) + " pictures, " + std::to_string(report.link_count) +
+                       " links, " + std::to_string(report.script_count) + " scripts\n";
     for (const std::string& each : report.broken_pictures) {
         text += "picture did not load: " + each + "\n";
     }
     for (const std::string& each : report.broken_links) {
         text += "link leads nowhere: " + each + "\n";
+    }
+    for (const std::string& each : report.outside_references) {
+        text += "reference outside the file system: " + each + "\n";
     }
     for (const std::string& each : report.console_messages) {
         text += "console: " + each + "\n";

@@ -21,10 +21,17 @@ struct browser_report {
     // decode), in page order.
     std::size_t picture_count = 0;
     std::vector<std::string> broken_pictures;
-    // The a elements with an href, and the href of each one whose target
+    // The a elements with an href, and the href of each one whose file
     // cannot be read.
     std::size_t link_count = 0;
     std::vector<std::string> broken_links;
+    // Every src or href that leads off the file system (http:, https:; a
+    // page of the project's has none): reported, not followed. data: URLs
+    // count as the page's own.
+    std::vector<std::string> outside_references;
+    // The script elements of the page (counted, not a fault: the check's
+    // own tests use a script to log).
+    std::size_t script_count = 0;
     // Every message that the browser logged to the console while it showed
     // the page (errors, warnings and plain logs alike: a page without
     // scripts logs nothing when all is well).
