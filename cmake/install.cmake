@@ -5,6 +5,7 @@ include(GNUInstallDirs)
 install(TARGETS memlens RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS memlens-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS memlens-png RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS memlens-rip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The compilers' version notes (.comment) are of no use in an installed
 # program; Debian's own packaging removes them too.
@@ -34,6 +35,7 @@ endfunction()
 memlens_install_man_page(memlens.1)
 memlens_install_man_page(memlens-convert.1)
 memlens_install_man_page(memlens-png.1)
+memlens_install_man_page(memlens-rip.1)
 
 # What every Debian package carries in its documentation folder: the
 # copyright notice and the change log, compressed.
@@ -66,7 +68,12 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "set, and the eight sprites. Every step is reported on standard output."
   "memlens-convert turns the snapshots that VICE writes today (x64sc, format"
   "2.0) into the classic form that memlens reads. memlens-png draws the"
-  "screen of a snapshot, or a file memlens wrote, as a PNG picture.")
+  "screen of a snapshot, or a file memlens wrote, as a PNG picture."
+  "memlens-rip takes snapshots and folders of them and writes, for each"
+  "snapshot, every graphic the VIC-II was using: the screen, memlens's"
+  "files, the font and the sprites (SpritePad files, with all the sprite"
+  "blocks of the video bank) as C64 files and PNG pictures, a JSON"
+  "description, and one HTML page to browse the whole run.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

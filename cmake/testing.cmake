@@ -11,9 +11,10 @@ set(MEMLENS_REAL_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/real" CACHE PA
     "Folder of real VICE snapshots read by the tests that look for them")
 
 # memlens_test_executable(NAME SOURCES ... [LIBRARIES ...] [DEFINITIONS ...]
-#                         [DEPENDS targets the tests run, built first])
+#                         [DEPENDS targets the tests run, built first]
+#                         [LABELS CTest labels of its tests, for ctest -L])
 function(memlens_test_executable name)
-  cmake_parse_arguments(PARSE_ARGV 1 test "" "" "SOURCES;LIBRARIES;DEFINITIONS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 test "" "" "SOURCES;LIBRARIES;DEFINITIONS;DEPENDS;LABELS")
   add_executable(${name} ${test_SOURCES})
   target_link_libraries(${name} PRIVATE ${test_LIBRARIES} GTest::gtest_main memlens_warnings)
   if(test_DEFINITIONS)
@@ -22,10 +23,14 @@ function(memlens_test_executable name)
   if(test_DEPENDS)
     add_dependencies(${name} ${test_DEPENDS})
   endif()
+  set(test_properties TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  if(test_LABELS)
+    list(APPEND test_properties LABELS "${test_LABELS}")
+  endif()
   # The table rows are named; their values, which may hold pointers, stay
   # out of the test names.
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    PROPERTIES ${test_properties})
 endfunction()

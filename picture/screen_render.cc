@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "picture/display_mode.h"
+
 namespace memlens {
 
 namespace {
@@ -23,12 +25,9 @@ constexpr std::size_t sprite_multicolor_1_register = 0x26;  // $d026
 constexpr std::size_t sprite_color_register = 0x27;         // $d027, one a sprite
 
 // $d011 bits.
-constexpr std::uint8_t extended_color_bit = 0x40;
-constexpr std::uint8_t bitmap_bit = 0x20;
 constexpr std::uint8_t display_enable_bit = 0x10;
 constexpr std::uint8_t twenty_five_rows_bit = 0x08;
 // $d016 bits.
-constexpr std::uint8_t multicolor_bit = 0x10;
 constexpr std::uint8_t forty_columns_bit = 0x08;
 constexpr std::uint8_t scroll_mask = 0x07;
 // The vertical scroll value at which the first text row begins on the
@@ -57,39 +56,8 @@ constexpr unsigned extended_color_shift = 6;
 // The code of the space, drawn as background when the ROM is missing.
 constexpr std::uint8_t space_code = 0x20;
 
-enum class display_mode {
-    standard_text,
-    multicolor_text,
-    extended_color_text,
-    hires_bitmap,
-    multicolor_bitmap,
-    // The combinations with extended colour besides plain text: the chip
-    // draws black, but still tells foreground from background as in the
-    // mode without the extended-colour bit.
-    invalid_multicolor_text,
-    invalid_hires_bitmap,
-    invalid_multicolor_bitmap,
-};
-
 display_mode mode_of(const vic_state& state) {
-    const bool is_extended = (state.registers[control_1_register] & extended_color_bit) != 0;
-    const bool is_bitmap = (state.registers[control_1_register] & bitmap_bit) != 0;
-    const bool is_multicolor = (state.registers[control_2_register] & multicolor_bit) != 0;
-    if (is_extended) {
-        if (is_bitmap) {
-            return is_multicolor ? display_mode::invalid_multicolor_bitmap : display_mode::invalid_hires_bitmap;
-        }
-        return is_multicolor ? display_mode::invalid_multicolor_text : display_mode::extended_color_text;
-    }
-    if (is_bitmap) {
-        return is_multicolor ? display_mode::multicolor_bitmap : display_mode::hires_bitmap;
-    }
-    return is_multicolor ? display_mode::multicolor_text : display_mode::standard_text;
-}
-
-bool is_invalid(display_mode mode) {
-    return mode == display_mode::invalid_multicolor_text || mode == display_mode::invalid_hires_bitmap ||
-           mode == display_mode::invalid_multicolor_bitmap;
+    return memlens::mode_of(state.registers[control_1_register], state.registers[control_2_register]);
 }
 
 std::uint8_t color_value(std::uint8_t value) {

@@ -1,0 +1,63 @@
+#include "picture/display_mode.h"
+
+namespace memlens {
+
+namespace {
+
+// $d011 bits.
+constexpr std::uint8_t extended_color_bit = 0x40;
+constexpr std::uint8_t bitmap_bit = 0x20;
+// $d016 bits.
+constexpr std::uint8_t multicolor_bit = 0x10;
+
+}  // namespace
+
+display_mode mode_of(std::uint8_t control_1, std::uint8_t control_2) {
+    const bool is_extended = (control_1 & extended_color_bit) != 0;
+    const bool is_bitmap = (control_1 & bitmap_bit) != 0;
+    const bool is_multicolor = (control_2 & multicolor_bit) != 0;
+    if (is_extended) {
+        if (is_bitmap) {
+            return is_multicolor ? display_mode::invalid_multicolor_bitmap : display_mode::invalid_hires_bitmap;
+        }
+        return is_multicolor ? display_mode::invalid_multicolor_text : display_mode::extended_color_text;
+    }
+    if (is_bitmap) {
+        return is_multicolor ? display_mode::multicolor_bitmap : display_mode::hires_bitmap;
+    }
+    return is_multicolor ? display_mode::multicolor_text : display_mode::standard_text;
+}
+
+bool is_invalid(display_mode mode) {
+    return mode == display_mode::invalid_multicolor_text || mode == display_mode::invalid_hires_bitmap ||
+           mode == display_mode::invalid_multicolor_bitmap;
+}
+
+bool fetches_font(display_mode mode) {
+    return mode == display_mode::standard_text || mode == display_mode::multicolor_text ||
+           mode == display_mode::extended_color_text || mode == display_mode::invalid_multicolor_text;
+}
+
+std::string_view mode_name(display_mode mode) {
+    switch (mode) {
+    case display_mode::standard_text:
+        return "standard text";
+    case display_mode::multicolor_text:
+        return "multicolor text";
+    case display_mode::extended_color_text:
+        return "extended color text";
+    case display_mode::hires_bitmap:
+        return "hires bitmap";
+    case display_mode::multicolor_bitmap:
+        return "multicolor bitmap";
+    case display_mode::invalid_multicolor_text:
+        return "invalid multicolor text";
+    case display_mode::invalid_hires_bitmap:
+        return "invalid hires bitmap";
+    case display_mode::invalid_multicolor_bitmap:
+        return "invalid multicolor bitmap";
+    }
+    return "standard text";
+}
+
+}  // namespace memlens

@@ -1,0 +1,143 @@
+#include "rip/command_line.h"
+
+#include <getopt.h>
+
+#include <charconv>
+
+#include "common/refusal.h"
+
+namespace memlens {
+
+namespace {
+
+enum option_code : int {
+    chargen = 256,
+};
+
+constexpr option long_options[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"chargen", required_argument, nullptr, chargen},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr std::string_view usage =
+    "Usage: memlens-rip [options] <snapshot or folder>...\n"
+    "Writes every graphic the VIC-II was using in each VICE snapshot of a C64:\n"
+    "for each one a folder with its screen, memlens's files, its font and\n"
+    "sprites in the formats C64 editors load and as pictures, and rip.json;\n"
+    "then index.html, a page of the whole run. A folder is searched, with\n"
+    "every folder below it, for *.vsf files.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output DIR  where the folders and the page go (default: .)\n"
+    "  -j, --jobs N      rip N snapshots at once (1-256, default: one a core)\n"
+    "  --chargen FILE    the character ROM (4096 bytes) for snapshots without one\n"
+    "  -q, --quiet       no progress line and no notes\n"
+    "  -h, --help        show this text and exit\n"
+    "  -V, --version     show the version and exit\n"
+    "\n"
+    "Exit status: 0 every snapshot ripped, 1 any refused or not written,\n"
+    "2 wrong command line.\n";
+
+std::size_t whole_number(const char* option_name, const char* text, std::size_t low, std::size_t high) {
+    const std::string_view value(text);
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < low || number > high) {
+        refuse_usage(std::string(option_name) + " takes a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + std::string(value) + "'");
+    }
+    return number;
+}
+
+// The folder without the slashes that end it, so that the paths built on
+// it read as the user would write them; "/" stays.
+std::string without_end_slashes(std::string folder) {
+    while (folder.size() > 1 && folder.ends_with('/')) {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+}  // namespace
+
+rip_options read_rip_command_line(int argc, const char* const* argv) {
+    // getopt_long reorders the pointers it is given, not the texts: it gets
+    // a copy of the array. optind 0 starts it afresh for each run in one
+    // process; opterr 0 leaves the messages to us.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.push_back(const_cast<char*>(argv[i]));
+    }
+    arguments.push_back(nullptr);
+    optind = 0;
+    opterr = 0;
+    rip_options options;
+    for (;;) {
+        const int code = getopt_long(argc, arguments.data(), ":o:j:qhV", long_options, nullptr);
+        if (code == -1) {
+            break;
+        }
+        switch (code) {
+        case 'o':
+            if (std::string_view(optarg).empty()) {
+                refuse_usage("--output needs a folder name");
+            }
+            options.output = without_end_slashes(optarg);
+            break;
+        case 'j':
+            options.jobs = whole_number("--jobs", optarg, 1, max_jobs);
+            break;
+        case chargen:
+            options.character_rom_file = optarg;
+            break;
+        case 'q':
+            options.is_quiet = true;
+            break;
+        case 'h':
+            options.wants_help = true;
+            break;
+        case 'V':
+            options.wants_version = true;
+            break;
+        default: {
+            // optind has passed the argument that getopt_long refused; optopt
+            // holds the code of a known option whose value was missing (':'
+            // is returned then) or not wanted, 0 for an unknown long option,
+            // the letter of an unknown short one.
+            const std::size_t refused = static_cast<std::size_t>(optind > 0 ? optind - 1 : 0);
+            const std::string given = refused < static_cast<std::size_t>(argc) ? arguments[refused] : "";
+            if (code == ':') {
+                refuse_usage("option '" + given + "' needs a value");
+            }
+            if (optopt >= chargen || optopt == 'q' || optopt == 'h' || optopt == 'V') {
+                refuse_usage("option '" + given.substr(0, given.find('=')) + "' takes no value");
+            }
+            if (given.starts_with("--") == false && optopt != 0) {
+                refuse_usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+            }
+            refuse_usage("unknown option '" + given + "'");
+        }
+        }
+    }
+    if (options.wants_help || options.wants_version) {
+        return options;
+    }
+    for (int i = optind; i < argc; ++i) {
+        options.inputs.emplace_back(arguments[static_cast<std::size_t>(i)]);
+    }
+    if (options.inputs.empty()) {
+        refuse_usage("expected at least one snapshot or folder");
+    }
+    return options;
+}
+
+std::string_view rip_usage_text() {
+    return usage;
+}
+
+}  // namespace memlens

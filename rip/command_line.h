@@ -1,0 +1,38 @@
+// The command line of memlens-rip: memlens-rip [options] <snapshot or folder>...
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace memlens {
+
+// More workers than this gain nothing on any machine the program meets
+// and cost a thread each.
+constexpr std::size_t max_jobs = 256;
+
+struct rip_options {
+    // Where the snapshots' folders and the page go; made when missing.
+    std::string output = ".";
+    // The number of snapshots ripped at once; 0: one for every core.
+    std::size_t jobs = 0;
+    std::optional<std::string> character_rom_file;
+    // No progress line and no notes; refusals are still said.
+    bool is_quiet = false;
+    bool wants_help = false;
+    bool wants_version = false;
+    std::vector<std::string> inputs;
+};
+
+// Reads the options and names of argv[1] to argv[argc - 1]. Refuses
+// (status 2) an unknown option, an option without its value, a value out
+// of range, an empty output name, and a command line without a snapshot or
+// folder, unless --help or --version is given.
+rip_options read_rip_command_line(int argc, const char* const* argv);
+
+// The text that --help prints.
+std::string_view rip_usage_text();
+
+}  // namespace memlens

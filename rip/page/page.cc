@@ -1,0 +1,180 @@
+#include "rip/page/page.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "common/hex_text.h"
+#include "common/palette.h"
+#include "picture/file_render.h"
+#include "picture/screen_render.h"
+#include "rip/page/html_text.h"
+#include "rip/page/link_path.h"
+
+namespace memlens {
+
+namespace {
+
+// A picture file that a card shows, at its size in pixels. Pictures are
+// shown at twice their size: one C64 pixel is too small to see on a PC
+// screen, and an exact factor with pixelated scaling keeps every pixel a
+// sharp square.
+struct card_picture {
+    std::string_view file;
+    std::size_t width = 0;
+    std::size_t height = 0;
+    std::string_view caption;
+    std::string_view css_class;
+};
+
+constexpr std::size_t shown_scale = 2;
+// 16 x 16 cells of 8 x 8 pixels with a line of one pixel between and around.
+constexpr std::size_t font_sheet_side = 16 * 8 + 17;
+
+constexpr card_picture screen_picture{"screen.png", frame_width, frame_height, "Screen", "screen"};
+constexpr card_picture detail_pictures[] = {
+    {"sprites.png", sprite_set_width, sprite_set_height, "Sprites", "sprites"},
+    {"font.png", font_sheet_side, font_sheet_side, "Font", "font"},
+};
+
+// Kept short and without external fonts, so the page looks the same
+// offline. The grid takes as many 800-pixel columns as the window has room
+// for and one narrower column on a small window, where pictures shrink
+// with it (height: auto keeps their shape, the width and height attributes
+// reserve the room before they load).
+constexpr std::string_view page_style = R"(
+:root { color-scheme: light; font-family: system-ui, sans-serif; color: #1d1d24; background: #e9e9ef; }
+body { margin: 0 auto; padding: 1rem; max-width: 1700px; }
+h1 { margin: 0.2rem 0; font-size: 1.6rem; }
+.summary { margin: 0 0 1rem; }
+.cards { display: grid; gap: 1rem; grid-template-columns: repeat(auto-fill, minmax(min(100%, 800px), 1fr)); }
+.card { background: #fff; border: 1px solid #c8c8d4; border-radius: 6px; padding: 1rem; min-width: 0; }
+.card h2 { margin: 0 0 0.6rem; font-size: 1.1rem; overflow-wrap: anywhere; }
+.refused { border-color: #b3261e; }
+.reason { color: #b3261e; overflow-wrap: anywhere; }
+img { image-rendering: pixelated; max-width: 100%; height: auto; display: block; }
+figure { margin: 0; }
+figcaption { font-size: 0.85rem; color: #55556a; margin-top: 0.2rem; }
+.details { display: flex; flex-wrap: wrap; gap: 1rem; align-items: flex-start; margin-top: 0.8rem; }
+.facts { display: grid; grid-template-columns: auto auto; gap: 0.1rem 0.8rem; margin: 0; }
+.facts dt { color: #55556a; }
+.facts dd { margin: 0; font-family: ui-monospace, monospace; }
+.notes { color: #7a4b00; overflow-wrap: anywhere; }
+.card h3 { margin: 0.8rem 0 0.2rem; font-size: 0.95rem; font-weight: 600; overflow-wrap: anywhere; }
+.files { margin-top: 0; columns: 14rem; padding-left: 1.2rem; overflow-wrap: anywhere; }
+footer { margin-top: 1rem; font-size: 0.85rem; color: #55556a; }
+)";
+
+std::string file_path(const rip_card& card, std::string_view file) {
+    if (card.folder.empty()) {
+        return std::string(file);
+    }
+    return card.folder + "/" + std::string(file);
+}
+
+bool lists_file(const rip_card& card, std::string_view file) {
+    for (const std::string& each : card.files) {
+        if (each == file) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string picture_html(const rip_card& card, const card_picture& picture) {
+    const std::string source = html_escaped(link_path(file_path(card, picture.file)));
+    return "<figure class=\"" + std::string(picture.css_class) + "\"><a href=\"" + source + "\"><img src=\"" + source +
+           "\" width=\"" + std::to_string(picture.width * shown_scale) + "\" height=\"" +
+           std::to_string(picture.height * shown_scale) + "\" alt=\"" + std::string(picture.caption) + " of " +
+           html_escaped(card.input) + "\"></a><figcaption>" + std::string(picture.caption) + "</figcaption></figure>\n";
+}
+
+std::string facts_html(const rip_card& card) {
+    const auto fact = [](std::string_view name, const std::string& value) {
+        return "<dt>" + std::string(name) + "</dt><dd>" + value + "</dd>";
+    };
+    return "<dl class=\"facts\">" + fact("Mode", html_escaped(card.mode)) + fact("Bank", c64_address_text(card.bank)) +
+           fact("Bitmap", c64_address_text(card.bitmap)) + fact("Screen", c64_address_text(card.screen)) +
+           fact("Font", c64_address_text(card.font)) + "</dl>\n";
+}
+
+std::string notes_html(const rip_card& card) {
+    if (card.notes.empty()) {
+        return "";
+    }
+    std::string html = "<ul class=\"notes\">\n";
+    for (const std::string& note : card.notes) {
+        html += "<li><bdi>" + html_escaped(note) + "</bdi></li>\n";
+    }
+    return html + "</ul>\n";
+}
+
+std::string files_html(const rip_card& card) {
+    if (card.files.empty()) {
+        return "";
+    }
+    // The folder is named, so a reader knows where the files are without
+    // following a link.
+    std::string html = card.folder.empty() ? "" : "<h3>Files in <bdi>" + html_escaped(card.folder) + "/</bdi></h3>\n";
+    html += "<ul class=\"files\">\n";
+    for (const std::string& file : card.files) {
+        html += "<li><a href=\"" + html_escaped(link_path(file_path(card, file))) + "\"><bdi>" + html_escaped(file) +
+                "</bdi></a></li>\n";
+    }
+    return html + "</ul>\n";
+}
+
+// Names go into <bdi>, so that a name written right to left, or holding a
+// direction override, turns only itself around and not the card's text.
+std::string card_html(const rip_card& card) {
+    std::string html = std::string("<article class=\"card ") + (card.is_ripped ? "ripped" : "refused") +
+                       "\">\n<h2><bdi>" + html_escaped(card.input) + "</bdi></h2>\n";
+    if (card.is_ripped == false) {
+        html += "<p class=\"reason\">Refused: <bdi>" + html_escaped(card.reason) + "</bdi></p>\n";
+        return html + notes_html(card) + files_html(card) + "</article>\n";
+    }
+    if (lists_file(card, screen_picture.file)) {
+        html += picture_html(card, screen_picture);
+    }
+    html += "<div class=\"details\">\n" + facts_html(card);
+    for (const card_picture& picture : detail_pictures) {
+        if (lists_file(card, picture.file)) {
+            html += picture_html(card, picture);
+        }
+    }
+    return html + "</div>\n" + notes_html(card) + files_html(card) + "</article>\n";
+}
+
+std::string count_text(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string summary_text(const std::vector<rip_card>& cards) {
+    std::size_t ripped = 0;
+    for (const rip_card& card : cards) {
+        if (card.is_ripped) {
+            ++ripped;
+        }
+    }
+    return count_text(cards.size(), "snapshot", "snapshots") + ": " + std::to_string(ripped) + " ripped, " +
+           std::to_string(cards.size() - ripped) + " refused";
+}
+
+}  // namespace
+
+std::string rip_page(const std::vector<rip_card>& cards) {
+    const std::string summary = summary_text(cards);
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>memlens-rip: " +
+        summary + "</title>\n<style>" + std::string(page_style) +
+        "</style>\n</head>\n<body>\n<header>\n<h1>memlens-rip</h1>\n<p class=\"summary\">" + summary +
+        "</p>\n</header>\n<main class=\"cards\">\n";
+    for (const rip_card& card : cards) {
+        html += card_html(card);
+    }
+    return html + "</main>\n<footer>Colours of the " + html_escaped(c64_palette_name) +
+           " palette.</footer>\n</body>\n</html>\n";
+}
+
+}  // namespace memlens

@@ -1,0 +1,48 @@
+// The HTML page of a memlens-rip run: one card per input, with the pictures
+// and files written for it, or the reason it was refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace memlens {
+
+// What the page shows of one input.
+struct rip_card {
+    // The input's path as the user gave it (or as found in a folder).
+    std::string input;
+    // The snapshot's folder relative to the output folder ("a/b/game",
+    // "game-2"); empty when none was written.
+    std::string folder;
+    bool is_ripped = false;
+    // Why it was refused; empty when ripped.
+    std::string reason;
+    // "standard text", "multicolor bitmap", ... (the eight mode names).
+    std::string mode;
+    // As memlens's report gives them.
+    std::uint16_t bank = 0;
+    std::uint16_t bitmap = 0;
+    std::uint16_t screen = 0;
+    std::uint16_t font = 0;
+    // The file names in the folder, in the order rip.json lists them,
+    // rip.json last.
+    std::vector<std::string> files;
+    std::vector<std::string> notes;
+};
+
+// The whole page, one card per input in input order: a single HTML5 file
+// with its style inline, no scripts and no external resources, whose links
+// are relative to the output folder (each path segment percent-encoded), so
+// it opens from the file system and can be copied with the folder.
+//
+// A ripped card shows the input's name, its mode, bank and addresses, the
+// pictures among its files (screen.png at twice its 384 x 272, sprites.png
+// and font.png at twice their size, drawn pixel for pixel), its notes and a
+// link to every file; a refused card shows the name, the reason and its
+// notes, and no picture. A picture is shown only when its file is in
+// `files`, so the page names no file that the card does not list. Every
+// text of a card passes through html_escaped().
+std::string rip_page(const std::vector<rip_card>& cards);
+
+}  // namespace memlens

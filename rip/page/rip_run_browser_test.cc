@@ -1,0 +1,94 @@
+// The page as memlens-rip writes it, opened in a real browser: a small run
+// of a text screen, a Koala picture and a refused file, whose names need
+// escaping and link encoding, gives a page whose every picture loads,
+// whose every link leads to its file and which logs nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rip/page/testing/browser_check.h"
+#include "tests/support/captured_run.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+#include "tools/vice_records.h"
+
+namespace memlens::testing {
+namespace {
+
+// Bank 0 (port A pins 11), $d018 $14: screen $0400, font $1000, the
+// character ROM, which the snapshot's C64ROM record holds.
+c64_pieces text_screen() {
+    c64_pieces pieces;
+    pieces.vic_registers[0x11] = 0x1b;
+    pieces.vic_registers[0x16] = 0xc8;
+    pieces.vic_registers[0x18] = 0x14;
+    pieces.vic_registers[0x20] = 14;
+    pieces.vic_registers[0x21] = 6;
+    pieces.vic_registers[0x15] = 0x01;
+    pieces.vic_registers[0x00] = 100;
+    pieces.vic_registers[0x01] = 100;
+    pieces.vic_registers[0x27] = 1;
+    pieces.ram[0x07f8] = 0x80;
+    for (std::size_t cell = 0; cell < 1000; ++cell) {
+        pieces.ram[0x0400 + cell] = static_cast<std::uint8_t>(cell % 256);
+        pieces.color_ram[cell] = static_cast<std::uint8_t>(1 + cell % 15);
+    }
+    for (std::size_t i = 0; i < pieces.character_rom.size(); ++i) {
+        pieces.character_rom[i] = static_cast<std::uint8_t>(i * 37 + i / 8);
+    }
+    return pieces;
+}
+
+// Multicolour bitmap at $2000, screen $0400 ($d018 $18).
+c64_pieces koala_picture() {
+    c64_pieces pieces;
+    pieces.vic_registers[0x11] = 0x3b;
+    pieces.vic_registers[0x16] = 0xd8;
+    pieces.vic_registers[0x18] = 0x18;
+    pieces.vic_registers[0x20] = 0;
+    pieces.vic_registers[0x21] = 0;
+    for (std::size_t i = 0; i < 8000; ++i) {
+        pieces.ram[0x2000 + i] = static_cast<std::uint8_t>(i * 7);
+    }
+    for (std::size_t cell = 0; cell < 1000; ++cell) {
+        pieces.ram[0x0400 + cell] = static_cast<std::uint8_t>(cell * 13);
+        pieces.color_ram[cell] = static_cast<std::uint8_t>(cell % 16);
+    }
+    return pieces;
+}
+
+void put_snapshot(const std::string& path, const c64_pieces& pieces, bool with_roms) {
+    put_file(path, vice_snapshot_file(pieces, {}, x64sc_vicii_1_3, 0, 2, with_roms));
+}
+
+class RipRunPage : public browser_test {};
+
+TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
+    const scoped_temp_dir dir;
+    const std::string text_name = "a&b <text> #1 100%.vsf";
+    put_snapshot(dir.file(text_name), text_screen(), true);
+    put_snapshot(dir.file("koala?.vsf"), koala_picture(), false);
+    put_file(dir.file("plus4.vsf"), vice_header({.format_major = 2, .format_minor = 0, .machine = "PLUS4"}));
+
+    child_setup setup;
+    setup.executable = MEMLENS_RIP_EXECUTABLE;
+    setup.arguments = {"-q", "-j", "2", "-o", "out", text_name, "koala?.vsf", "plus4.vsf"};
+    setup.working_directory = dir.path();
+    const captured_run run = run_capturing(setup);
+    ASSERT_EQ(run.exit_status, 1) << run.output << run.errors;
+    ASSERT_TRUE(exists(dir.file("out/index.html"))) << run.errors;
+
+    const browser_report report = check_page_in_browser(chromium(), dir.file("out/index.html"));
+    EXPECT_TRUE(report.is_clean()) << described(report);
+    // The text screen's screen, sprites and font; the Koala's screen and
+    // sprites; the refused file none.
+    EXPECT_EQ(report.picture_count, 5u) << described(report);
+    // Every picture is a link to itself too, and every file of the two
+    // folders has its link: ten for the text screen, eight for the Koala
+    // (no font), rip.json among them.
+    EXPECT_EQ(report.link_count, 5u + 10u + 8u) << described(report);
+    EXPECT_EQ(report.script_count, 0u);
+}
+
+}  // namespace
+}  // namespace memlens::testing

@@ -1,0 +1,102 @@
+// The two file formats that memlens-rip writes besides memlens's own, as
+// data: each a row of parts of fixed size in a fixed order, and a pure
+// function that lays out the bytes.
+//
+// A font (.64c): the load address, low byte first, then the 2048 bytes of
+// the 256 glyphs, 8 bytes a glyph, as the VIC-II read them.
+//
+// A SpritePad 1.8.1 sprite file (.spd), as sprite editors import it: three
+// colour bytes, then per sprite its 63 bytes and one attribute byte.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace memlens {
+
+enum class rip_part {
+    load_address,         // the address the file loads to, low byte first
+    character_set,        // 256 glyphs of 8 bytes
+    background_color,     // $d021, low four bits
+    sprite_multicolor_1,  // $d025, low four bits
+    sprite_multicolor_2,  // $d026, low four bits
+    sprite,               // 21 rows of 3 bytes
+    sprite_attributes,    // bits 0-3 the sprite's colour, bit 7 multicolour
+};
+
+struct rip_part_size {
+    rip_part part;
+    std::size_t size;
+};
+
+namespace rip_tables {
+
+inline constexpr rip_part_size font[] = {
+    {rip_part::load_address, 2},
+    {rip_part::character_set, 256 * 8},
+};
+
+inline constexpr rip_part_size spritepad_header[] = {
+    {rip_part::background_color, 1},
+    {rip_part::sprite_multicolor_1, 1},
+    {rip_part::sprite_multicolor_2, 1},
+};
+
+// Repeated once for every sprite.
+inline constexpr rip_part_size spritepad_sprite[] = {
+    {rip_part::sprite, 21 * 3},
+    {rip_part::sprite_attributes, 1},
+};
+
+}  // namespace rip_tables
+
+constexpr std::size_t parts_size(std::span<const rip_part_size> parts) {
+    std::size_t size = 0;
+    for (const rip_part_size& part : parts) {
+        size += part.size;
+    }
+    return size;
+}
+
+constexpr std::size_t font_file_size = parts_size(rip_tables::font);
+constexpr std::size_t spritepad_header_size = parts_size(rip_tables::spritepad_header);
+constexpr std::size_t spritepad_sprite_size = parts_size(rip_tables::spritepad_sprite);
+constexpr std::size_t spritepad_file_size(std::size_t sprites) {
+    return spritepad_header_size + sprites * spritepad_sprite_size;
+}
+static_assert(font_file_size == 2050);
+static_assert(spritepad_sprite_size == 64);
+static_assert(spritepad_file_size(8) == 515);
+static_assert(spritepad_file_size(256) == 16387);
+
+constexpr std::uint8_t spritepad_multicolor_bit = 0x80;
+
+// The attribute byte of a sprite: its colour's low four bits, bit 7 set
+// when it is multicolour, the other bits 0.
+constexpr std::uint8_t spritepad_attributes(std::uint8_t color, bool is_multicolor) {
+    return static_cast<std::uint8_t>((color & 0x0f) | (is_multicolor ? spritepad_multicolor_bit : 0));
+}
+
+// The font file of the 2048 bytes at C64 address `address`.
+std::vector<std::uint8_t> font_file_bytes(std::uint16_t address, std::span<const std::uint8_t, 2048> glyphs);
+
+struct spritepad_colors {
+    std::uint8_t background = 0;
+    std::uint8_t multicolor_1 = 0;
+    std::uint8_t multicolor_2 = 0;
+};
+
+struct spritepad_sprite {
+    std::array<std::uint8_t, 21 * 3> data{};
+    std::uint8_t attributes = 0;
+};
+
+// The SpritePad file of `sprites`, the colours counted with their low four
+// bits.
+std::vector<std::uint8_t> spritepad_file_bytes(const spritepad_colors& colors,
+                                               std::span<const spritepad_sprite> sprites);
+
+}  // namespace memlens

@@ -1,0 +1,89 @@
+#include "rip/rip_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "common/vice_format.h"
+
+namespace memlens {
+
+namespace {
+
+// Registers, counted from $d000.
+constexpr std::size_t sprite_x_msb_register = 0x10;
+constexpr std::size_t sprite_enable_register = 0x15;
+constexpr std::size_t sprite_y_expand_register = 0x17;
+constexpr std::size_t sprite_priority_register = 0x1b;
+constexpr std::size_t sprite_multicolor_register = 0x1c;
+constexpr std::size_t sprite_x_expand_register = 0x1d;
+constexpr std::size_t border_color_register = 0x20;
+constexpr std::size_t background_color_register = 0x21;
+constexpr std::size_t sprite_multicolor_0_register = 0x25;
+constexpr std::size_t sprite_color_register = 0x27;
+
+int color_of(std::uint8_t value) {
+    return value & 0x0f;
+}
+
+}  // namespace
+
+std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields) {
+    // ordered_json keeps the keys in the order a reader of the file expects
+    // them, the order they are set in here.
+    using json = nlohmann::ordered_json;
+    const auto& registers = snapshot.vic_registers;
+    const snapshot_header& header = snapshot.header;
+    json document;
+    document["input"] = fields.input;
+    document["machine"] = header.machine;
+    document["format"] = vice_format::version_text(header.format_major, header.format_minor);
+    if (header.version.has_value()) {
+        document["vice_version"] = vice_format::version_text(header.version->major, header.version->minor) + "." +
+                                   std::to_string(header.version->build) + " r" +
+                                   std::to_string(header.version->revision);
+    } else {
+        document["vice_version"] = nullptr;
+    }
+    document["mode"] = fields.mode;
+    document["addresses"] = {{"bank", video.addr_vicbank},
+                             {"bitmap", video.addr_bitmap},
+                             {"screen", video.addr_screen},
+                             {"font", video.addr_font}};
+    document["border"] = color_of(registers[border_color_register]);
+    json background = json::array();
+    for (std::size_t n = 0; n < 4; ++n) {
+        background.push_back(color_of(registers[background_color_register + n]));
+    }
+    document["background"] = background;
+    document["sprite_multicolor"] = {color_of(registers[sprite_multicolor_0_register]),
+                                     color_of(registers[sprite_multicolor_0_register + 1])};
+    json sprites = json::array();
+    for (unsigned n = 0; n < 8; ++n) {
+        const auto bit = static_cast<std::uint8_t>(1u << n);
+        const auto is_set = [&](std::size_t reg) {
+            return (registers[reg] & bit) != 0;
+        };
+        json sprite;
+        sprite["number"] = n + 1;
+        sprite["enabled"] = is_set(sprite_enable_register);
+        sprite["x"] = registers[2 * n] + (is_set(sprite_x_msb_register) ? 256 : 0);
+        sprite["y"] = registers[2 * n + 1];
+        sprite["color"] = color_of(registers[sprite_color_register + n]);
+        sprite["multicolor"] = is_set(sprite_multicolor_register);
+        sprite["expand_x"] = is_set(sprite_x_expand_register);
+        sprite["expand_y"] = is_set(sprite_y_expand_register);
+        sprite["behind_foreground"] = is_set(sprite_priority_register);
+        sprite["pointer"] = video.sprite_pointer[n];
+        sprite["address"] = video.value_sprite_memory[n];
+        sprites.push_back(sprite);
+    }
+    document["sprites"] = sprites;
+    json files = json::array();
+    for (const auto& [name, size] : fields.files) {
+        files.push_back({{"name", name}, {"bytes", size}});
+    }
+    document["files"] = files;
+    document["notes"] = fields.notes;
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace memlens

@@ -1,0 +1,32 @@
+// rip.json: what was read of a snapshot and what was written for it, for
+// scripts, built with a JSON library so that every name from a file is
+// escaped as JSON requires.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/vice_snapshot.h"
+#include "video/video_state.h"
+
+namespace memlens {
+
+struct rip_json_fields {
+    std::string input;
+    std::string mode;
+    // The files written beside rip.json, in order: name and size.
+    std::vector<std::pair<std::string, std::size_t>> files;
+    std::vector<std::string> notes;
+};
+
+// The JSON text: the keys input, machine, format, vice_version, mode,
+// addresses (bank, bitmap, screen, font as memlens's report gives them),
+// border, background ($d021-$d024), sprite_multicolor ($d025, $d026),
+// sprites (eight objects, sprite 1 first), files and notes, in this order,
+// indented by two, with a line end. Bytes of a name that are not UTF-8 are
+// written as U+FFFD instead of failing.
+std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);
+
+}  // namespace memlens

@@ -1,0 +1,260 @@
+#include "rip/rip_program.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/character_rom_search.h"
+#include "common/companion_run.h"
+#include "common/output_writer.h"
+#include "common/refusal.h"
+#include "common/signal_cleanup.h"
+#include "common/text_output.h"
+#include "common/vice_snapshot.h"
+#include "rip/command_line.h"
+#include "rip/folder_names.h"
+#include "rip/folder_writer.h"
+#include "rip/input_search.h"
+#include "rip/page/page.h"
+#include "rip/snapshot_rip.h"
+
+namespace memlens {
+
+namespace {
+
+constexpr std::string_view program_name = "memlens-rip";
+// Ends the progress line where it stands and clears it to its end.
+constexpr std::string_view clear_line = "\r\x1b[K";
+
+// What one input came to: its card, and the lines to say about it.
+struct input_outcome {
+    rip_card card;
+    std::vector<std::string> errors;
+    std::vector<std::string> notes;
+    bool is_done = false;
+};
+
+// The lines of the run on standard error, in input order whatever order
+// the workers finish in, and the progress line on a terminal.
+class run_report {
+public:
+    run_report(int err_fd, bool is_quiet, std::size_t total)
+        : err_fd_(err_fd),
+          shows_notes_(is_quiet == false),
+          shows_progress_(is_quiet == false && ::isatty(err_fd) == 1),
+          outcomes_(total) {}
+
+    void finish(std::size_t index, input_outcome outcome) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        outcomes_[index] = std::move(outcome);
+        outcomes_[index].is_done = true;
+        done_ += 1;
+        if (outcomes_[index].card.is_ripped == false) {
+            refused_ += 1;
+        }
+        bool has_lines = false;
+        for (; said_ < outcomes_.size() && outcomes_[said_].is_done; ++said_) {
+            input_outcome& next = outcomes_[said_];
+            if (has_lines == false && (next.errors.empty() == false || (shows_notes_ && next.notes.empty() == false))) {
+                clear_progress();
+                has_lines = true;
+            }
+            for (const std::string& line : next.errors) {
+                say(program_name, err_fd_, line);
+            }
+            if (shows_notes_) {
+                for (const std::string& line : next.notes) {
+                    say(program_name, err_fd_, line);
+                }
+            }
+            next.errors.clear();
+            next.notes.clear();
+        }
+        show_progress();
+    }
+
+    // Every card, in input order; the progress line is cleared.
+    std::vector<rip_card> cards() {
+        clear_progress();
+        std::vector<rip_card> cards;
+        cards.reserve(outcomes_.size());
+        for (input_outcome& outcome : outcomes_) {
+            cards.push_back(std::move(outcome.card));
+        }
+        return cards;
+    }
+
+    std::size_t refused() const { return refused_; }
+
+private:
+    void show_progress() {
+        if (shows_progress_) {
+            write_text(err_fd_, std::string(clear_line) + std::to_string(done_) + "/" +
+                                    std::to_string(outcomes_.size()) + " snapshots, " + std::to_string(refused_) +
+                                    " refused");
+            is_progress_shown_ = true;
+        }
+    }
+
+    void clear_progress() {
+        if (is_progress_shown_) {
+            write_text(err_fd_, clear_line);
+            is_progress_shown_ = false;
+        }
+    }
+
+    int err_fd_;
+    bool shows_notes_;
+    bool shows_progress_;
+    bool is_progress_shown_ = false;
+    std::mutex mutex_;
+    std::vector<input_outcome> outcomes_;
+    std::size_t said_ = 0;
+    std::size_t done_ = 0;
+    std::size_t refused_ = 0;
+};
+
+struct planned_input {
+    rip_input input;
+    // Below the output folder; empty for an input refused by the search.
+    std::string folder;
+};
+
+std::vector<planned_input> plan(const std::vector<std::string>& operands) {
+    std::vector<rip_input> inputs = find_inputs(operands);
+    std::vector<std::string> names;
+    for (const rip_input& input : inputs) {
+        if (input.reason.empty()) {
+            names.push_back(input.name);
+        }
+    }
+    const std::vector<std::string> folders = unique_folder_names(names);
+    std::vector<planned_input> planned;
+    std::size_t next_folder = 0;
+    for (rip_input& input : inputs) {
+        std::string folder = input.reason.empty() ? folders[next_folder++] : "";
+        planned.push_back({std::move(input), std::move(folder)});
+    }
+    return planned;
+}
+
+input_outcome refused_outcome(const std::string& input, const std::string& reason, const std::string& line) {
+    input_outcome outcome;
+    outcome.card.input = input;
+    outcome.card.reason = reason;
+    outcome.errors.push_back(line);
+    return outcome;
+}
+
+input_outcome rip_one(const planned_input& planned, const rip_options& options,
+                      const std::optional<character_rom>& given_rom) {
+    const rip_input& input = planned.input;
+    if (input.reason.empty() == false) {
+        return refused_outcome(input.path, input.reason, input.path + ": " + input.reason);
+    }
+    try {
+        // On the heap: 64 KiB of RAM and more, once per worker.
+        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input.path));
+        const rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
+        snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem});
+        write_rip_folder(options.output, planned.folder, rip.files, input.path);
+        input_outcome outcome;
+        outcome.card = std::move(rip.card);
+        outcome.card.folder = planned.folder;
+        outcome.notes = outcome.card.notes;
+        return outcome;
+    } catch (const refusal& refused) {
+        return refused_outcome(input.path, refused.reason(), refused.what());
+    } catch (const std::bad_alloc&) {
+        return refused_outcome(input.path, "out of memory", input.path + ": out of memory");
+    } catch (const std::exception& failed) {
+        // A failure of the library (a file system error, a thread) refuses
+        // this snapshot alone.
+        return refused_outcome(input.path, failed.what(), input.path + ": " + failed.what());
+    }
+}
+
+std::size_t worker_count(const rip_options& options, std::size_t inputs) {
+    std::size_t jobs = options.jobs;
+    if (jobs == 0) {
+        jobs = std::max(1u, std::thread::hardware_concurrency());
+    }
+    return std::max<std::size_t>(1, std::min(jobs, inputs));
+}
+
+std::string summary_line(std::size_t ripped, std::size_t refused, const std::string& output) {
+    return std::to_string(ripped) + (ripped == 1 ? " snapshot" : " snapshots") + " ripped, " + std::to_string(refused) +
+           " refused, into " + output;
+}
+
+int run(int argc, const char* const* argv, int out_fd, int err_fd) {
+    const rip_options options = read_rip_command_line(argc, argv);
+    if (options.wants_help || options.wants_version) {
+        const bool is_written =
+            options.wants_help ? write_text(out_fd, rip_usage_text()) : write_line(out_fd, version_line(program_name));
+        if (is_written == false) {
+            refuse_for_errno("standard output", "cannot write", errno);
+        }
+        return exit_success;
+    }
+    // Read first, so that a wrong --chargen file is refused before any
+    // snapshot is read.
+    std::optional<character_rom> given_rom;
+    if (options.character_rom_file.has_value()) {
+        given_rom = read_character_rom(*options.character_rom_file);
+    }
+    make_folders(options.output);
+    const std::vector<planned_input> inputs = plan(options.inputs);
+    run_report report(err_fd, options.is_quiet, inputs.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t index = next++; index < inputs.size(); index = next++) {
+            report.finish(index, rip_one(inputs[index], options, given_rom));
+        }
+    };
+    const std::size_t workers = worker_count(options, inputs.size());
+    if (workers == 1) {
+        work();
+    } else {
+        // The signals go to the cleanup thread, not to a worker.
+        start_signal_cleanup();
+        std::vector<std::thread> threads;
+        for (std::size_t n = 0; n < workers; ++n) {
+            threads.emplace_back(work);
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    const std::vector<rip_card> cards = report.cards();
+    bool is_complete = report.refused() == 0;
+    try {
+        const std::string page = rip_page(cards);
+        write_output_file(options.output + "/index.html",
+                          std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
+    } catch (const refusal& refused) {
+        say(program_name, err_fd, refused.what());
+        is_complete = false;
+    }
+    const std::size_t ripped = inputs.size() - report.refused();
+    if (write_line(out_fd, std::string(program_name) + ": " + summary_line(ripped, report.refused(), options.output)) ==
+        false) {
+        return exit_refused;
+    }
+    return is_complete ? exit_success : exit_refused;
+}
+
+}  // namespace
+
+int run_rip(int argc, const char* const* argv, int out_fd, int err_fd) {
+    return run_companion(program_name, err_fd, [&] { return run(argc, argv, out_fd, err_fd); });
+}
+
+}  // namespace memlens

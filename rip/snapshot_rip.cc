@@ -1,0 +1,278 @@
+#include "rip/snapshot_rip.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "common/c64_file_format.h"
+#include "common/hex_text.h"
+#include "export/file_layout.h"
+#include "export/sprite_set_layout.h"
+#include "picture/display_mode.h"
+#include "picture/font_sheet.h"
+#include "picture/png_encode.h"
+#include "picture/screen_render.h"
+#include "picture/snapshot_screen.h"
+#include "picture/sprite_sheet.h"
+#include "rip/rip_formats.h"
+#include "rip/rip_json.h"
+#include "snapshot/classic_capture.h"
+#include "video/video_derivation.h"
+
+namespace memlens {
+
+namespace {
+
+// Registers, counted from $d000.
+constexpr std::size_t control_1_register = 0x11;
+constexpr std::size_t control_2_register = 0x16;
+constexpr std::size_t sprite_enable_register = 0x15;
+constexpr std::size_t sprite_multicolor_register = 0x1c;
+constexpr std::size_t background_color_register = 0x21;
+constexpr std::size_t sprite_multicolor_0_register = 0x25;
+constexpr std::size_t sprite_multicolor_1_register = 0x26;
+constexpr std::size_t sprite_color_register = 0x27;
+
+constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
+constexpr std::uint16_t sprite_block_size = 64;
+constexpr std::size_t bank_block_count = 256;
+constexpr std::size_t current_sprite_count = 8;
+constexpr std::size_t bank_sheet_columns = 16;
+// The colour a font sheet gives a code that the screen does not show: the
+// C64's start-up text colour.
+constexpr std::uint8_t light_blue = 14;
+constexpr std::size_t font_size = 2048;
+
+constexpr std::string_view no_rom_sources = "no C64ROM record, no --chargen FILE, none in a VICE data folder";
+
+// The 63 bytes of a sprite whose block starts at `offset` in the bank, as
+// the chip reads them.
+std::array<std::uint8_t, sprite_data_bytes> chip_sprite(const vic_memory& memory, std::uint16_t offset) {
+    std::array<std::uint8_t, sprite_data_bytes> data{};
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = memory.fetch(static_cast<std::uint16_t>(offset + i));
+    }
+    return data;
+}
+
+bool block_misses_rom(const vic_memory& memory, std::uint16_t offset) {
+    return memory.misses_rom(offset);
+}
+
+// The colour-RAM value that the screen pairs most often with each code,
+// the lowest of those that tie, light blue for a code not on the screen.
+std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint16_t screen_offset) {
+    std::array<std::array<std::uint16_t, 16>, 256> counts{};
+    for (std::size_t cell = 0; cell < screen_cell_count; ++cell) {
+        const std::uint8_t code = state.memory.fetch(static_cast<std::uint16_t>(screen_offset + cell));
+        counts[code][state.color_ram[cell] & 0x0f] += 1;
+    }
+    std::array<std::uint8_t, 256> colors{};
+    for (std::size_t code = 0; code < colors.size(); ++code) {
+        const auto& of_code = counts[code];
+        const auto most = std::max_element(of_code.begin(), of_code.end());
+        colors[code] = *most == 0 ? light_blue : static_cast<std::uint8_t>(most - of_code.begin());
+    }
+    return colors;
+}
+
+class rip_builder {
+public:
+    rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming)
+        : snapshot_(snapshot),
+          naming_(naming),
+          rom_(rom.rom.has_value() ? &*rom.rom : nullptr),
+          state_(vic_state_of(snapshot, rom_)),
+          machine_(machine_state_of(snapshot)),
+          video_(derive_video_state(*machine_)),
+          mode_(mode_of(snapshot.vic_registers[control_1_register], snapshot.vic_registers[control_2_register])) {
+        notes_ = rom.notes;
+    }
+
+    snapshot_rip build() {
+        add_screen();
+        add_memlens_files();
+        if (fetches_font(mode_)) {
+            add_font();
+        }
+        add_current_sprites();
+        add_bank_sprites();
+        std::vector<std::pair<std::string, std::size_t>> listed;
+        for (const rip_file& file : rip_.files) {
+            listed.emplace_back(file.name, file.bytes.size());
+        }
+        const std::string json = rip_json_text(
+            snapshot_, video_,
+            {.input = naming_.input, .mode = std::string(mode_name(mode_)), .files = listed, .notes = notes_});
+        add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
+        rip_card& card = rip_.card;
+        card.input = naming_.input;
+        card.is_ripped = true;
+        card.mode = mode_name(mode_);
+        card.bank = video_.addr_vicbank;
+        card.bitmap = video_.addr_bitmap;
+        card.screen = video_.addr_screen;
+        card.font = video_.addr_font;
+        for (const rip_file& file : rip_.files) {
+            card.files.push_back(file.name);
+        }
+        card.notes = notes_;
+        return std::move(rip_);
+    }
+
+private:
+    void add(std::string name, std::vector<std::uint8_t> bytes) {
+        rip_.files.push_back({std::move(name), std::move(bytes)});
+    }
+
+    // As memlens-png draws it, byte for byte.
+    void add_screen() {
+        const screen_picture picture = render_screen(state_, {.shows_border = true, .shows_sprites = true});
+        if (picture.misses_rom) {
+            notes_.push_back(naming_.input + ": no character ROM (" + std::string(no_rom_sources) +
+                             "): the text cells that need it are drawn as blocks");
+        }
+        add("screen.png", encode_png(picture.image));
+    }
+
+    // As memlens-convert, then memlens write them, under memlens's names.
+    void add_memlens_files() {
+        const file_kind kind = image_kind(video_);
+        add(naming_.stem + std::string(kind_row(kind).suffix), layout_bytes(layout_of(kind, *machine_, video_)));
+        add(naming_.stem + std::string(kind_row(file_kind::sprite_set).suffix),
+            layout_bytes(sprite_set_layout(*machine_, video_)));
+    }
+
+    void add_font() {
+        const auto font_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
+        if (state_.memory.misses_rom(font_offset)) {
+            notes_.push_back(naming_.input + ": the font at " + c64_address_text(video_.addr_font) +
+                             " is the character ROM, and there is none (" + std::string(no_rom_sources) +
+                             "): no font.64c or font.png");
+            return;
+        }
+        std::array<std::uint8_t, font_size> glyphs{};
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            glyphs[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
+        }
+        add("font.64c", font_file_bytes(video_.addr_font, glyphs));
+        font_sheet_colors colors;
+        colors.cell_color =
+            font_cell_colors(state_, static_cast<std::uint16_t>(video_.addr_screen - video_.addr_vicbank));
+        for (std::size_t n = 0; n < colors.background.size(); ++n) {
+            colors.background[n] = snapshot_.vic_registers[background_color_register + n];
+        }
+        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors)));
+    }
+
+    bool is_sprite_bit(std::size_t reg, std::size_t n) const { return (snapshot_.vic_registers[reg] & (1u << n)) != 0; }
+
+    std::uint8_t sprite_color(std::size_t n) const { return snapshot_.vic_registers[sprite_color_register + n]; }
+
+    sprite_sheet_colors sheet_colors() const {
+        const auto& registers = snapshot_.vic_registers;
+        return {.background = registers[background_color_register],
+                .multicolor_1 = registers[sprite_multicolor_0_register],
+                .multicolor_2 = registers[sprite_multicolor_1_register]};
+    }
+
+    spritepad_colors pad_colors() const {
+        const sprite_sheet_colors colors = sheet_colors();
+        return {
+            .background = colors.background, .multicolor_1 = colors.multicolor_1, .multicolor_2 = colors.multicolor_2};
+    }
+
+    // The block a sprite pointer selects, as the chip reads the pointer.
+    std::uint16_t chip_block(std::size_t n) const {
+        const auto screen_offset = static_cast<std::uint16_t>(video_.addr_screen - video_.addr_vicbank);
+        return state_.memory.fetch(static_cast<std::uint16_t>(screen_offset + sprite_pointers_offset + n));
+    }
+
+    void add_current_sprites() {
+        // The .spd holds memlens's sprite set bytes, so that the two files
+        // agree; the strip is what the chip draws.
+        const std::vector<std::uint8_t> sprite_set = layout_bytes(sprite_set_layout(*machine_, video_));
+        std::vector<spritepad_sprite> pad(current_sprite_count);
+        std::vector<std::array<std::uint8_t, sprite_data_bytes>> drawn(current_sprite_count);
+        std::vector<sheet_sprite> strip;
+        bool misses_rom = false;
+        for (std::size_t n = 0; n < current_sprite_count; ++n) {
+            const std::size_t at = part_offset(sprite_set_format, file_part::sprite, n);
+            std::copy_n(sprite_set.begin() + static_cast<std::ptrdiff_t>(at), sprite_data_bytes, pad[n].data.begin());
+            const bool is_multicolor = is_sprite_bit(sprite_multicolor_register, n);
+            pad[n].attributes = spritepad_attributes(sprite_color(n), is_multicolor);
+            const auto offset = static_cast<std::uint16_t>(chip_block(n) * sprite_block_size);
+            misses_rom = misses_rom || block_misses_rom(state_.memory, offset);
+            drawn[n] = chip_sprite(state_.memory, offset);
+        }
+        for (std::size_t n = 0; n < current_sprite_count; ++n) {
+            strip.push_back({.data = drawn[n],
+                             .color = sprite_color(n),
+                             .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
+                             .is_framed = false});
+        }
+        if (misses_rom) {
+            notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
+                             std::string(no_rom_sources) + "): it is drawn empty in sprites.png");
+        }
+        add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
+        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors())));
+    }
+
+    void add_bank_sprites() {
+        std::size_t model = 0;
+        for (std::size_t n = current_sprite_count; n-- > 0;) {
+            if (is_sprite_bit(sprite_enable_register, n)) {
+                model = n;
+            }
+        }
+        const std::uint8_t attributes =
+            spritepad_attributes(sprite_color(model), is_sprite_bit(sprite_multicolor_register, model));
+        std::array<bool, bank_block_count> is_selected{};
+        for (std::size_t n = 0; n < current_sprite_count; ++n) {
+            is_selected[chip_block(n)] = true;
+        }
+        std::vector<spritepad_sprite> pad(bank_block_count);
+        std::vector<sheet_sprite> sheet;
+        bool misses_rom = false;
+        for (std::size_t block = 0; block < bank_block_count; ++block) {
+            const auto offset = static_cast<std::uint16_t>(block * sprite_block_size);
+            // Without the ROM the view reads 0 there: the zeros the file
+            // promises for such blocks.
+            misses_rom = misses_rom || block_misses_rom(state_.memory, offset);
+            pad[block].data = chip_sprite(state_.memory, offset);
+            pad[block].attributes = attributes;
+        }
+        for (std::size_t block = 0; block < bank_block_count; ++block) {
+            sheet.push_back({.data = pad[block].data,
+                             .color = sprite_color(model),
+                             .is_multicolor = is_sprite_bit(sprite_multicolor_register, model),
+                             .is_framed = is_selected[block]});
+        }
+        if (misses_rom) {
+            notes_.push_back(naming_.input +
+                             ": blocks 64 to 127 of the bank are the character ROM, and there is none (" +
+                             std::string(no_rom_sources) + "): they are zeros in bank-sprites.spd");
+        }
+        add("bank-sprites.spd", spritepad_file_bytes(pad_colors(), pad));
+        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors())));
+    }
+
+    const c64_snapshot& snapshot_;
+    const rip_naming& naming_;
+    const character_rom* rom_;
+    vic_state state_;
+    std::unique_ptr<machine_state> machine_;
+    video_state video_;
+    display_mode mode_;
+    std::vector<std::string> notes_;
+    snapshot_rip rip_;
+};
+
+}  // namespace
+
+snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming) {
+    return rip_builder(snapshot, rom, naming).build();
+}
+
+}  // namespace memlens

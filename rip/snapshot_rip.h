@@ -1,0 +1,49 @@
+// The rip of one snapshot, pure: from the snapshot and the character ROM
+// chosen for it to every file of its folder (name and bytes), rip.json
+// among them, and the card the page shows. Nothing here touches the file
+// system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/character_rom_search.h"
+#include "common/vice_snapshot.h"
+#include "rip/page/page.h"
+
+namespace memlens {
+
+struct rip_file {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct rip_naming {
+    // The input's path as the user gave it, or as it was found in a folder.
+    std::string input;
+    // What memlens's own files are named after: "game" gives
+    // game-koala.kla and game-spriteset.spr.
+    std::string stem;
+};
+
+struct snapshot_rip {
+    // In the order they are written and listed: screen.png, memlens's image
+    // file and sprite set, font.64c and font.png (when the mode fetches a
+    // font and the font is known), sprites.spd, sprites.png,
+    // bank-sprites.spd, bank-sprites.png, and rip.json last.
+    std::vector<rip_file> files;
+    // Ripped, with the mode, addresses, file names and notes; the folder is
+    // left to the caller.
+    rip_card card;
+};
+
+// The files of `snapshot`, drawn with `rom`'s ROM (its notes become the
+// first notes). A ROM that is needed and missing costs the files or blocks
+// that need it, each with a note, never the rip.
+snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming);
+
+// The name of the JSON file, which the folder's owner test looks for.
+constexpr const char* rip_json_name = "rip.json";
+
+}  // namespace memlens
