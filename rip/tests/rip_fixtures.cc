@@ -132,15 +132,15 @@ captured_run run_rip(const std::vector<std::string>& arguments, const std::strin
     return run_program(MEMLENS_RIP_EXECUTABLE, arguments, working_directory);
 }
 
-captured_run run_convert(const std::vector<std::string>& arguments) {
+captured_run run_memlens_convert(const std::vector<std::string>& arguments) {
     return run_program(MEMLENS_CONVERT_EXECUTABLE, arguments, {});
 }
 
-captured_run run_memlens(const std::vector<std::string>& arguments, const std::string& working_directory) {
+captured_run run_memlens_at(const std::vector<std::string>& arguments, const std::string& working_directory) {
     return run_program(MEMLENS_EXECUTABLE, arguments, working_directory);
 }
 
-captured_run run_png(const std::vector<std::string>& arguments) {
+captured_run run_memlens_png(const std::vector<std::string>& arguments) {
     return run_program(MEMLENS_PNG_EXECUTABLE, arguments, {});
 }
 

@@ -52,9 +52,9 @@ bytes test_rom();
 // The built programs, run with HOME and XDG_DATA_HOME unset, so that no ROM
 // of the user's counts.
 captured_run run_rip(const std::vector<std::string>& arguments, const std::string& working_directory = {});
-captured_run run_convert(const std::vector<std::string>& arguments);
-captured_run run_memlens(const std::vector<std::string>& arguments, const std::string& working_directory);
-captured_run run_png(const std::vector<std::string>& arguments);
+captured_run run_memlens_convert(const std::vector<std::string>& arguments);
+captured_run run_memlens_at(const std::vector<std::string>& arguments, const std::string& working_directory);
+captured_run run_memlens_png(const std::vector<std::string>& arguments);
 std::string rip_executable();
 
 // Whether a VICE data folder of this machine holds a character ROM, which a

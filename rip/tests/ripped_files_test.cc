@@ -140,14 +140,14 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
     // The screen as memlens-png draws it with the same ROM.
     std::vector<std::string> png_arguments = rom_arguments;
     png_arguments.insert(png_arguments.end(), {input, dir.file("screen.png")});
-    const captured_run png = run_png(png_arguments);
+    const captured_run png = run_memlens_png(png_arguments);
     ASSERT_EQ(png.exit_status, 0) << png.errors;
     EXPECT_TRUE(holds_bytes(folder + "/screen.png", file_bytes(dir.file("screen.png"))));
 
     // memlens's files as memlens-convert, then memlens write them.
-    const captured_run convert = run_convert({input, dir.file("classic.vsf")});
+    const captured_run convert = run_memlens_convert({input, dir.file("classic.vsf")});
     ASSERT_EQ(convert.exit_status, 0) << convert.errors;
-    const captured_run memlens = run_memlens({dir.file("classic.vsf"), name}, dir.path());
+    const captured_run memlens = run_memlens_at({dir.file("classic.vsf"), name}, dir.path());
     ASSERT_EQ(memlens.exit_status, 0) << memlens.output;
     EXPECT_TRUE(holds_bytes(folder + "/" + name + row.image_suffix, file_bytes(dir.file(name + row.image_suffix))));
     EXPECT_TRUE(holds_bytes(folder + "/" + name + "-spriteset.spr", file_bytes(dir.file(name + "-spriteset.spr"))));
