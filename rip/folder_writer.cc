@@ -30,8 +30,15 @@ mode_t creation_mask() {
 }
 
 void write_new_file(const std::string& path, std::span<const std::uint8_t> content, const std::string& input) {
-    const int fd = open_repeating(
-        [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(0666)); });
+    int fd = -1;
+    {
+        // Made under the lock: once a signal's cleanup has begun to remove
+        // the temporary folder, no new file may appear in it, or the folder
+        // would stay behind. The bytes may follow outside it.
+        const cleanup_lock lock;
+        fd = open_repeating(
+            [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(0666)); });
+    }
     if (fd < 0) {
         refuse_for_errno(input, "cannot create " + path, errno);
     }
@@ -118,10 +125,12 @@ public:
     }
 
 private:
+    // Under the lock, so that this removal and a signal's never work on
+    // the same folder at once.
     void remove() {
+        const cleanup_lock lock;
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
-        const cleanup_lock lock;
         forget_temporary(path_, lock);
     }
 
