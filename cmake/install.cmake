@@ -7,6 +7,15 @@ install(TARGETS memlens-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS memlens-png RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS memlens-rip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The compilers' version notes (.comment) are of no use in an installed
+# program; Debian's own packaging removes them too.
+if(CMAKE_OBJCOPY)
+  foreach(program memlens memlens-convert memlens-png)
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")")
+  endforeach()
+endif()
+
 # Manual pages are installed compressed, as Debian policy asks; gzip -n
 # keeps the name and time stamp out, so the same page always gives the same
 # bytes.

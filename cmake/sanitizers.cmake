@@ -8,8 +8,11 @@ endif()
 # running their initialisers is a large share of what a user waits for.
 # A static executable has neither; sanitizer runtimes cannot be linked
 # statically, so a sanitized build keeps dynamic linking.
+# A static executable is not position independent: it is loaded where it
+# was linked.
 function(memlens_link_for_start_up target)
   if(MEMLENS_STATIC AND NOT MEMLENS_SANITIZE)
     target_link_options(${target} PRIVATE -static)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   endif()
 endfunction()

@@ -32,7 +32,10 @@ constexpr classic_record classic_memory{"C64MEM", 0, 0, record_header_size + 4 +
 constexpr classic_record classic_video{"VIC-II", 1, 1, 1251};
 // CIA2: 22 header + 45 payload, the chip's registers, timers and state.
 constexpr classic_record classic_cia2{"CIA2", 2, 2, 67};
+// C64ROM: 22 header + KERNAL, BASIC and the character ROM, as VICE writes it.
+constexpr classic_record classic_roms{"C64ROM", 0, 0, record_header_size + x64_layout::roms_size};
 static_assert(classic_memory.size == 65565);
+static_assert(classic_roms.size == 20502);
 
 void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
     out.insert(out.end(), text.begin(), text.end());
@@ -92,10 +95,15 @@ std::vector<std::uint8_t> classic_snapshot_bytes(const c64_snapshot& snapshot) {
     classic.cia2_port_a = classic_port_a(snapshot.cia2_port_a, snapshot.cia2_port_a_direction);
 
     std::vector<std::uint8_t> out;
-    out.reserve(vice_format::header_size + vice_format::version_block_size + classic_memory.size + classic_video.size +
-                classic_cia2.size);
+    out.reserve(vice_format::header_size + vice_format::version_block_size + classic_memory.size + classic_roms.size +
+                classic_video.size + classic_cia2.size);
     put_header(out, snapshot.header);
     put_record(out, classic_memory, classic);
+    // Where VICE puts it, behind the RAM; memlens passes over it, the
+    // picture programs draw text screens with it.
+    if (snapshot.character_rom.has_value() && snapshot.kernal_and_basic_roms.has_value()) {
+        put_record(out, classic_roms, classic);
+    }
     put_record(out, classic_video, classic);
     put_record(out, classic_cia2, classic);
     return out;

@@ -1,6 +1,7 @@
 // The classic snapshot that memlens reads, made from any C64 snapshot: the
 // header of format 1.1 and machine "C64", and the C64MEM, VIC-II and CIA2
-// records in the layout that x64 writes them.
+// records in the layout that x64 writes them, and the ROMs when the input
+// holds them.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ constexpr std::uint8_t classic_port_a(std::uint8_t port_a, std::uint8_t directio
 //     the input's VICE version when the input has one (none otherwise);
 //   C64MEM 0.0, 65565 bytes: memory setup, the RAM, then 3 bytes of CPU port
 //     state that no reader takes, written as 0;
+//   C64ROM 0.0, 20502 bytes, when the input held the ROMs: KERNAL, BASIC and
+//     the character ROM as the input's record has them (the same bytes as
+//     the input's own record when that has VICE's size);
 //   VIC-II 1.1, 1251 bytes: colour RAM at payload 43, registers at payload
 //     1119, every other byte 0;
 //   CIA2 2.2, 67 bytes: classic_port_a() at payload 0, DDRA at payload 2,

@@ -13,9 +13,9 @@
 namespace memlens {
 
 regular_file::regular_file(const std::string& path) : path_(path) {
-    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, for ever
-    // if none comes. It changes nothing for the regular file kept below.
-    fd_ = open_repeating([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+    // A FIFO does not hold the open until a writer comes; it is refused
+    // below.
+    fd_ = open_for_reading(path.c_str(), O_CLOEXEC);
     if (fd_ < 0) {
         refuse_for_errno(path, "cannot open", errno);
     }

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -60,15 +61,32 @@ sigset_t signals_to_wait_for() {
     std::abort();
 }
 
+// Whether this process has its cleanup thread, and the signal mask the
+// thread that started it had before.
+std::atomic<bool> is_started{false};
+sigset_t mask_before_start;
+
+// A child made by fork() has no cleanup thread: it gets its mask back, and
+// starts a thread of its own if it registers a path.
+void forget_start_in_child() {
+    is_started = false;
+    ::pthread_sigmask(SIG_SETMASK, &mask_before_start, nullptr);
+}
+
 }  // namespace
 
 void start_signal_cleanup() {
-    static std::once_flag started;
-    std::call_once(started, [] {
-        const sigset_t set = signals_to_wait_for();
-        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-        std::thread(wait_and_clean_up, set).detach();
-    });
+    static std::mutex starting;
+    const std::lock_guard<std::mutex> lock(starting);
+    if (is_started) {
+        return;
+    }
+    static const int forget_registered = ::pthread_atfork(nullptr, nullptr, forget_start_in_child);
+    static_cast<void>(forget_registered);
+    const sigset_t set = signals_to_wait_for();
+    ::pthread_sigmask(SIG_BLOCK, &set, &mask_before_start);
+    std::thread(wait_and_clean_up, set).detach();
+    is_started = true;
 }
 
 cleanup_lock::cleanup_lock() {

@@ -17,6 +17,14 @@ auto open_repeating(call_type call) {
     return result;
 }
 
+// Opens `path` for reading only, repeating on EINTR, without waiting for the
+// writer of a FIFO (O_NONBLOCK), which would otherwise hold the open for
+// ever if none came. A regular file whose lease another process holds
+// answers such an open with EWOULDBLOCK; it is then opened the usual way,
+// waiting as any open waits for the holder to let go. `flags` are added to
+// O_RDONLY. Returns the descriptor, or -1 with errno set.
+int open_for_reading(const char* path, int flags);
+
 // Waits until `fd` is ready for `event` (POLLIN or POLLOUT). A failed wait
 // is not reported: the repeated call then gives the real answer.
 void wait_until_ready(int fd, short event);

@@ -15,6 +15,7 @@ static_assert(sizeof(c64_snapshot::memory_setup) == x64_layout::memory_setup_siz
 static_assert(sizeof(c64_snapshot::ram) == c64_ram_size);
 static_assert(sizeof(c64_snapshot::vic_registers) == vic_register_count);
 static_assert(sizeof(c64_snapshot::color_ram) == color_ram_size);
+static_assert(sizeof(decltype(c64_snapshot::kernal_and_basic_roms)::value_type) == x64_layout::kernal_and_basic_size);
 
 // C64MEM 0.0 and 0.1, x64 and x64sc alike:
 //   payload 0       CPU port data
@@ -69,11 +70,12 @@ constexpr std::array<field_place, 2> x64sc_vicii_fields = {{
 }};
 
 // C64ROM 0.0:
-//   payload 0       KERNAL, 8192 bytes; not read
-//   payload 8192    BASIC, 8192 bytes; not read
+//   payload 0       KERNAL, 8192 bytes, and BASIC, 8192 bytes: read only to
+//                   be carried into the classic snapshot
 //   payload 16384   character ROM, 4096 bytes
 //   payload 20480   whatever follows; not read
-constexpr std::array<field_place, 1> c64rom_fields = {{
+constexpr std::array<field_place, 2> c64rom_fields = {{
+    {payload_field::kernal_and_basic_roms, 0, x64_layout::kernal_and_basic_size},
     {payload_field::character_rom_data, x64_layout::character_rom_offset, character_rom_size},
 }};
 
@@ -106,6 +108,9 @@ auto bytes_of(snapshot_type& snapshot, payload_field what) {
         return std::span<byte_type>(&snapshot.cia2_port_a, 1);
     case payload_field::cia2_port_a_direction:
         return std::span<byte_type>(&snapshot.cia2_port_a_direction, 1);
+    case payload_field::kernal_and_basic_roms:
+        assert(snapshot.kernal_and_basic_roms.has_value());
+        return std::span<byte_type>(*snapshot.kernal_and_basic_roms);
     case payload_field::character_rom_data:
         assert(snapshot.character_rom.has_value());
         return std::span<byte_type>(*snapshot.character_rom);

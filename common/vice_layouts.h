@@ -31,6 +31,7 @@ enum class payload_field {
     color_ram,
     cia2_port_a,
     cia2_port_a_direction,
+    kernal_and_basic_roms,
     character_rom_data,
 };
 
@@ -82,7 +83,8 @@ constexpr std::uint32_t cia2_port_a_direction_offset = 2;
 // C64ROM: KERNAL 8192, BASIC 8192, then the character ROM.
 constexpr std::uint32_t kernal_rom_size = 8 * 1024;
 constexpr std::uint32_t basic_rom_size = 8 * 1024;
-constexpr std::uint32_t character_rom_offset = kernal_rom_size + basic_rom_size;
+constexpr std::uint32_t kernal_and_basic_size = kernal_rom_size + basic_rom_size;
+constexpr std::uint32_t character_rom_offset = kernal_and_basic_size;
 constexpr std::uint32_t roms_size = character_rom_offset + character_rom_size;
 
 }  // namespace x64_layout

@@ -10,6 +10,7 @@ namespace {
 TEST(ViceLayouts, EveryFieldOfEveryRowHasTheSizeOfItsPlaceInTheSnapshot) {
     c64_snapshot snapshot;
     snapshot.character_rom.emplace();
+    snapshot.kernal_and_basic_roms.emplace();
     for (const record_layout& row : record_layouts()) {
         SCOPED_TRACE(std::string(row.machine) + " " + std::string(row.record));
         EXPECT_EQ(role_of(row.record), row.role);

@@ -224,6 +224,7 @@ c64_snapshot read_c64_snapshot(const std::string& path) {
     }
     if (found[role_index(record_role::roms)].has_value()) {
         snapshot.character_rom.emplace();
+        snapshot.kernal_and_basic_roms.emplace();
     }
     for (const std::optional<located_record>& record : found) {
         if (record.has_value()) {

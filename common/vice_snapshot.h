@@ -94,6 +94,10 @@ struct c64_snapshot {
     std::uint8_t cia2_port_a_direction = 0;
     // The character ROM, when the snapshot saved the ROMs (C64ROM record).
     std::optional<memlens::character_rom> character_rom;
+    // The KERNAL and BASIC ROMs of the same record, 8192 bytes each, which
+    // no picture needs; engaged with character_rom, so that the classic
+    // snapshot carries the record on.
+    std::optional<std::array<std::uint8_t, 16384>> kernal_and_basic_roms;
     // Why a C64ROM record that the snapshot holds was not read (its version
     // has no known layout, or it is too short for its layout), for example
     // "record \"C64ROM\" 0.1 of machine \"C64\" has no known layout"; empty

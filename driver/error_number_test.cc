@@ -84,7 +84,9 @@ TEST(ErrorNumber, RealFailuresGiveTheirNumbers) {
         {"an empty non-blocking pipe",
          [](const auto&) {
              int ends[2];
-             ::pipe2(ends, O_NONBLOCK);
+             if (::pipe2(ends, O_NONBLOCK) != 0) {
+                 return errno;
+             }
              char byte = 0;
              const int error = errno_of(::read(ends[0], &byte, 1));
              ::close(ends[0]);
@@ -114,14 +116,18 @@ TEST(ErrorNumber, RealFailuresGiveTheirNumbers) {
          [](const auto&) { return errno_of(::open("/proc/self/exe/x", O_RDONLY)); }, ENOTDIR},
         {"a loop of symbolic links (passes through as 40)",
          [](const auto& dir) {
-             ::symlink("loop", dir.file("loop").c_str());
+             if (::symlink("loop", dir.file("loop").c_str()) != 0) {
+                 return errno;
+             }
              return errno_of(::open(dir.file("loop").c_str(), O_RDONLY));
          },
          ELOOP},
         {"a position in a pipe (passes through as 29)",
          [](const auto&) {
              int ends[2];
-             ::pipe(ends);
+             if (::pipe(ends) != 0) {
+                 return errno;
+             }
              const int error = errno_of(static_cast<int>(::lseek(ends[0], 0, SEEK_SET)));
              ::close(ends[0]);
              ::close(ends[1]);

@@ -13,8 +13,15 @@
 namespace memlens {
 
 input_file::input_file(const std::string& name) {
-    fd_ = open_repeating([&] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC); });
+    // A FIFO does not hold the open until a writer comes.
+    fd_ = open_for_reading(name.c_str(), O_CLOEXEC);
     if (fd_ < 0) {
+        error_stop_from_errno();
+    }
+    // The scan moves about in the file. What cannot be moved about in (a
+    // FIFO, a socket, a terminal) fails here with ESPIPE, error 29, before
+    // anything is read, with a writer or without one.
+    if (::lseek(fd_, 0, SEEK_CUR) < 0) {
         error_stop_from_errno();
     }
 }

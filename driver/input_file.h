@@ -10,7 +10,9 @@ namespace memlens {
 
 class input_file {
 public:
-    // Opens an existing file for reading only, at position 0.
+    // Opens an existing file for reading only, at position 0. A file that
+    // cannot be moved about in (a FIFO, with or without a writer) stops the
+    // program with error 29 at once, instead of waiting for a writer.
     explicit input_file(const std::string& name);
     ~input_file();
 

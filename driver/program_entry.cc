@@ -22,7 +22,7 @@ void print_usage() {
     out.end_line();
 }
 
-int run_checked(int argc, const char* const* argv) {
+int run_command_line(int argc, const char* const* argv) {
     console& out = the_console();
     out.print_text("memlens v1.2 [18.04.2017] *** by quietOtter");
     out.end_line();
@@ -63,7 +63,7 @@ int run_program(int argc, const char* const* argv, int console_fd) {
     console& out = the_console();
     out.attach(console_fd);
     try {
-        return run_checked(argc, argv);
+        return run_command_line(argc, argv);
     } catch (const run_stopped& stop) {
         return end_with_report(stop);
     } catch (const std::bad_alloc&) {

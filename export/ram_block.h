@@ -11,7 +11,7 @@
 namespace memlens {
 
 // `length` bytes of RAM from `address` on. The video analysis keeps every
-// block it names inside the 64 KiB (the highest, a font at $f800, ends with
+// block it names inside the 64 KiB (the highest, a character set at $f800, ends with
 // the last byte); a change that broke that would read past the end.
 inline std::span<const std::uint8_t> ram_block(const machine_state& machine, std::uint16_t address,
                                                std::size_t length) {

@@ -3,12 +3,14 @@
 // on the result in this process too. Besides what the sanitizers catch, a
 // finding is a refusal that leaves a file behind, an exit status other than
 // 0 and 1, a converted file that memlens does not read to a complete run,
-// and a run whose report or files differ from what the reader read of the
-// input: the bank its pins select, the registers, the RAM and colour RAM.
+// and a run whose report or files differ from what the oracles' reference
+// model makes of what the reader read of the input: the bank its pins
+// select, the registers, the RAM and colour RAM.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/companion_run.h"
@@ -28,9 +31,16 @@
 #include "convert/convert_program.h"
 #include "driver/program_entry.h"
 #include "fuzz/harness_files.h"
+#include "tests/reference/expected_files.h"
+#include "tests/reference/file_forms.h"
+#include "tests/reference/processing_report.h"
+#include "tests/reference/vic_rules.h"
+#include "tests/reference/video_analysis.h"
+#include "tools/snapshot_bytes.h"
 
 namespace {
 
+namespace reference = memlens::reference;
 using memlens::fuzzing::file_content;
 using memlens::fuzzing::harness_failure;
 using memlens::fuzzing::private_directory;
@@ -78,7 +88,7 @@ public:
 
     const std::string& input() const { return input_; }
     const std::string& classic() const { return classic_; }
-    std::string output(const char* suffix) const { return base_ + suffix; }
+    std::string output(std::string_view suffix) const { return base_ + std::string(suffix); }
 
     int run_convert() const {
         std::string program = "memlens-convert";
@@ -133,81 +143,19 @@ const workspace& the_workspace() {
     return space;
 }
 
-std::string hex(unsigned value) {
-    std::array<char, 8> text{};
-    std::snprintf(text.data(), text.size(), "$%04x", value & 0xffffu);
-    return text.data();
-}
-
-// What memlens must see in the classic snapshot of `snapshot`.
-struct expected_run {
-    std::string report;
-    std::string picture_suffix;
-    std::vector<std::uint8_t> picture;
-    std::vector<std::uint8_t> sprites;
-};
-
-void put_address(std::vector<std::uint8_t>& file, unsigned address) {
-    file.push_back(static_cast<std::uint8_t>(address & 0xff));
-    file.push_back(static_cast<std::uint8_t>(address >> 8));
-}
-
-void put_ram(std::vector<std::uint8_t>& file, const memlens::c64_snapshot& snapshot, unsigned address,
-             std::size_t length) {
-    file.insert(file.end(), snapshot.ram.begin() + address, snapshot.ram.begin() + address + length);
-}
-
-expected_run expect_from(const memlens::c64_snapshot& snapshot) {
-    const auto& registers = snapshot.vic_registers;
-    const unsigned bank =
-        memlens::vic_bank_address(memlens::port_a_pins(snapshot.cia2_port_a, snapshot.cia2_port_a_direction));
-    const unsigned d018 = registers[0x18];
-    const unsigned bitmap = bank + ((d018 & 8u) != 0 ? 0x2000u : 0u);
-    const unsigned font = bank + ((d018 >> 1) & 7u) * 0x800u;
-    const unsigned screen = bank + (d018 >> 4) * 0x400u;
-    const bool is_bitmap = (registers[0x11] & 0x20) != 0;
-    const bool is_multicolor = (registers[0x16] & 0x10) != 0;
-    const bool has_font = font != 0x1000 && font != 0x1800 && font != 0x9000 && font != 0x9800;
-
-    expected_run run;
-    run.report = "processing...\n addr_vicbank = " + hex(bank) + "\n addr_bitmap = " + hex(bitmap) +
-                 "\n addr_screen = " + hex(screen) + "\n addr_font = " + hex(font) + "\n";
-    for (const unsigned reg : {0x11u, 0x15u, 0x16u, 0x18u, 0x20u, 0x21u}) {
-        run.report += " $d0" + std::string(hex(reg).substr(3)) + " = " + hex(registers[reg]) + "\n";
-    }
-    put_address(run.sprites, 0x2000);
-    for (unsigned i = 0; i < 8; ++i) {
-        const unsigned sprite = bank + snapshot.ram[screen + 0x3f8 + i] * 64u;
-        run.report += " value_sprite" + std::to_string(i + 1) + "_memory = " + hex(sprite) + "\n";
-        put_ram(run.sprites, snapshot, sprite, 63);
-        run.sprites.push_back(0);
-    }
-    run.report += "processing done.\n\n";
-
-    std::vector<std::uint8_t>& picture = run.picture;
-    const auto color_ram = std::span(snapshot.color_ram).first(1000);
-    if (is_bitmap) {
-        run.picture_suffix = is_multicolor ? "-koala.kla" : "-hires.hir";
-        put_address(picture, 0x6000);
-        put_ram(picture, snapshot, bitmap, 8000);
-        put_ram(picture, snapshot, screen, 1000);
-        if (is_multicolor) {
-            picture.insert(picture.end(), color_ram.begin(), color_ram.end());
-            picture.push_back(registers[0x21]);
-        } else {
-            picture.push_back(registers[0x20]);
-        }
-    } else {
-        run.picture_suffix = "-petscii.bin";
-        put_address(picture, 0x3000);
-        if (has_font) {
-            put_ram(picture, snapshot, font, 2048);
-        }
-        put_ram(picture, snapshot, screen, 1000);
-        picture.insert(picture.end(), color_ram.begin(), color_ram.end());
-        picture.push_back(registers[0x20]);
-    }
-    return run;
+// The machine memlens captures from the classic snapshot of `snapshot`:
+// the reader's RAM, registers and colour RAM, and port A with the bank bits
+// its pins give, as the converter writes them (memlens reads no other bit
+// of the port).
+memlens::c64_machine captured_by_memlens(const memlens::c64_snapshot& snapshot) {
+    memlens::c64_machine machine;
+    std::copy(snapshot.ram.begin(), snapshot.ram.end(), machine.ram.begin());
+    const auto registers = std::span(snapshot.vic_registers).first(machine.vic_registers.size());
+    std::copy(registers.begin(), registers.end(), machine.vic_registers.begin());
+    const auto color_ram = std::span(snapshot.color_ram).first(machine.color_ram.size());
+    std::copy(color_ram.begin(), color_ram.end(), machine.color_ram.begin());
+    machine.cia2_registers[0] = reference::port_a_pins(snapshot.cia2_port_a, snapshot.cia2_port_a_direction);
+    return machine;
 }
 
 void check_memlens_on(const workspace& space) {
@@ -221,15 +169,19 @@ void check_memlens_on(const workspace& space) {
     if (space.run_memlens(console) != 0) {
         finding("memlens does not complete its run on a converted snapshot");
     }
-    const expected_run expected = expect_from(*snapshot);
+    const memlens::c64_machine machine = captured_by_memlens(*snapshot);
+    const reference::video_analysis video = reference::analyse_video(machine);
+    const std::string report = reference::processing_report(video.report);
     const std::size_t report_at = console.find("processing...\n");
-    if (report_at == std::string::npos || console.compare(report_at, expected.report.size(), expected.report) != 0) {
+    if (report_at == std::string::npos || console.compare(report_at, report.size(), report) != 0) {
         finding("memlens reports another video state than the reader read");
     }
-    if (file_content(space.output(expected.picture_suffix.c_str())) != expected.picture) {
+    const reference::expected_file picture = reference::image_file(machine, video);
+    if (file_content(space.output(reference::row_of(picture.form).suffix)) != picture.content) {
         finding("memlens writes another picture than the reader read");
     }
-    if (file_content(space.output("-spriteset.spr")) != expected.sprites) {
+    const reference::expected_file sprites = reference::sprite_set_file(machine, video);
+    if (file_content(space.output(reference::row_of(sprites.form).suffix)) != sprites.content) {
         finding("memlens writes other sprites than the reader read");
     }
     if (space.left_behind().size() != 3) {

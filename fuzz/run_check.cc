@@ -5,9 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "tests/reference/processing_report.h"
+
 namespace memlens::fuzzing {
 
 namespace {
+
+using reference::hex_text;
 
 constexpr std::string_view module_line_start = " reading module \"";
 
@@ -160,15 +164,16 @@ void check_report_values(const laid_run& laid, const expected_run& expected, con
         return;
     }
     const std::string_view report = std::string_view(observed.console).substr(expected.report_offset - 1);
-    for (const report_value& value : report_values(*expected.video)) {
+    const reference::video_analysis& video = *expected.video;
+    for (const reference::report_line& value : reference::report_lines(video.report)) {
         const std::optional<std::uint16_t> printed = printed_value(report, value.label);
         if (printed.has_value() && *printed != value.value) {
-            const reference_video& video = *expected.video;
             finding(laid,
                     "the report prints " + value.label + " = " + hex_text(*printed) + " where the harness computes " +
                         hex_text(value.value),
-                    "  $dd00 = " + byte_text(video.dd00) + ", $d011 = " + byte_text(video.d011) +
-                        ", $d016 = " + byte_text(video.d016) + ", $d018 = " + byte_text(video.d018) + "\n");
+                    "  $dd00 = " + byte_text(video.port_a) + ", $d011 = " + byte_text(video.report.d011) +
+                        ", $d016 = " + byte_text(video.report.d016) + ", $d018 = " + byte_text(video.report.d018) +
+                        "\n");
         }
     }
 }
@@ -216,21 +221,22 @@ std::string mode_story(const expected_run& expected) {
     if (expected.video.has_value() == false) {
         return "a run that ends before the writers, with exit status " + std::to_string(expected.exit_status);
     }
-    const reference_video& video = *expected.video;
-    return "$d011 = " + byte_text(video.d011) + " and $d016 = " + byte_text(video.d016) + ", which select the " +
-           image_file_kind(video) + " writer";
+    const reference::video_analysis& video = *expected.video;
+    return "$d011 = " + byte_text(video.report.d011) + " and $d016 = " + byte_text(video.report.d016) +
+           ", which select the " + std::string(reference::row_of(reference::image_form(video)).kind) + " writer";
 }
 
-void check_content(const laid_run& laid, const expected_run& expected, const expected_file& file,
+void check_content(const laid_run& laid, const expected_run& expected, const reference::expected_file& file,
                    const file_bytes& content) {
-    const std::string& name = file.kind;
+    const std::string name(reference::row_of(file.form).kind);
     if (content.size() != file.content.size()) {
         std::string what = "a " + name + " file of " + std::to_string(content.size()) + " bytes where " +
                            std::to_string(file.content.size()) + " are expected";
-        if (file.suffix == petscii_suffix && expected.video.has_value()) {
-            // 4051 bytes with the font, 2003 without: only a font in RAM is stored.
-            what += ": the font at " + hex_text(expected.video->font) +
-                    (expected.video->is_font_in_ram ? " lies in RAM" : " lies in the character ROM");
+        if (reference::row_of(file.form).suffix == reference::petscii_suffix && expected.video.has_value()) {
+            // 4051 bytes with the character set, 2003 without: only a
+            // character set in RAM is stored.
+            what += ": the character set at " + hex_text(expected.video->report.character_set) +
+                    (expected.video->is_character_set_in_rom ? " lies in the character ROM" : " lies in RAM");
         }
         finding(laid, what);
     }
@@ -239,7 +245,7 @@ void check_content(const laid_run& laid, const expected_run& expected, const exp
         return;
     }
     const std::size_t offset = static_cast<std::size_t>(differs.first - file.content.begin());
-    const file_part& part = part_at(file, offset);
+    const reference::file_part& part = reference::part_at(file, offset);
     const std::size_t inside = offset - part.offset;
     std::string source = part.source;
     if (part.ram_address.has_value()) {
@@ -254,12 +260,14 @@ void check_files(const laid_run& laid, const expected_run& expected, const obser
                  unsigned created_mode) {
     for (std::size_t i = 0; i < output_suffixes.size(); ++i) {
         const std::string_view suffix = output_suffixes[i];
-        const auto written = std::find_if(expected.written.begin(), expected.written.end(),
-                                          [&](const expected_file& file) { return file.suffix == suffix; });
+        const auto written = std::find_if(
+            expected.written.begin(), expected.written.end(),
+            [&](const reference::expected_file& file) { return reference::row_of(file.form).suffix == suffix; });
         const std::optional<file_bytes>& there = observed.files[i];
         if (written != expected.written.end()) {
             if (there.has_value() == false) {
-                finding(laid, "no " + written->kind + " file after the run wrote it to its end");
+                finding(laid, "no " + std::string(reference::row_of(written->form).kind) +
+                                  " file after the run wrote it to its end");
             }
             check_content(laid, expected, *written, *there);
         } else if (laid.before[i].has_value()) {

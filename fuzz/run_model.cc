@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "fuzz/snapshot_model.h"
+#include "tests/reference/console_text.h"
+#include "tests/reference/processing_report.h"
 
 namespace memlens::fuzzing {
 
 namespace {
-
-constexpr std::size_t longest_text = 255;
 
 // Exit statuses and the error numbers that the files laid out by the
 // harness can give.
@@ -19,11 +19,6 @@ constexpr int error_not_found = 2;
 constexpr int error_name_too_long = 3;
 constexpr int error_access_denied = 5;
 constexpr int error_read_past_end = 100;
-
-constexpr std::string_view banner =
-    "memlens v1.2 [18.04.2017] *** by quietOtter\n"
-    "Description: Reads a vice C64 snapshot file (*.vsf) and writes the current koala/hires/petscii and a "
-    "spriteset.\n";
 
 expected_run stopped(expected_run run, int error_number) {
     run.exit_status = error_number;
@@ -40,41 +35,34 @@ std::size_t suffix_index(std::string_view suffix) {
 }
 
 // Opens and writes one output file; false when its opening stopped the run.
-bool write_output(const run_setup& setup, expected_file file, expected_run& run) {
+bool write_output(const run_setup& setup, reference::expected_file file, expected_run& run) {
+    const reference::file_form_row& row = reference::row_of(file.form);
     const std::string& base_name = setup.arguments[1];
-    const std::string name = base_name + std::string(file.suffix);
-    run.console += console_text(std::string(file.opening) + "\"" + name + "\"" + " for writing...");
-    const int open_error = setup.open_errors[suffix_index(file.suffix)];
+    const std::string name = base_name + std::string(row.suffix);
+    run.console += reference::opening_text(row.opening, name, " for writing...");
+    const int open_error = setup.open_errors[suffix_index(row.suffix)];
     if (open_error != 0) {
         run = stopped(std::move(run), open_error);
         return false;
     }
-    run.console += " done.\n" + file.lines;
+    run.console += " done.\n" + std::string(row.writer_lines);
     run.written.push_back(std::move(file));
     return true;
 }
 
 }  // namespace
 
-std::string console_text(std::string text) {
-    if (text.size() > longest_text) {
-        text.resize(longest_text);
-    }
-    return text;
-}
-
 expected_run predict_run(const run_setup& setup) {
     expected_run run;
-    run.console = banner;
+    run.console = reference::banner_lines();
     if (setup.arguments.size() != 2) {
-        run.console += console_text("Usage: " + setup.program_path + " <inname.vsf> <outname>") + "\n";
-        run.console += console_text("Example: " + setup.program_path + " snapshot.vsf output") + "\n";
+        run.console += reference::usage_lines(setup.program_path);
         run.exit_status = exit_usage_or_rejected;
         return run;
     }
 
     const std::string& input_name = setup.arguments[0];
-    run.console += console_text("Opening snapshot \"" + input_name + "\"" + " for reading...");
+    run.console += reference::snapshot_opening(input_name);
     switch (setup.input) {
     case input_kind::missing:
         return stopped(std::move(run), error_not_found);
@@ -100,14 +88,14 @@ expected_run predict_run(const run_setup& setup) {
     }
     run.console += "reading done.\n\n";
 
-    const reference_video video = analyse_video(reading.machine);
+    const reference::video_analysis video = reference::analyse_video(reading.machine);
     run.video = video;
     run.report_offset = run.console.size();
-    run.console += processing_report(video);
-    if (write_output(setup, image_file(reading.machine, video), run) == false) {
+    run.console += reference::processing_report(video.report);
+    if (write_output(setup, reference::image_file(reading.machine, video), run) == false) {
         return run;
     }
-    if (write_output(setup, sprite_set_file(reading.machine, video), run) == false) {
+    if (write_output(setup, reference::sprite_set_file(reading.machine, video), run) == false) {
         return run;
     }
     run.exit_status = exit_complete;

@@ -1,7 +1,8 @@
 // What the fuzz harness expects of one whole run of memlens: the exit
 // status, the console text and the files, from the command line, what the
 // file system holds under the names on it, and the harness's own reading of
-// the snapshot bytes.
+// the snapshot bytes, analysed and written out by the oracles' reference
+// model.
 #pragma once
 
 #include <array>
@@ -12,10 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/file_model.h"
-#include "fuzz/video_model.h"
+#include "tests/reference/expected_files.h"
+#include "tests/reference/file_forms.h"
+#include "tests/reference/video_analysis.h"
 
 namespace memlens::fuzzing {
+
+// The four output names of a run, as the reference model lists them.
+using reference::output_suffixes;
 
 // What stands under the input name.
 enum class input_kind {
@@ -45,9 +50,9 @@ struct expected_run {
     // The error number of the report that follows `console`; 0 for none.
     int error_number = 0;
     // The files the run writes to their end, in the order it writes them.
-    std::vector<expected_file> written;
+    std::vector<reference::expected_file> written;
     // The video state, when the run gets as far as the analysis.
-    std::optional<reference_video> video;
+    std::optional<reference::video_analysis> video;
     // The number of module lines, when the run gets as far as the walk.
     std::size_t records_walked = 0;
     // Where the processing report begins in `console`, when the run gets
@@ -56,8 +61,5 @@ struct expected_run {
 };
 
 expected_run predict_run(const run_setup& setup);
-
-// The first 255 characters of `text`, as every joined console text is cut.
-std::string console_text(std::string text);
 
 }  // namespace memlens::fuzzing

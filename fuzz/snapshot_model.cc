@@ -1,6 +1,7 @@
 #include "fuzz/snapshot_model.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace memlens::fuzzing {
@@ -66,7 +67,7 @@ constexpr std::array<capture, 4> captures = {{
 static_assert(captures[0].offset == 26 && captures[1].offset == 1141 && captures[2].offset == 65 &&
               captures[3].offset == 22);
 
-std::span<std::uint8_t> field_of(reference_machine& machine, machine_field field) {
+std::span<std::uint8_t> field_of(c64_machine& machine, machine_field field) {
     switch (field) {
     case machine_field::ram:
         return machine.ram;

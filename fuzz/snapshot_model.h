@@ -4,24 +4,14 @@
 // run against it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
+
+#include "tools/snapshot_bytes.h"
 
 namespace memlens::fuzzing {
-
-// Every byte of the C64 that the walk captures, all 0 before it.
-struct reference_machine {
-    std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(65536, 0);
-    // $d000 to $d02f.
-    std::array<std::uint8_t, 48> vic_registers{};
-    // Element 0 is port A ($dd00).
-    std::array<std::uint8_t, 15> cia2_registers{};
-    std::array<std::uint8_t, 1000> color_ram{};
-};
 
 enum class reading_end {
     walked,     // the header was accepted and the records walked
@@ -38,7 +28,8 @@ struct snapshot_reading {
     std::string text;
     // The number of module lines in `text`.
     std::size_t records_walked = 0;
-    reference_machine machine;
+    // Every byte of the C64 that the walk captures, all 0 before it.
+    c64_machine machine;
 };
 
 // Reads `file` as memlens reads a snapshot file of these bytes.

@@ -154,14 +154,14 @@ graphics_layer draw_graphics(const vic_state& state) {
     graphics_layer layer;
     for (std::size_t cell = 0; cell < cells; ++cell) {
         const std::uint8_t code = fetcher.screen_code(cell);
-        const std::uint8_t k = is_black ? std::uint8_t{0} : color_value(state.color_ram[cell]);
+        const std::uint8_t cell_color = is_black ? std::uint8_t{0} : color_value(state.color_ram[cell]);
         const std::uint8_t high = is_black ? std::uint8_t{0} : static_cast<std::uint8_t>(code >> 4);
         const std::uint8_t low = is_black ? std::uint8_t{0} : color_value(code);
         for (std::size_t row = 0; row < cell_size; ++row) {
             graphics_pixel* out = &layer.at((cell % columns) * cell_size, (cell / columns) * cell_size + row);
             switch (mode) {
             case display_mode::standard_text:
-                draw_hires(fetcher.character_row(code, row), k, background(0), out);
+                draw_hires(fetcher.character_row(code, row), cell_color, background(0), out);
                 break;
             case display_mode::multicolor_text:
             case display_mode::invalid_multicolor_text: {
@@ -170,7 +170,7 @@ graphics_layer draw_graphics(const vic_state& state) {
                 const std::uint8_t bits = fetcher.character_row(character, row);
                 // Colour RAM bit 3 makes a cell multicolour; the colour
                 // itself then has three bits.
-                const std::uint8_t foreground = k & 0x07;
+                const std::uint8_t foreground = cell_color & 0x07;
                 if ((state.color_ram[cell] & 0x08) != 0) {
                     draw_pairs(bits, {background(0), background(1), background(2), foreground}, out);
                 } else {
@@ -180,7 +180,8 @@ graphics_layer draw_graphics(const vic_state& state) {
             }
             case display_mode::extended_color_text: {
                 const auto character = static_cast<std::uint8_t>(code & extended_code_mask);
-                draw_hires(fetcher.character_row(character, row), k, background(code >> extended_color_shift), out);
+                draw_hires(fetcher.character_row(character, row), cell_color, background(code >> extended_color_shift),
+                           out);
                 break;
             }
             case display_mode::hires_bitmap:
@@ -189,7 +190,7 @@ graphics_layer draw_graphics(const vic_state& state) {
                 break;
             case display_mode::multicolor_bitmap:
             case display_mode::invalid_multicolor_bitmap:
-                draw_pairs(fetcher.bitmap_row(cell, row), {background(0), high, low, k}, out);
+                draw_pairs(fetcher.bitmap_row(cell, row), {background(0), high, low, cell_color}, out);
                 break;
             }
         }

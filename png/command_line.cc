@@ -15,7 +15,7 @@ enum option_code : int {
     no_border = 256,
     no_sprites,
     scale,
-    chargen,
+    character_rom_file,
     background,
     lower_case,
 };
@@ -24,7 +24,7 @@ constexpr option long_options[] = {
     {"no-border", no_argument, nullptr, no_border},
     {"no-sprites", no_argument, nullptr, no_sprites},
     {"scale", required_argument, nullptr, scale},
-    {"chargen", required_argument, nullptr, chargen},
+    {"chargen", required_argument, nullptr, character_rom_file},
     {"background", required_argument, nullptr, background},
     {"lower-case", no_argument, nullptr, lower_case},
     {"help", no_argument, nullptr, 'h'},
@@ -43,7 +43,7 @@ constexpr std::string_view usage =
     "  --scale N         draw every pixel N x N pixels large (1-16, default 1)\n"
     "  --chargen FILE    the character ROM (4096 bytes) for a snapshot without one\n"
     "  --background N    colour 0-15 behind a PETSCII screen or sprite set (default 0)\n"
-    "  --lower-case      draw a PETSCII screen without its font in the lower-case set\n"
+    "  --lower-case      draw a PETSCII screen without its character set in lower case\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -90,7 +90,7 @@ picture_options read_command_line(int argc, const char* const* argv) {
         case scale:
             options.scale = whole_number("--scale", optarg, 1, max_scale);
             break;
-        case chargen:
+        case character_rom_file:
             options.character_rom_file = optarg;
             break;
         case background:

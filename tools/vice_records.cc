@@ -12,7 +12,6 @@ constexpr std::size_t record_header_size = 16 + 1 + 1 + 4;
 constexpr std::size_t memory_setup_size = 4;
 constexpr std::size_t ram_size = 65536;
 constexpr std::size_t rom_size_before_characters = 8192 + 8192;
-constexpr std::size_t rom_size_behind_characters = 22;
 
 void put_at(bytes& payload, std::size_t offset, std::span<const std::uint8_t> piece) {
     if (offset + piece.size() > payload.size()) {
@@ -100,7 +99,7 @@ bytes vicii_record(const c64_pieces& pieces, const vicii_kind& kind, std::option
 
 bytes c64rom_record(const c64_pieces& pieces) {
     assert(pieces.character_rom.size() == 4096);
-    bytes payload = pattern(rom_size_before_characters + pieces.character_rom.size() + rom_size_behind_characters, 33);
+    bytes payload = pattern(rom_size_before_characters + pieces.character_rom.size(), 33);
     put_at(payload, rom_size_before_characters, pieces.character_rom);
     return vice_record("C64ROM", 0, 0, payload);
 }

@@ -92,7 +92,7 @@ inline constexpr vicii_kind x64sc_viciisc_1_4{"x64sc VIC-IISC 1.4", "VIC-IISC", 
 bytes vicii_record(const c64_pieces& pieces, const vicii_kind& kind, std::optional<std::size_t> record_size = {});
 
 // C64ROM 0.0: KERNAL (8192 pattern bytes), BASIC (8192), the character ROM
-// (4096), then 22 more pattern bytes; 20502 bytes as the emulator writes it.
+// (4096); 20502 bytes in all, as the emulator writes it.
 bytes c64rom_record(const c64_pieces& pieces);
 
 // The pieces joined one after another.

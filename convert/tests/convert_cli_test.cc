@@ -13,7 +13,6 @@
 
 #include "convert/tests/convert_fixtures.h"
 #include "convert/tests/run_convert.h"
-#include "tests/support/expected_files.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 #include "tools/vice_records.h"
@@ -104,8 +103,8 @@ TEST(ConvertProgram, EveryLayoutIsWrittenAsTheClassicSnapshot) {
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.output, each.summary + "\n");
         EXPECT_EQ(result.errors, "");
-        EXPECT_TRUE(holds_bytes(place.dir.file("out.vsf"),
-                                expected_classic(pieces, each.header.version, is_x64sc(each), pieces.port_a)));
+        EXPECT_TRUE(holds_bytes(place.dir.file("out.vsf"), expected_classic(pieces, each.header.version, is_x64sc(each),
+                                                                            pieces.port_a, each.with_roms)));
         EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", "out.vsf"}));
         EXPECT_EQ(mode_of(place.dir.file("out.vsf")), 0644u);
     }
@@ -127,8 +126,8 @@ TEST(ConvertProgram, PortAIsWrittenWithTheBankThatItsPinsSelect) {
         const work_place place(vice_snapshot_file(pieces, header, x64sc_vicii_1_3, 1, 2, false));
         const convert_result result = place.run({"in.vsf", "out.vsf"});
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_TRUE(
-            holds_bytes(place.dir.file("out.vsf"), expected_classic(pieces, header.version, true, each.written)));
+        EXPECT_TRUE(holds_bytes(place.dir.file("out.vsf"),
+                                expected_classic(pieces, header.version, true, each.written, false)));
     }
 }
 
@@ -331,7 +330,8 @@ TEST(ConvertProgram, TheInputMayBeReplacedByItsOwnClassicSnapshot) {
     const work_place place(vice_snapshot_file(pieces, header, x64sc_viciisc_1_4, 1, 5, true));
     const convert_result result = place.run({"in.vsf", "in.vsf"});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_TRUE(holds_bytes(place.dir.file("in.vsf"), expected_classic(pieces, header.version, true, pieces.port_a)));
+    EXPECT_TRUE(
+        holds_bytes(place.dir.file("in.vsf"), expected_classic(pieces, header.version, true, pieces.port_a, true)));
 }
 
 struct usage_case {

@@ -28,7 +28,7 @@ c64_pieces distinct_pieces() {
 }
 
 bytes expected_classic(const c64_pieces& pieces, const std::optional<vice_version_fields>& version,
-                       bool keeps_low_nibble, std::uint8_t port_a) {
+                       bool keeps_low_nibble, std::uint8_t port_a, bool with_roms) {
     vice_header_fields header;
     header.format_major = 1;
     header.format_minor = 1;
@@ -49,7 +49,9 @@ bytes expected_classic(const c64_pieces& pieces, const std::optional<vice_versio
     cia2[0] = port_a;
     cia2[2] = pieces.port_a_direction;
 
-    return joined({vice_header(header), vice_record("C64MEM", 0, 0, memory), vice_record("VIC-II", 1, 1, video),
+    // The ROMs come through as the input holds them, byte for byte.
+    const bytes roms = with_roms ? c64rom_record(pieces) : bytes{};
+    return joined({vice_header(header), vice_record("C64MEM", 0, 0, memory), roms, vice_record("VIC-II", 1, 1, video),
                    vice_record("CIA2", 2, 2, cia2)});
 }
 

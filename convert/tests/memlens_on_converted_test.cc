@@ -6,14 +6,17 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "convert/tests/convert_fixtures.h"
 #include "convert/tests/run_convert.h"
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
+#include "tests/reference/expected_files.h"
+#include "tests/reference/file_forms.h"
+#include "tests/reference/processing_report.h"
+#include "tests/reference/vic_rules.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
@@ -24,7 +27,7 @@
 namespace memlens::testing {
 namespace {
 
-enum class picture_file { koala, hires, petscii_with_font, petscii_without_font };
+using reference::file_form;
 
 struct picture_case {
     const char* name;
@@ -38,90 +41,51 @@ struct picture_case {
     std::uint16_t bank;
     std::uint16_t bitmap;
     std::uint16_t screen;
-    std::uint16_t font;
-    picture_file file;
+    std::uint16_t character_set;
+    file_form file;
 };
 
 const picture_case picture_cases[] = {
     {"x64 1.1 koala in bank $4000", "C64", &x64_vicii_1_1, 0x96, 0x3f, 0x3b, 0xd8, 0x18, 0x4000, 0x6000, 0x4400,
-     0x4000 + 0x2000, picture_file::koala},
+     0x4000 + 0x2000, file_form::koala},
     {"x64 1.3 hires in bank $8000", "C64", &x64_vicii_1_3, 0x95, 0x3f, 0x3b, 0xc8, 0x38, 0x8000, 0xa000, 0x8c00, 0xa000,
-     picture_file::hires},
-    {"x64sc 1.1 text with the ROM font", "C64SC", &x64sc_vicii_1_1, 0x97, 0x3f, 0x1b, 0xc8, 0x15, 0x0000, 0x0000,
-     0x0400, 0x1000, picture_file::petscii_without_font},
+     file_form::hires},
+    {"x64sc 1.1 text with the ROM character set", "C64SC", &x64sc_vicii_1_1, 0x97, 0x3f, 0x1b, 0xc8, 0x15, 0x0000,
+     0x0000, 0x0400, 0x1000, file_form::petscii_without_character_set},
     {"x64sc 1.3 multicolour text in bank $c000", "C64SC", &x64sc_vicii_1_3, 0xc0, 0x3f, 0x1b, 0xd0, 0x20, 0xc000,
-     0xc000, 0xc800, 0xc000, picture_file::petscii_with_font},
+     0xc000, 0xc800, 0xc000, file_form::petscii_with_character_set},
     {"VIC-IISC 1.4 bank from pins that are inputs", "C64SC", &x64sc_viciisc_1_4, 0xc4, 0x3c, 0x3b, 0xd8, 0x18, 0x0000,
-     0x2000, 0x0400, 0x2000, picture_file::koala},
+     0x2000, 0x0400, 0x2000, file_form::koala},
 };
-
-std::string picture_suffix(picture_file file) {
-    switch (file) {
-    case picture_file::koala:
-        return "-koala.kla";
-    case picture_file::hires:
-        return "-hires.hir";
-    case picture_file::petscii_with_font:
-    case picture_file::petscii_without_font:
-        return "-petscii.bin";
-    }
-    return "";
-}
-
-bytes picture_bytes(const picture_case& each, const c64_machine& machine) {
-    switch (each.file) {
-    case picture_file::koala:
-        return koala_file(machine, each.bitmap, each.screen);
-    case picture_file::hires:
-        return hires_file(machine, each.bitmap, each.screen);
-    case picture_file::petscii_with_font:
-        return petscii_file(machine, each.font, each.screen);
-    case picture_file::petscii_without_font:
-        return petscii_file(machine, std::nullopt, each.screen);
-    }
-    return {};
-}
-
-std::string picture_lines(const picture_case& each, const std::string& name) {
-    switch (each.file) {
-    case picture_file::koala:
-        return koala_lines(name);
-    case picture_file::hires:
-        return hires_lines(name);
-    case picture_file::petscii_with_font:
-        return petscii_lines(name, true);
-    case picture_file::petscii_without_font:
-        return petscii_lines(name, false);
-    }
-    return "";
-}
 
 std::array<std::uint16_t, 8> sprite_addresses(const c64_machine& machine, std::uint16_t bank, std::uint16_t screen) {
     std::array<std::uint16_t, 8> sprites{};
-    for (std::size_t i = 0; i < sprites.size(); ++i) {
-        sprites[i] = static_cast<std::uint16_t>(bank + machine.ram[screen + 0x3f8 + i] * 64);
+    for (unsigned i = 0; i < sprites.size(); ++i) {
+        sprites[i] = reference::sprite_address(bank, machine.ram[reference::sprite_pointer_address(screen, i)]);
     }
     return sprites;
 }
 
-report_values report_of(const picture_case& each, const c64_machine& machine) {
-    report_values values;
-    values.vicbank = each.bank;
-    values.bitmap = each.bitmap;
-    values.screen = each.screen;
-    values.font = each.font;
-    values.d011 = each.d011;
-    values.d015 = machine.vic_registers[0x15];
-    values.d016 = each.d016;
-    values.d018 = each.d018;
-    values.d020 = machine.vic_registers[0x20];
-    values.d021 = machine.vic_registers[0x21];
-    values.sprites = sprite_addresses(machine, each.bank, each.screen);
-    return values;
+reference::report_values report_of(const picture_case& each, const c64_machine& machine) {
+    return {
+        .bank = each.bank,
+        .bitmap = each.bitmap,
+        .screen = each.screen,
+        .character_set = each.character_set,
+        .d011 = each.d011,
+        .d015 = machine.vic_registers[0x15],
+        .d016 = each.d016,
+        .d018 = each.d018,
+        .d020 = machine.vic_registers[0x20],
+        .d021 = machine.vic_registers[0x21],
+        .sprites = sprite_addresses(machine, each.bank, each.screen),
+    };
 }
 
-std::string converted_reading_lines() {
-    return " reading module \"C64MEM\" (v0.0) 65565bytes -> reading...(65536b) done.\n"
+// The ROMs of the input come through as a record that memlens passes over.
+std::string converted_reading_lines(bool with_roms) {
+    return std::string(" reading module \"C64MEM\" (v0.0) 65565bytes -> reading...(65536b) done.\n") +
+           (with_roms ? " reading module \"C64ROM\" (v0.0) 20502bytes -> skipping\n" : "") +
            " reading module \"VIC-II\" (v1.1) 1251bytes -> reading...(48b)(1000b) done.\n"
            " reading module \"CIA2\" (v2.2) 67bytes -> reading...(15b) done.\n"
            "reading done.\n"
@@ -154,17 +118,21 @@ TEST(TwoSteps, MemlensReadsEveryConvertedLayoutAsTheVicIiSawIt) {
         const run_result result = run_memlens({"classic.vsf", "game"}, dir.path());
 
         const bool is_x64sc = std::string_view(each.machine) == "C64SC";
-        const std::uint8_t port_a =
-            static_cast<std::uint8_t>((each.port_a & 0xfc) | ((each.port_a | ~each.direction) & 0x03));
+        const std::uint8_t port_a = static_cast<std::uint8_t>(
+            (each.port_a & 0xfc) | (reference::port_a_pins(each.port_a, each.direction) & 0x03));
         const c64_machine machine = captured_machine(pieces, is_x64sc, port_a);
-        const std::string picture_name = "game" + picture_suffix(each.file);
+        const std::string picture_name = "game" + std::string(reference::row_of(each.file).suffix);
+        const reference::report_values report = report_of(each, machine);
+        const reference::block_addresses blocks = reference::blocks_of(report);
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(result.output, banner_lines() + opening_line("classic.vsf") + header_line(true) +
-                                     converted_reading_lines() + processing_report(report_of(each, machine)) +
-                                     picture_lines(each, picture_name) + sprite_lines("game-spriteset.spr"));
-        EXPECT_TRUE(holds_bytes(dir.file(picture_name), picture_bytes(each, machine)));
+        EXPECT_EQ(result.output, reference::banner_lines() + opening_line("classic.vsf") + header_line(true) +
+                                     converted_reading_lines(true) + reference::processing_report(report) +
+                                     reference::written_text(each.file, picture_name) +
+                                     reference::written_text(file_form::sprite_set, "game-spriteset.spr"));
+        EXPECT_TRUE(
+            holds_bytes(dir.file(picture_name), reference::expected_file_of(each.file, machine, blocks).content));
         EXPECT_TRUE(holds_bytes(dir.file("game-spriteset.spr"),
-                                sprite_file(machine, sprite_addresses(machine, each.bank, each.screen))));
+                                reference::expected_file_of(file_form::sprite_set, machine, blocks).content));
         EXPECT_EQ(names_in(dir.path()),
                   (std::set<std::string>{"game.vsf", "classic.vsf", picture_name, "game-spriteset.spr"}));
     }
@@ -189,8 +157,8 @@ TEST(TwoSteps, AClassicSnapshotConvertedGivesMemlensTheSameReportAndFiles) {
     const identity_case cases[] = {
         {"koala", 0x3b, 0xd8, 0x18, 0x96, true},
         {"hires", 0x3b, 0xc8, 0x38, 0xc5, false},
-        {"petscii with its font", 0x1b, 0xd8, 0x1c, 0xc4, true},
-        {"petscii in the ROM font", 0x1b, 0x08, 0x14, 0xc7, false},
+        {"petscii with its character set", 0x1b, 0xd8, 0x1c, 0xc4, true},
+        {"petscii in the ROM character set", 0x1b, 0x08, 0x14, 0xc7, false},
     };
     for (const identity_case& each : cases) {
         SCOPED_TRACE(each.name);

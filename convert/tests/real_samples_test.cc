@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "convert/tests/run_convert.h"
-#include "tests/support/expected_files.h"
+#include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
 

@@ -20,9 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
+#include "tests/reference/expected_files.h"
+#include "tests/reference/file_forms.h"
+#include "tests/reference/processing_report.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
+#include "tests/support/open_hold.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/run_on_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -30,6 +34,8 @@
 
 namespace memlens::testing {
 namespace {
+
+using reference::file_form;
 
 using std::chrono::milliseconds;
 
@@ -41,7 +47,7 @@ constexpr milliseconds patience{20000};
 // can only make such a check pass wrongly, never fail wrongly.
 constexpr milliseconds quiet{300};
 
-// A text screen with the ROM font (a PETSCII file of 2003 bytes) and
+// A text screen with the ROM character set (a PETSCII file of 2003 bytes) and
 // `extra_records` skipped records behind the emulator's usual ones, which
 // make the console text as long as a test needs.
 struct text_screen_run {
@@ -52,13 +58,13 @@ struct text_screen_run {
     bytes sprite_file;
 };
 
-text_screen_run make_text_screen_run(std::size_t extra_records) {
+text_screen_run make_text_screen_run(std::size_t extra_records, const std::string& input_name = "in.vsf") {
     text_screen_run run;
     run.machine.ram = pattern(65536, 9);
     run.machine.cia2_registers[0] = 0x97;  // bank $0000
     run.machine.vic(0xd011) = 0x1b;
     run.machine.vic(0xd016) = 0xc8;
-    run.machine.vic(0xd018) = 0x15;  // screen $0400, font $1000
+    run.machine.vic(0xd018) = 0x15;  // screen $0400, character set $1000
     run.machine.vic(0xd020) = 0x0e;
     run.machine.vic(0xd021) = 0x06;
     run.machine.color_ram = {};
@@ -72,9 +78,9 @@ text_screen_run make_text_screen_run(std::size_t extra_records) {
     }
     run.snapshot = snapshot.data();
 
-    report_values values;
+    reference::report_values values;
     values.screen = 0x0400;
-    values.font = 0x1000;
+    values.character_set = 0x1000;
     values.d011 = 0x1b;
     values.d016 = 0xc8;
     values.d018 = 0x15;
@@ -85,65 +91,43 @@ text_screen_run make_text_screen_run(std::size_t extra_records) {
     }
     std::string reading = machine_reading_lines();
     reading.insert(reading.find("reading done.\n"), extra_lines);
-    run.output = banner_lines() + opening_line("in.vsf") + header_line(false) + reading + processing_report(values) +
-                 petscii_lines("out-petscii.bin", false) + sprite_lines("out-spriteset.spr");
-    run.screen_file = petscii_file(run.machine, std::nullopt, 0x0400);
-    run.sprite_file = sprite_file(run.machine, values.sprites);
+    run.output = reference::banner_lines() + opening_line(input_name) + header_line(false) + reading +
+                 reference::processing_report(values) +
+                 reference::written_text(file_form::petscii_without_character_set, "out-petscii.bin") +
+                 reference::written_text(file_form::sprite_set, "out-spriteset.spr");
+    const reference::block_addresses blocks = reference::blocks_of(values);
+    run.screen_file =
+        reference::expected_file_of(file_form::petscii_without_character_set, run.machine, blocks).content;
+    run.sprite_file = reference::expected_file_of(file_form::sprite_set, run.machine, blocks).content;
     return run;
-}
-
-bytes header_only_snapshot() {
-    return snapshot_bytes().header(header_with_version_block()).data();
-}
-
-// What a FIFO named as the snapshot gives once the header has been fed: the
-// header is read, but a FIFO cannot move its position, so the move behind
-// the version block stops the run with error 29 (ESPIPE).
-std::string fed_fifo_text() {
-    return " done.\nsnapshot header check: VICE snapshot file (ok), version 1.1 (ok), machine: \"C64\" (ok), "
-           "vice version given, ";
-}
-
-// Opens the FIFO's write end once memlens waits in its open, and writes a
-// header-only snapshot in one piece.
-void feed_fifo(const std::string& fifo) {
-    const int fd = open_fifo_for_writing(fifo, patience);
-    ASSERT_GE(fd, 0) << "memlens never opened " << fifo;
-    const bytes snapshot = header_only_snapshot();
-    const ssize_t written = ::write(fd, snapshot.data(), snapshot.size());
-    ::close(fd);
-    ASSERT_EQ(written, static_cast<ssize_t>(snapshot.size()));
-}
-
-run_result as_run_result(const ending& end, const std::string& output) {
-    run_result result;
-    result.exit_status = end.exit_status;
-    result.signal = end.signal;
-    result.output = output;
-    return result;
 }
 
 TEST(Console, OnATerminalTheOpenLineArrivesBeforeTheSnapshotIsOpened) {
     const scoped_temp_dir dir;
-    ASSERT_EQ(::mkfifo(dir.file("in.fifo").c_str(), 0600), 0);
+    const text_screen_run run = make_text_screen_run(0);
+    put_file(dir.file("in.vsf"), run.snapshot);
+    open_hold hold(dir.file("in.vsf"));
     pseudo_terminal terminal;
     started_options options;
-    options.arguments = {"in.fifo", "out"};
+    options.arguments = {"in.vsf", "out"};
     options.working_directory = dir.path();
     options.output_fd = terminal.slave();
     started_memlens memlens(options);
     terminal.close_slave();
 
-    // memlens now waits in open() for a writer, with its line still open.
-    const std::string before_open = banner_lines() + "Opening snapshot \"in.fifo\" for reading...";
+    // memlens now waits in open() for the test's lease, with its line still
+    // open.
+    ASSERT_TRUE(hold.wait_for_opener(patience)) << "memlens never came to open the snapshot";
+    const std::string before_open = reference::banner_lines() + "Opening snapshot \"in.vsf\" for reading...";
     const std::string early = read_arriving(terminal.master(), before_open.size(), patience);
     EXPECT_EQ(early, before_open);
     EXPECT_EQ(read_arriving(terminal.master(), everything, quiet), "");
 
-    ASSERT_NO_FATAL_FAILURE(feed_fifo(dir.file("in.fifo")));
+    hold.release();
     const std::string rest = read_to_end(terminal.master());
     const ending end = memlens.wait();
-    EXPECT_TRUE(stopped_with(as_run_result(end, early + rest), before_open + fed_fifo_text(), 29));
+    EXPECT_EQ(end.exit_status, 0);
+    EXPECT_EQ(early + rest, run.output);
     EXPECT_EQ(end.error_output, "");
 }
 
@@ -171,40 +155,62 @@ TEST(Console, OnATerminalACompleteRunArrivesByteForByte) {
 TEST(Console, OnAPipeTextWaitsUntil256BytesHaveCollected) {
     struct pipe_case {
         const char* name;
-        std::string fifo;
+        std::string input;
         // How much of the text before the open arrives while memlens waits.
         std::size_t arriving_early;
     };
     // The banner and description are 157 bytes; the opening text adds 18 +
     // name + 16, so a name of 121 characters passes 256 before the open.
     const pipe_case cases[] = {
-        {"text before the open under 256 bytes", "in.fifo", 0},
-        {"text before the open over 256 bytes", std::string(116, 'f') + ".fifo", console_buffer_size},
+        {"text before the open under 256 bytes", "in.vsf", 0},
+        {"text before the open over 256 bytes", std::string(117, 'f') + ".vsf", console_buffer_size},
     };
     for (const pipe_case& c : cases) {
         SCOPED_TRACE(c.name);
         const scoped_temp_dir dir;
-        ASSERT_EQ(::mkfifo(dir.file(c.fifo).c_str(), 0600), 0);
+        const text_screen_run run = make_text_screen_run(0, c.input);
+        put_file(dir.file(c.input), run.snapshot);
+        open_hold hold(dir.file(c.input));
         int ends[2];
         ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
         started_options options;
-        options.arguments = {c.fifo, "out"};
+        options.arguments = {c.input, "out"};
         options.working_directory = dir.path();
         options.output_fd = ends[1];
         started_memlens memlens(options);
         ::close(ends[1]);
 
-        const std::string before_open = banner_lines() + "Opening snapshot \"" + c.fifo + "\" for reading...";
+        ASSERT_TRUE(hold.wait_for_opener(patience)) << "memlens never came to open the snapshot";
+        const std::string before_open =
+            reference::banner_lines() + "Opening snapshot \"" + c.input + "\" for reading...";
         const std::string early = read_arriving(ends[0], c.arriving_early, patience);
         EXPECT_EQ(early, before_open.substr(0, c.arriving_early));
         EXPECT_EQ(read_arriving(ends[0], everything, quiet), "");
 
-        ASSERT_NO_FATAL_FAILURE(feed_fifo(dir.file(c.fifo)));
+        hold.release();
         const std::string rest = read_to_end(ends[0]);
         ::close(ends[0]);
         const ending end = memlens.wait();
-        EXPECT_TRUE(stopped_with(as_run_result(end, early + rest), before_open + fed_fifo_text(), 29));
+        EXPECT_EQ(end.exit_status, 0);
+        EXPECT_EQ(early + rest, run.output);
         EXPECT_EQ(end.error_output, "");
+    }
+}
+
+TEST(Console, AFifoAsTheSnapshotEndsWithError29AtTheOpenWithOrWithoutAWriter) {
+    for (const bool has_writer : {false, true}) {
+        SCOPED_TRACE(has_writer ? "with a writer" : "without a writer");
+        const scoped_temp_dir dir;
+        ASSERT_EQ(::mkfifo(dir.file("in.fifo").c_str(), 0600), 0);
+        // Opened for reading and writing, the test's end never waits.
+        const int writer = has_writer ? ::open(dir.file("in.fifo").c_str(), O_RDWR | O_CLOEXEC) : -1;
+        const run_result result = run_memlens({"in.fifo", "out"}, dir.path());
+        if (writer >= 0) {
+            ::close(writer);
+        }
+        EXPECT_TRUE(
+            stopped_with(result, reference::banner_lines() + "Opening snapshot \"in.fifo\" for reading...", 29));
+        EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"in.fifo"});
     }
 }
 
@@ -397,7 +403,7 @@ TEST(ErrorReport, AddressesLeadBackToTheFailedOpenAndItsCallers) {
     }
     const scoped_temp_dir dir;
     const run_result result = run_memlens({"missing.vsf", "out"}, dir.path());
-    const std::string before = banner_lines() + "Opening snapshot \"missing.vsf\" for reading...";
+    const std::string before = reference::banner_lines() + "Opening snapshot \"missing.vsf\" for reading...";
     ASSERT_TRUE(stopped_with(result, before, 2));
 
     std::vector<std::string> addresses;

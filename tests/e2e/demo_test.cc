@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "tests/support/expected_text.h"
+#include "tests/reference/file_forms.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
@@ -23,7 +23,8 @@ TEST(Demo, GivesAKoalaPictureAndEightDifferentSprites) {
     const run_result result = run_memlens({"demo.vsf", "demo"}, dir.path());
 
     ASSERT_EQ(result.exit_status, 0) << result.output;
-    EXPECT_NE(result.output.find(koala_lines("demo-koala.kla")), std::string::npos);
+    EXPECT_NE(result.output.find(reference::written_text(reference::file_form::koala, "demo-koala.kla")),
+              std::string::npos);
     const bytes koala = file_bytes(dir.file("demo-koala.kla"));
     ASSERT_EQ(koala.size(), 10003u);
     // The picture is no blank: every colour source of multicolour is used.

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
@@ -103,7 +103,8 @@ TEST(HeaderCheck, AcceptedHeadersReportOneLineAndTheScanStartsBehindThem) {
         SCOPED_TRACE(c.name);
         const scoped_temp_dir dir;
         const run_result result = run_on(dir, c.snapshot);
-        expect_zero_machine_run(result, dir.path(), banner_lines() + opening_line("in.vsf") + c.line + c.module_lines);
+        expect_zero_machine_run(result, dir.path(),
+                                reference::banner_lines() + opening_line("in.vsf") + c.line + c.module_lines);
         EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.vsf", "out-petscii.bin", "out-spriteset.spr"}));
     }
 }
@@ -158,7 +159,7 @@ TEST(HeaderCheck, RejectedHeadersEndTheLineAfterABelAndWriteNothing) {
         }
         const run_result result = run_on(dir, snapshot);
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.output, banner_lines() + opening_line("in.vsf") + c.line);
+        EXPECT_EQ(result.output, reference::banner_lines() + opening_line("in.vsf") + c.line);
         EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"in.vsf"});
     }
 }
@@ -188,7 +189,7 @@ TEST(HeaderCheck, AFileEndingInsideTheHeaderStopsWithError100AfterThePiecesSoFar
         bytes snapshot = header_with_block();
         snapshot.resize(c.length);
         const run_result result = run_on(dir, snapshot);
-        EXPECT_TRUE(stopped_with(result, banner_lines() + opening_line("in.vsf") + c.pieces, 100));
+        EXPECT_TRUE(stopped_with(result, reference::banner_lines() + opening_line("in.vsf") + c.pieces, 100));
         EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"in.vsf"});
     }
 }
@@ -201,7 +202,8 @@ TEST(HeaderCheck, EveryPrefixOfAHeaderWithVersionBlockEndsAsDefined) {
         const scoped_temp_dir dir;
         const run_result result = run_on(dir, std::span(whole).first(length));
         if (length >= marker_end) {
-            expect_zero_machine_run(result, dir.path(), banner_lines() + opening_line("in.vsf") + header_line(true));
+            expect_zero_machine_run(result, dir.path(),
+                                    reference::banner_lines() + opening_line("in.vsf") + header_line(true));
             continue;
         }
         std::string pieces = check_start;
@@ -214,7 +216,7 @@ TEST(HeaderCheck, EveryPrefixOfAHeaderWithVersionBlockEndsAsDefined) {
         if (length >= machine_end) {
             pieces += machine_accepted;
         }
-        EXPECT_TRUE(stopped_with(result, banner_lines() + opening_line("in.vsf") + pieces, 100));
+        EXPECT_TRUE(stopped_with(result, reference::banner_lines() + opening_line("in.vsf") + pieces, 100));
         EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"in.vsf"});
     }
 }

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
 #include "tests/support/expected_run.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
@@ -34,14 +34,14 @@ void expect_run(const scoped_temp_dir& dir, bool has_version_block, const std::s
     const run_result result = run_memlens({"in.vsf", "out"}, dir.path());
     const expected_run_end end = expected_end_of_run(machine, "out");
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output,
-              banner_lines() + opening_line("in.vsf") + header_line(has_version_block) + module_lines + end.text);
+    EXPECT_EQ(result.output, reference::banner_lines() + opening_line("in.vsf") + header_line(has_version_block) +
+                                 module_lines + end.text);
     std::set<std::string> names = {"in.vsf"};
-    for (const expected_file& file : end.files) {
+    for (const written_file& file : end.files) {
         names.insert(file.name);
     }
     EXPECT_EQ(names_in(dir.path()), names);
-    for (const expected_file& file : end.files) {
+    for (const written_file& file : end.files) {
         EXPECT_TRUE(holds_bytes(dir.file(file.name), file.content));
     }
 }

@@ -15,7 +15,10 @@
 #include <set>
 #include <string>
 
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
+#include "tests/reference/expected_files.h"
+#include "tests/reference/file_forms.h"
+#include "tests/reference/processing_report.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
@@ -25,13 +28,14 @@
 namespace memlens::testing {
 namespace {
 
-enum class writer { koala, hires, petscii_with_font, petscii_without_font };
+using reference::file_form;
 
 // A snapshot for one writer and the files a complete run of it writes,
 // with the addresses stated here by hand.
 struct picture {
     c64_machine machine;
-    report_values report;
+    reference::report_values report;
+    file_form form = file_form::koala;
     std::string image_suffix;
     // The image writer's second line up to its first piece.
     std::string heading;
@@ -39,8 +43,10 @@ struct picture {
     bytes sprites;
 };
 
-picture picture_for(writer choice) {
+picture picture_for(file_form choice) {
     picture result;
+    result.form = choice;
+    result.image_suffix = reference::row_of(choice).suffix;
     c64_machine& machine = result.machine;
     machine.ram = pattern(65536, 41);
     const bytes colors = pattern(1000, 42);
@@ -50,33 +56,32 @@ picture picture_for(writer choice) {
     machine.vic(0xd018) = 0x18;
     machine.vic(0xd020) = 0xfe;
     machine.vic(0xd021) = 0x06;
-    // Bank $4000 for the bitmaps and the RAM font, bank $0000 for the ROM
-    // font; both with the screen at bank + $0400.
+    // Bank $4000 for the bitmaps and the character set in RAM, bank $0000
+    // for the ROM's; both with the screen at bank + $0400.
     machine.cia2_registers[0] = 0x02;
     std::uint16_t bank = 0x4000;
     switch (choice) {
-    case writer::koala:
-        result.image_suffix = "-koala.kla";
+    case file_form::koala:
         result.heading = " writing koala-image ($6000):";
         break;
-    case writer::hires:
+    case file_form::hires:
         machine.vic(0xd016) = 0xc8;
-        result.image_suffix = "-hires.hir";
         result.heading = " writing hires-image ($6000):";
         break;
-    case writer::petscii_with_font:
+    case file_form::petscii_with_character_set:
         machine.vic(0xd011) = 0x1b;
         machine.vic(0xd018) = 0x14;
-        result.image_suffix = "-petscii.bin";
         result.heading = " writing petscii ($3000):";
         break;
-    case writer::petscii_without_font:
+    case file_form::petscii_without_character_set:
         machine.cia2_registers[0] = 0x97;
         machine.vic(0xd011) = 0x1b;
         machine.vic(0xd018) = 0x14;
         bank = 0x0000;
-        result.image_suffix = "-petscii.bin";
         result.heading = " writing petscii ($3000):";
+        break;
+    case file_form::sprite_set:
+        ADD_FAILURE() << "the sprite set is not an image file";
         break;
     }
     const std::uint16_t screen = static_cast<std::uint16_t>(bank + 0x0400);
@@ -84,7 +89,7 @@ picture picture_for(writer choice) {
         machine.ram[screen + 0x03f8 + i] = static_cast<std::uint8_t>(0x80 + i);
         result.report.sprites[i] = static_cast<std::uint16_t>(bank + 0x2000 + 64 * i);
     }
-    result.report.vicbank = bank;
+    result.report.bank = bank;
     result.report.screen = screen;
     result.report.d011 = machine.vic(0xd011);
     result.report.d016 = machine.vic(0xd016);
@@ -92,25 +97,24 @@ picture picture_for(writer choice) {
     result.report.d020 = 0xfe;
     result.report.d021 = 0x06;
     switch (choice) {
-    case writer::koala:
-    case writer::hires:
+    case file_form::koala:
+    case file_form::hires:
         result.report.bitmap = 0x6000;
-        result.report.font = 0x6000;
-        result.image =
-            choice == writer::koala ? koala_file(machine, 0x6000, 0x4400) : hires_file(machine, 0x6000, 0x4400);
+        result.report.character_set = 0x6000;
         break;
-    case writer::petscii_with_font:
+    case file_form::petscii_with_character_set:
         result.report.bitmap = 0x4000;
-        result.report.font = 0x5000;
-        result.image = petscii_file(machine, 0x5000, 0x4400);
+        result.report.character_set = 0x5000;
         break;
-    case writer::petscii_without_font:
+    case file_form::petscii_without_character_set:
+    case file_form::sprite_set:
         result.report.bitmap = 0x0000;
-        result.report.font = 0x1000;
-        result.image = petscii_file(machine, std::nullopt, 0x0400);
+        result.report.character_set = 0x1000;
         break;
     }
-    result.sprites = sprite_file(machine, result.report.sprites);
+    const reference::block_addresses blocks = reference::blocks_of(result.report);
+    result.image = reference::expected_file_of(choice, machine, blocks).content;
+    result.sprites = reference::expected_file_of(file_form::sprite_set, machine, blocks).content;
     return result;
 }
 
@@ -129,18 +133,12 @@ struct run_place {
 };
 
 std::string reading_and_report(const picture& shown) {
-    return banner_lines() + opening_line("in.vsf") + header_line(false) + machine_reading_lines() +
-           processing_report(shown.report);
+    return reference::banner_lines() + opening_line("in.vsf") + header_line(false) + machine_reading_lines() +
+           reference::processing_report(shown.report);
 }
 
 std::string complete_image_lines(const picture& shown, const std::string& name) {
-    if (shown.image_suffix == "-koala.kla") {
-        return koala_lines(name);
-    }
-    if (shown.image_suffix == "-hires.hir") {
-        return hires_lines(name);
-    }
-    return petscii_lines(name, shown.image.size() == 4051);
+    return reference::written_text(shown.form, name);
 }
 
 run_result run_in(const run_place& place, const std::string& base, bool drop_privileges = false,
@@ -192,7 +190,7 @@ TEST(OutputFaults, AnImageFileThatCannotBeOpenedStopsBehindItsOpeningText) {
          false, 40, {"out-koala.kla"}},
     };
     // clang-format on
-    const picture shown = picture_for(writer::koala);
+    const picture shown = picture_for(file_form::koala);
     for (const open_case& row : cases) {
         SCOPED_TRACE(row.name);
         const run_place place(shown);
@@ -200,10 +198,11 @@ TEST(OutputFaults, AnImageFileThatCannotBeOpenedStopsBehindItsOpeningText) {
 
         const run_result result = run_in(place, row.base, row.drop_privileges);
 
-        EXPECT_TRUE(stopped_with(
-            result,
-            reading_and_report(shown) + opening_text("Opening file ", row.base + "-koala.kla", " for writing..."),
-            row.error_number));
+        EXPECT_TRUE(
+            stopped_with(result,
+                         reading_and_report(shown) +
+                             reference::opening_text("Opening file ", row.base + "-koala.kla", " for writing..."),
+                         row.error_number));
         std::set<std::string> left = row.left;
         left.insert("in.vsf");
         EXPECT_EQ(names_in(place.dir.path()), left);
@@ -219,7 +218,7 @@ TEST(OutputFaults, AnImageFileThatCannotBeOpenedStopsBehindItsOpeningText) {
 
 // Another user's read-only file may not be replaced: it keeps its bytes.
 TEST(OutputFaults, AReadOnlyImageFileOfAnotherUserIsLeftAsItWas) {
-    const picture shown = picture_for(writer::petscii_with_font);
+    const picture shown = picture_for(file_form::petscii_with_character_set);
     const run_place place(shown);
     ::chmod(place.dir.path().c_str(), 0777);
     const bytes old_content = pattern(300, 9);
@@ -229,7 +228,8 @@ TEST(OutputFaults, AReadOnlyImageFileOfAnotherUserIsLeftAsItWas) {
     const run_result result = run_in(place, "out", true);
 
     EXPECT_TRUE(stopped_with(
-        result, reading_and_report(shown) + opening_text("Opening file ", "out-petscii.bin", " for writing..."), 5));
+        result,
+        reading_and_report(shown) + reference::opening_text("Opening file ", "out-petscii.bin", " for writing..."), 5));
     EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", "out-petscii.bin"}));
     EXPECT_EQ(file_bytes(place.dir.file("out-petscii.bin")), old_content);
 }
@@ -255,7 +255,7 @@ bool make_immutable(const std::string& path, bool is_immutable) {
 // that is access denied (5), not status 1, which means a usage text or a
 // rejected header.
 TEST(OutputFaults, AnImmutableImageFileIsAccessDenied) {
-    const picture shown = picture_for(writer::petscii_with_font);
+    const picture shown = picture_for(file_form::petscii_with_character_set);
     const run_place place(shown);
     const bytes old_content = pattern(300, 9);
     const std::string image = place.dir.file("out-petscii.bin");
@@ -267,17 +267,20 @@ TEST(OutputFaults, AnImmutableImageFileIsAccessDenied) {
     make_immutable(image, false);
 
     EXPECT_TRUE(stopped_with(
-        result, reading_and_report(shown) + opening_text("Opening file ", "out-petscii.bin", " for writing..."), 5));
+        result,
+        reading_and_report(shown) + reference::opening_text("Opening file ", "out-petscii.bin", " for writing..."), 5));
     EXPECT_EQ(file_bytes(image), old_content);
 }
 
 // The first write of every image writer goes to a full device.
 TEST(OutputFaults, AFullDeviceStopsTheImageWriterAtItsLoadAddress) {
-    const writer choices[] = {writer::koala, writer::hires, writer::petscii_with_font, writer::petscii_without_font};
-    for (const writer choice : choices) {
+    const file_form choices[] = {file_form::koala, file_form::hires, file_form::petscii_with_character_set,
+                                 file_form::petscii_without_character_set};
+    for (const file_form choice : choices) {
         const picture shown = picture_for(choice);
         const std::string image_name = "out" + shown.image_suffix;
-        SCOPED_TRACE(image_name + (choice == writer::petscii_without_font ? " without font" : ""));
+        SCOPED_TRACE(image_name +
+                     (choice == file_form::petscii_without_character_set ? " without its character set" : ""));
         const run_place place(shown);
         ASSERT_EQ(::symlink("/dev/full", place.dir.file(image_name).c_str()), 0);
 
@@ -297,30 +300,32 @@ TEST(OutputFaults, AFullDeviceStopsTheImageWriterAtItsLoadAddress) {
 TEST(OutputFaults, AFileSizeLimitStopsTheImageWriterWhereTheFileReachesIt) {
     struct limit_case {
         const char* name;
-        writer choice;
+        file_form choice;
         rlim_t limit;
         // The image writer's second line up to the failure, behind its heading.
         std::string pieces;
         int error_number;
     };
     const limit_case cases[] = {
-        {"koala, no byte may be written", writer::koala, 0, " load address", 27},
-        {"koala, the load address in part", writer::koala, 1, " load address", 101},
-        {"koala, the load address fits exactly", writer::koala, 2, " load address, bitmap", 27},
-        {"koala, the bitmap in part", writer::koala, 5000, " load address, bitmap", 101},
-        {"koala, the bitmap fits exactly", writer::koala, 8002, " load address, bitmap, screen", 27},
-        {"koala, the colour RAM in part", writer::koala, 9500, " load address, bitmap, screen, colram", 101},
-        {"koala, all but the background colour", writer::koala, 10002,
+        {"koala, no byte may be written", file_form::koala, 0, " load address", 27},
+        {"koala, the load address in part", file_form::koala, 1, " load address", 101},
+        {"koala, the load address fits exactly", file_form::koala, 2, " load address, bitmap", 27},
+        {"koala, the bitmap in part", file_form::koala, 5000, " load address, bitmap", 101},
+        {"koala, the bitmap fits exactly", file_form::koala, 8002, " load address, bitmap, screen", 27},
+        {"koala, the colour RAM in part", file_form::koala, 9500, " load address, bitmap, screen, colram", 101},
+        {"koala, all but the background colour", file_form::koala, 10002,
          " load address, bitmap, screen, colram, background color\n", 27},
-        {"hires, the screen in part", writer::hires, 8500, " load address, bitmap, screen", 101},
-        {"hires, all but the border colour", writer::hires, 9002, " load address, bitmap, screen, border color\n", 27},
-        {"petscii, the font in part", writer::petscii_with_font, 1000, " load address, font", 101},
-        {"petscii, the font fits exactly", writer::petscii_with_font, 2050, " load address, font, screen", 27},
-        {"petscii without font, the screen in part", writer::petscii_without_font, 10,
+        {"hires, the screen in part", file_form::hires, 8500, " load address, bitmap, screen", 101},
+        {"hires, all but the border colour", file_form::hires, 9002, " load address, bitmap, screen, border color\n",
+         27},
+        {"petscii, the character set in part", file_form::petscii_with_character_set, 1000, " load address, font", 101},
+        {"petscii, the character set fits exactly", file_form::petscii_with_character_set, 2050,
+         " load address, font, screen", 27},
+        {"petscii without its character set, the screen in part", file_form::petscii_without_character_set, 10,
          " load address, skipping original font, screen", 101},
-        {"petscii without font, the colour RAM in part", writer::petscii_without_font, 1500,
+        {"petscii without its character set, the colour RAM in part", file_form::petscii_without_character_set, 1500,
          " load address, skipping original font, screen, colram", 101},
-        {"petscii without font, all but the border colour", writer::petscii_without_font, 2002,
+        {"petscii without its character set, all but the border colour", file_form::petscii_without_character_set, 2002,
          " load address, skipping original font, screen, colram, border color\n", 27},
     };
     for (const limit_case& row : cases) {
@@ -343,14 +348,14 @@ TEST(OutputFaults, AFileSizeLimitStopsTheImageWriterWhereTheFileReachesIt) {
 }
 
 TEST(OutputFaults, AFileSizeLimitOfExactlyTheImageSizeLetsTheRunComplete) {
-    const picture shown = picture_for(writer::koala);
+    const picture shown = picture_for(file_form::koala);
     const run_place place(shown);
 
     const run_result result = run_in(place, "out", false, 10003);
 
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output,
-              reading_and_report(shown) + koala_lines("out-koala.kla") + sprite_lines("out-spriteset.spr"));
+    EXPECT_EQ(result.output, reading_and_report(shown) + reference::written_text(file_form::koala, "out-koala.kla") +
+                                 reference::written_text(file_form::sprite_set, "out-spriteset.spr"));
     EXPECT_EQ(file_bytes(place.dir.file("out-koala.kla")), shown.image);
     EXPECT_EQ(file_bytes(place.dir.file("out-spriteset.spr")), shown.sprites);
 }
@@ -360,7 +365,7 @@ TEST(OutputFaults, AFileSizeLimitOfExactlyTheImageSizeLetsTheRunComplete) {
 TEST(OutputFaults, ASpriteSetFaultLeavesTheFinishedImageFile) {
     struct sprite_case {
         const char* name;
-        writer choice;
+        file_form choice;
         std::function<void(const std::string&)> setup;
         bool drop_privileges;
         // Behind the sprite writer's opening text.
@@ -370,13 +375,13 @@ TEST(OutputFaults, ASpriteSetFaultLeavesTheFinishedImageFile) {
     };
     const bytes old_content = pattern(600, 8);
     const sprite_case cases[] = {
-        {"the sprite set name is a link to a full device", writer::koala,
+        {"the sprite set name is a link to a full device", file_form::koala,
          [](const std::string& dir) { ASSERT_EQ(::symlink("/dev/full", (dir + "/out-spriteset.spr").c_str()), 0); },
          false, " done.\n writing sprites: load address", 101, false},
-        {"the sprite set name is an existing directory", writer::hires,
+        {"the sprite set name is an existing directory", file_form::hires,
          [](const std::string& dir) { ASSERT_EQ(::mkdir((dir + "/out-spriteset.spr").c_str(), 0755), 0); }, false, "",
          5, false},
-        {"the sprite set name is another user's read-only file", writer::petscii_without_font,
+        {"the sprite set name is another user's read-only file", file_form::petscii_without_character_set,
          [&old_content](const std::string& dir) {
              ::chmod(dir.c_str(), 0777);
              put_file(dir + "/out-spriteset.spr", old_content);
@@ -393,11 +398,11 @@ TEST(OutputFaults, ASpriteSetFaultLeavesTheFinishedImageFile) {
 
         const run_result result = run_in(place, "out", row.drop_privileges);
 
-        EXPECT_TRUE(stopped_with(result,
-                                 reading_and_report(shown) + complete_image_lines(shown, image_name) +
-                                     opening_text("Opening sprites ", "out-spriteset.spr", " for writing...") +
-                                     row.pieces,
-                                 row.error_number));
+        EXPECT_TRUE(stopped_with(
+            result,
+            reading_and_report(shown) + complete_image_lines(shown, image_name) +
+                reference::opening_text("Opening sprites ", "out-spriteset.spr", " for writing...") + row.pieces,
+            row.error_number));
         EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", image_name, "out-spriteset.spr"}));
         EXPECT_EQ(file_bytes(place.dir.file(image_name)), shown.image);
         if (row.sprite_name_is_ours) {

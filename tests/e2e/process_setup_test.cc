@@ -12,9 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
+#include "tests/support/open_hold.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/run_on_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -44,30 +45,26 @@ int descriptor_on(pid_t pid, const std::string& path) {
 TEST(ProcessSetup, ClosedStandardDescriptorsAreNotHandedToTheSnapshot) {
     // Standard input and output closed: the snapshot would be opened as
     // descriptor 0, and console text could go into a file. memlens opens
-    // /dev/null on them first. The FIFO lets the test look while memlens
-    // waits for the header.
+    // /dev/null on them first. The test's lease holds memlens in its open
+    // of the snapshot, so that the test can look: 0, 1 and 2 are taken by
+    // then, so the snapshot's descriptor can only be above them.
     const scoped_temp_dir dir;
-    const std::string fifo = dir.file("in.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string snapshot = dir.file("in.vsf");
+    put_file(snapshot, bytes(10, 0x56));
+    open_hold hold(snapshot);
     started_options options;
-    options.arguments = {fifo, dir.file("out")};
+    options.arguments = {snapshot, dir.file("out")};
     options.sink = console_sink::closed;
     options.closes_input = true;
     started_memlens memlens(options);
-    const int writer = open_fifo_for_writing(fifo, patience);
-    ASSERT_GE(writer, 0) << "memlens never opened the snapshot";
+    ASSERT_TRUE(hold.wait_for_opener(patience)) << "memlens never came to open the snapshot";
 
-    int snapshot_fd = -1;
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (snapshot_fd < 0 && std::chrono::steady_clock::now() < give_up) {
-        snapshot_fd = descriptor_on(memlens.pid(), fifo);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     const std::string proc_fd = "/proc/" + std::to_string(memlens.pid()) + "/fd/";
-    EXPECT_GT(snapshot_fd, 2);
     EXPECT_EQ(link_target(proc_fd + "0"), "/dev/null");
     EXPECT_EQ(link_target(proc_fd + "1"), "/dev/null");
-    ::close(writer);
+    EXPECT_NE(link_target(proc_fd + "2"), "");
+    EXPECT_EQ(descriptor_on(memlens.pid(), snapshot), -1);
+    hold.release();
 
     // The header ends at once: error 100, its report lost on the read-only
     // /dev/null as it would be on a closed stream; nothing on standard error.
@@ -129,7 +126,7 @@ TEST(ProcessSetup, AFullNonBlockingPipeIsWaitedForNotSpunOn) {
     EXPECT_LT(*calls, 1000) << "write calls while the pipe was full";
     EXPECT_EQ(end.exit_status, 0);
     const std::string reading =
-        banner_lines() + opening_line("in.vsf") + header_line(false) + module_lines + "reading done.\n\n";
+        reference::banner_lines() + opening_line("in.vsf") + header_line(false) + module_lines + "reading done.\n\n";
     EXPECT_EQ(output.substr(0, reading.size()), reading);
 }
 

@@ -1,15 +1,18 @@
 // The processing report of complete runs, in every video mode: the whole
 // console text and every file, byte for byte.
+#include "tests/reference/processing_report.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
 
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
+#include "tests/reference/expected_files.h"
+#include "tests/reference/file_forms.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
@@ -19,7 +22,7 @@
 namespace memlens::testing {
 namespace {
 
-enum class picture { koala, hires, petscii_with_font, petscii_without_font };
+using reference::file_form;
 
 struct register_values {
     std::uint8_t dd00;
@@ -37,8 +40,8 @@ struct report_case {
     // Where the case puts the eight sprite pointers, and what they are.
     std::uint16_t pointer_address;
     std::array<std::uint8_t, 8> pointers;
-    report_values report;
-    picture written;
+    reference::report_values report;
+    file_form written;
 };
 
 c64_machine machine_of(const report_case& row) {
@@ -69,28 +72,28 @@ const report_case cases[] = {
      {0x80, 0x00, 0xff, 0x01, 0x7f, 0x40, 0x20, 0x10},
      {0x4000, 0x6000, 0x4400, 0x6000, 0x3b, 0xff, 0xd8, 0x18, 0xff, 0x00,
       {0x6000, 0x4000, 0x7fc0, 0x4040, 0x5fc0, 0x5000, 0x4800, 0x4400}},
-     picture::koala},
+     file_form::koala},
     {"hires bitmap in bank $0000",
      {0xff, 0x3b, 0x00, 0xc8, 0x38, 0x0b, 0x0c},
      0x0ff8,
      {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07},
      {0x0000, 0x2000, 0x0c00, 0x2000, 0x3b, 0x00, 0xc8, 0x38, 0x0b, 0x0c,
       {0x0000, 0x0040, 0x0080, 0x00c0, 0x0100, 0x0140, 0x0180, 0x01c0}},
-     picture::hires},
-    {"text screen at the top of bank $c000 with its font in RAM",
+     file_form::hires},
+    {"text screen at the top of bank $c000 with its character set in RAM",
      {0xfc, 0x1b, 0x81, 0x08, 0xfe, 0xf1, 0x0f},
      0xfff8,
      {0xff, 0xfe, 0x00, 0x01, 0x80, 0x7f, 0xc0, 0x3f},
      {0xc000, 0xe000, 0xfc00, 0xf800, 0x1b, 0x81, 0x08, 0xfe, 0xf1, 0x0f,
       {0xffc0, 0xff80, 0xc000, 0xc040, 0xe000, 0xdfc0, 0xf000, 0xcfc0}},
-     picture::petscii_with_font},
-    {"multicolour text screen with the ROM font in bank $8000",
+     file_form::petscii_with_character_set},
+    {"multicolour text screen with the ROM character set in bank $8000",
      {0x95, 0x1b, 0x3c, 0xd8, 0x17, 0x00, 0xff},
      0x87f8,
      {0x00, 0x01, 0x80, 0xff, 0x10, 0x11, 0x12, 0x13},
      {0x8000, 0x8000, 0x8400, 0x9800, 0x1b, 0x3c, 0xd8, 0x17, 0x00, 0xff,
       {0x8000, 0x8040, 0xa000, 0xbfc0, 0x8400, 0x8440, 0x8480, 0x84c0}},
-     picture::petscii_without_font},
+     file_form::petscii_without_character_set},
 };
 // clang-format on
 
@@ -105,38 +108,18 @@ TEST(ProcessingReport, CompleteRunsReportTheDerivedState) {
 
         const run_result result = run_memlens({"in.vsf", "out"}, dir.path());
 
-        std::string picture_lines;
-        std::string picture_name;
-        bytes picture_file;
-        switch (row.written) {
-        case picture::koala:
-            picture_name = "out-koala.kla";
-            picture_lines = koala_lines(picture_name);
-            picture_file = koala_file(machine, row.report.bitmap, row.report.screen);
-            break;
-        case picture::hires:
-            picture_name = "out-hires.hir";
-            picture_lines = hires_lines(picture_name);
-            picture_file = hires_file(machine, row.report.bitmap, row.report.screen);
-            break;
-        case picture::petscii_with_font:
-            picture_name = "out-petscii.bin";
-            picture_lines = petscii_lines(picture_name, true);
-            picture_file = petscii_file(machine, row.report.font, row.report.screen);
-            break;
-        case picture::petscii_without_font:
-            picture_name = "out-petscii.bin";
-            picture_lines = petscii_lines(picture_name, false);
-            picture_file = petscii_file(machine, std::nullopt, row.report.screen);
-            break;
-        }
+        const std::string picture_name = "out" + std::string(reference::row_of(row.written).suffix);
+        const reference::block_addresses blocks = reference::blocks_of(row.report);
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(result.output, banner_lines() + opening_line("in.vsf") + header_line(false) +
-                                     machine_reading_lines() + processing_report(row.report) + picture_lines +
-                                     sprite_lines("out-spriteset.spr"));
+        EXPECT_EQ(result.output, reference::banner_lines() + opening_line("in.vsf") + header_line(false) +
+                                     machine_reading_lines() + reference::processing_report(row.report) +
+                                     reference::written_text(row.written, picture_name) +
+                                     reference::written_text(file_form::sprite_set, "out-spriteset.spr"));
         EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.vsf", picture_name, "out-spriteset.spr"}));
-        EXPECT_TRUE(holds_bytes(dir.file(picture_name), picture_file));
-        EXPECT_TRUE(holds_bytes(dir.file("out-spriteset.spr"), sprite_file(machine, row.report.sprites)));
+        EXPECT_TRUE(
+            holds_bytes(dir.file(picture_name), reference::expected_file_of(row.written, machine, blocks).content));
+        EXPECT_TRUE(holds_bytes(dir.file("out-spriteset.spr"),
+                                reference::expected_file_of(file_form::sprite_set, machine, blocks).content));
     }
 }
 
@@ -175,12 +158,14 @@ TEST(ProcessingReport, TheReportBlockLineByLine) {
         "processing done.\n"
         "\n";
     EXPECT_EQ(result.exit_status, 0);
-    const std::string before = banner_lines() + opening_line("in.vsf") + header_line(false) + machine_reading_lines();
+    const std::string before =
+        reference::banner_lines() + opening_line("in.vsf") + header_line(false) + machine_reading_lines();
     ASSERT_GE(result.output.size(), before.size() + report.size());
     EXPECT_EQ(result.output.substr(0, before.size()), before);
     EXPECT_EQ(result.output.substr(before.size(), report.size()), report);
     EXPECT_EQ(result.output.substr(before.size() + report.size()),
-              koala_lines("out-koala.kla") + sprite_lines("out-spriteset.spr"));
+              reference::written_text(file_form::koala, "out-koala.kla") +
+                  reference::written_text(file_form::sprite_set, "out-spriteset.spr"));
 }
 
 }  // namespace

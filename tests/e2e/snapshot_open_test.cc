@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
@@ -78,9 +78,11 @@ TEST(SnapshotOpen, ARefusedOpenOrFirstReadStopsWithItsErrorNumber) {
         options.working_directory = dir.path();
         options.drop_privileges = c.drop_privileges;
         const run_result result = run_memlens(options);
-        EXPECT_TRUE(stopped_with(
-            result, banner_lines() + opening_text("Opening snapshot ", c.input_name, " for reading...") + c.between,
-            c.error_number));
+        EXPECT_TRUE(stopped_with(result,
+                                 reference::banner_lines() +
+                                     reference::opening_text("Opening snapshot ", c.input_name, " for reading...") +
+                                     c.between,
+                                 c.error_number));
         EXPECT_FALSE(exists(dir.file("out-petscii.bin")));
         EXPECT_FALSE(exists(dir.file("out-spriteset.spr")));
     }
@@ -97,7 +99,7 @@ TEST(SnapshotOpen, AFileThatMayBeReadButNotWrittenIsReadNormally) {
     options.working_directory = dir.path();
     options.drop_privileges = true;
     const run_result result = run_memlens(options);
-    expect_zero_machine_run(result, dir.path(), banner_lines() + opening_line("in.vsf") + header_line(true));
+    expect_zero_machine_run(result, dir.path(), reference::banner_lines() + opening_line("in.vsf") + header_line(true));
 }
 
 TEST(SnapshotOpen, ALongNameIsShownCutTo255CharactersAndOpenedWhole) {
@@ -111,8 +113,9 @@ TEST(SnapshotOpen, ALongNameIsShownCutTo255CharactersAndOpenedWhole) {
         put_file(dir.file(name), header_only_snapshot());
         const run_result result = run_memlens({name, "out"}, dir.path());
         expect_zero_machine_run(result, dir.path(),
-                                banner_lines() + opening_text("Opening snapshot ", name, " for reading...") +
-                                    " done.\n" + header_line(true));
+                                reference::banner_lines() +
+                                    reference::opening_text("Opening snapshot ", name, " for reading...") + " done.\n" +
+                                    header_line(true));
     }
 }
 

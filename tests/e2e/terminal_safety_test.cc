@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/reference/console_text.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
@@ -69,7 +70,7 @@ TEST(TerminalSafety, ControlBytesOfNamesAreShownEscapedOnATerminalOnly) {
         put_file(dir.file("in.vsf"), row.snapshot);
         const run_result piped = run_memlens({"in.vsf", "out"}, dir.path());
         const run_result shown = run_on_terminal(dir.path());
-        const std::string before = banner_lines() + opening_line("in.vsf");
+        const std::string before = reference::banner_lines() + opening_line("in.vsf");
         for (const auto& [result, names] : {std::pair{&piped, &row.on_a_pipe}, std::pair{&shown, &row.on_a_terminal}}) {
             EXPECT_EQ(result->exit_status, row.exit_status);
             if (row.exit_status == 0) {

@@ -17,7 +17,7 @@
 
 #include "driver/console.h"
 #include "driver/program_entry.h"
-#include "tests/support/expected_files.h"
+#include "tests/reference/console_text.h"
 #include "tests/support/expected_run.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
@@ -216,7 +216,7 @@ void check_every_prefix(const small_snapshot& snapshot) {
         SCOPED_TRACE("the first " + std::to_string(length) + " bytes");
         const scoped_temp_dir dir;
         const in_process_run run = run_prefix(dir, snapshot.content, length);
-        const std::string before_header = banner_lines() + opening_line(run.input);
+        const std::string before_header = reference::banner_lines() + opening_line(run.input);
         std::set<std::string> names = {"in.vsf", "console"};
         if (length < marker_end) {
             EXPECT_TRUE(stopped_with(run.result, before_header + header_part(length), exit_header_cut));
@@ -226,7 +226,7 @@ void check_every_prefix(const small_snapshot& snapshot) {
             EXPECT_EQ(run.result.exit_status, 0);
             EXPECT_EQ(run.result.output, before_header + header_line(snapshot.has_version_block) +
                                              module_lines(snapshot, length) + end.text);
-            for (const expected_file& file : end.files) {
+            for (const written_file& file : end.files) {
                 names.insert(file.name.substr(dir.path().size() + 1));
                 EXPECT_TRUE(holds_bytes(file.name, file.content));
             }

@@ -6,15 +6,12 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/reference/console_text.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
 
 namespace memlens::testing {
 namespace {
-
-std::string usage_lines(const std::string& path) {
-    return "Usage: " + path + " <inname.vsf> <outname>\n" + "Example: " + path + " snapshot.vsf output\n";
-}
 
 TEST(Usage, WrongArgumentCountsGiveTheUsageTextAndStatus1) {
     const scoped_temp_dir dir;
@@ -26,7 +23,7 @@ TEST(Usage, WrongArgumentCountsGiveTheUsageTextAndStatus1) {
         EXPECT_EQ(result.exit_status, 1);
         // The usage text names the executable as the system resolves it.
         const std::string path = std::filesystem::canonical(memlens_executable()).string();
-        EXPECT_EQ(result.output, banner_lines() + usage_lines(path));
+        EXPECT_EQ(result.output, reference::banner_lines() + reference::usage_lines(path));
     }
 }
 
@@ -67,7 +64,8 @@ TEST(Usage, ALongProgramPathIsCutWithTheUsageLineAt255Characters) {
         options.executable = path;
         const run_result result = run_memlens(options);
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.output, banner_lines() + ("Usage: " + path + " <inname.vsf> <outname>").substr(0, 255) + "\n" +
+        EXPECT_EQ(result.output, reference::banner_lines() +
+                                     ("Usage: " + path + " <inname.vsf> <outname>").substr(0, 255) + "\n" +
                                      ("Example: " + path + " snapshot.vsf output").substr(0, 255) + "\n");
     }
 }

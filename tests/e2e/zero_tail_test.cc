@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/reference/console_text.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
@@ -30,7 +31,7 @@ TEST(ZeroTail, AnEightGibibyteTailOfZerosGivesOneLineAndACompleteRun) {
     const run_result result = run_memlens({"in.vsf", "out"}, dir.path());
 
     expect_zero_machine_run(result, dir.path(),
-                            banner_lines() + opening_line("in.vsf") + header_line(false) +
+                            reference::banner_lines() + opening_line("in.vsf") + header_line(false) +
                                 " reading module \"MAINCPU\" (v1.1) 69bytes -> skipping\n"
                                 " reading module \"KEYBOARD\" (v1.1) 118bytes -> skipping\n"
                                 " reading module \"\" (v0.0) 0bytes -> skipping\n");

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "driver/program_entry.h"
+#include "tests/reference/console_text.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
 
@@ -93,7 +94,7 @@ TEST(OutOfMemory, AFailedAllocationEndsWithError217AndTheConsoleWrittenOut) {
 
     EXPECT_EQ(status, 217);
     const std::string text = file_text(console);
-    const std::string before = banner_lines();
+    const std::string before = reference::banner_lines();
     ASSERT_EQ(text.substr(0, before.size()), before);
     EXPECT_TRUE(is_error_report(text.substr(before.size()), 217));
 }

@@ -19,7 +19,9 @@ constexpr uid_t nobody = 65534;
 
 [[noreturn]] void child_fail(std::string_view what) {
     // The child has no console of its own to report on; 127 tells the test.
-    static_cast<void>(::write(STDERR_FILENO, what.data(), what.size()));
+    if (::write(STDERR_FILENO, what.data(), what.size()) < 0) {
+        ::_exit(127);
+    }
     ::_exit(127);
 }
 
@@ -78,6 +80,12 @@ void set_up_descriptors(const child_setup& setup) {
     }
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);
+    // A program run in the test's own process may have left signals blocked
+    // there (the companions wait for SIGINT, SIGTERM and SIGHUP in a thread
+    // of their own); the child starts as a shell would start it.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execv(argv[0], argv.data());
     child_fail("exec failed\n");
 }

@@ -42,7 +42,7 @@ struct child_setup {
 };
 
 // Forks and executes; the child gets the default actions for SIGPIPE and
-// SIGXFSZ whatever the test runner set. Throws std::runtime_error when the
+// SIGXFSZ and no blocked signal, whatever the test runner set. Throws std::runtime_error when the
 // process cannot be started; a child that cannot set itself up exits with
 // 127 and says why on its standard error.
 pid_t launch_child(const child_setup& setup);

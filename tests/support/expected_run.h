@@ -1,22 +1,16 @@
 // What a complete run prints from "reading done." on and which files it
-// writes, for a machine state that a test states. The video chip's rules are
-// applied here again, in the test's own words, without the program's code.
+// writes, for a machine state that a test states: the reference model's
+// analysis and files, named as the run names them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "tests/support/expected_text.h"
 #include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 
-// The processing report's values for `machine`: the bank from bits 0-1 of
-// CIA2 port A, the bitmap, font and screen from $d018, the sprite addresses
-// from the pointers at the screen's end.
-report_values report_of(const c64_machine& machine);
-
-struct expected_file {
+struct written_file {
     // The output base name followed by the file's suffix.
     std::string name;
     bytes content;
@@ -27,7 +21,7 @@ struct expected_run_end {
     // the two writers.
     std::string text;
     // The image file chosen by the mode bits, then the sprite set.
-    std::vector<expected_file> files;
+    std::vector<written_file> files;
 };
 
 expected_run_end expected_end_of_run(const c64_machine& machine, const std::string& output_base_name);

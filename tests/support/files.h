@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,5 +23,8 @@ std::vector<std::uint8_t> file_bytes(const std::string& path);
 
 // Whether anything (file, directory, link) stands under `path`.
 bool exists(const std::string& path);
+
+// The names in `directory` (no "." or ".."), to tell which files a run left.
+std::set<std::string> names_in(const std::string& directory);
 
 }  // namespace memlens::testing

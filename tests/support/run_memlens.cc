@@ -56,12 +56,6 @@ run_result run_memlens(const std::vector<std::string>& arguments, const std::str
     return run_memlens(options);
 }
 
-std::string banner_lines() {
-    return "memlens v1.2 [18.04.2017] *** by quietOtter\n"
-           "Description: Reads a vice C64 snapshot file (*.vsf) and writes the current "
-           "koala/hires/petscii and a spriteset.\n";
-}
-
 ::testing::AssertionResult is_error_report(const std::string& report, int error_number) {
     const std::regex shape("Runtime error " + std::to_string(error_number) +
                            " at \\$([0-9A-F]{8})\n  \\$([0-9A-F]{8})\n(  \\$[0-9A-F]{8}\n)*\n");

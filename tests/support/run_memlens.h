@@ -48,9 +48,6 @@ run_result run_memlens(const run_options& options);
 // Shorthand: the arguments, output collected, in `working_directory`.
 run_result run_memlens(const std::vector<std::string>& arguments, const std::string& working_directory = {});
 
-// The banner and description that every run starts with.
-std::string banner_lines();
-
 // Whether `report` is an error report for `error_number`: "Runtime error N at
 // $XXXXXXXX", the same address behind "  $", caller lines, an empty line.
 ::testing::AssertionResult is_error_report(const std::string& report, int error_number);

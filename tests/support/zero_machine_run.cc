@@ -2,26 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/expected_files.h"
-#include "tests/support/expected_text.h"
+#include "tests/reference/expected_files.h"
+#include "tests/reference/file_forms.h"
+#include "tests/reference/processing_report.h"
 #include "tests/support/files.h"
 #include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 
 void expect_zero_machine_run(const run_result& result, const std::string& dir, const std::string& before_reading_done) {
-    report_values values;
-    values.vicbank = 0xc000;
+    using reference::file_form;
+    reference::report_values values;
+    values.bank = 0xc000;
     values.bitmap = 0xc000;
     values.screen = 0xc000;
-    values.font = 0xc000;
+    values.character_set = 0xc000;
     values.sprites.fill(0xc000);
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, before_reading_done + "reading done.\n\n" + processing_report(values) +
-                                 petscii_lines("out-petscii.bin", true) + sprite_lines("out-spriteset.spr"));
+    EXPECT_EQ(result.output, before_reading_done + "reading done.\n\n" + reference::processing_report(values) +
+                                 reference::written_text(file_form::petscii_with_character_set, "out-petscii.bin") +
+                                 reference::written_text(file_form::sprite_set, "out-spriteset.spr"));
     const c64_machine zero;
-    EXPECT_TRUE(holds_bytes(dir + "/out-petscii.bin", petscii_file(zero, 0xc000, 0xc000)));
-    EXPECT_TRUE(holds_bytes(dir + "/out-spriteset.spr", sprite_file(zero, values.sprites)));
+    const reference::block_addresses blocks = reference::blocks_of(values);
+    EXPECT_TRUE(holds_bytes(dir + "/out-petscii.bin",
+                            reference::expected_file_of(file_form::petscii_with_character_set, zero, blocks).content));
+    EXPECT_TRUE(holds_bytes(dir + "/out-spriteset.spr",
+                            reference::expected_file_of(file_form::sprite_set, zero, blocks).content));
 }
 
 }  // namespace memlens::testing

@@ -10,7 +10,7 @@ namespace memlens::testing {
 
 // Checks a complete run with output base name "out" in `dir` on a snapshot
 // without C64MEM, VIC-II or CIA2 records. The machine stays all zero: bank
-// $c000 with everything at its start, a text screen with a font in RAM, so a
+// $c000 with everything at its start, a text screen with its character set in RAM, so a
 // PETSCII file with the font and a sprite set, all of zeros.
 // `before_reading_done` is the console text up to "reading done.".
 void expect_zero_machine_run(const run_result& result, const std::string& dir, const std::string& before_reading_done);
