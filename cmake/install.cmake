@@ -10,7 +10,7 @@ install(TARGETS memlens-rip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The compilers' version notes (.comment) are of no use in an installed
 # program; Debian's own packaging removes them too.
 if(CMAKE_OBJCOPY)
-  foreach(program memlens memlens-convert memlens-png)
+  foreach(program memlens memlens-convert memlens-png memlens-rip)
     install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
                                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")")
   endforeach()
@@ -67,7 +67,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "set, and the eight sprites. Every step is reported on standard output."
   "memlens-convert turns the snapshots that VICE writes today (x64sc, format"
   "2.0) into the classic form that memlens reads. memlens-png draws the"
-  "screen of a snapshot, or a file memlens wrote, as a PNG picture.")
+  "screen of a snapshot, or a file memlens wrote, as a PNG picture."
+  "memlens-rip takes snapshots and folders of them and writes, for each,"
+  "every graphic the VIC-II was using: the screen, memlens's files, the font"
+  "and the sprites in the formats C64 editors load and as pictures, and a"
+  "page of the whole run.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

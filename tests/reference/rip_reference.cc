@@ -18,7 +18,7 @@ std::uint8_t reg(const rip_machine& machine, unsigned address) {
 }
 
 bool sprite_bit(const rip_machine& machine, unsigned address, unsigned sprite) {
-    return ((reg(machine, address) >> sprite) & 1u) != 0;
+    return ((unsigned{reg(machine, address)} >> sprite) & 1u) != 0;
 }
 
 std::uint16_t screen_of(const rip_machine& machine) {
