@@ -315,6 +315,21 @@ TEST(RipNames, NamesThatAreNotUtf8StayReadableInTheJson) {
     EXPECT_EQ(json["input"], "g\xef\xbf\xbd\xef\xbf\xbd\"\\.vsf");
 }
 
+TEST(RipRun, ASummaryThatCannotBeWrittenIsAFailure) {
+    const scoped_temp_dir dir;
+    put_file(dir.file("a.vsf"), text_snapshot(1));
+    child_setup setup;
+    setup.executable = rip_executable();
+    setup.arguments = {"-o", "out", "a.vsf"};
+    setup.working_directory = dir.path();
+    setup.sink = console_sink::dev_full;
+    const child_end end = wait_for_child(launch_child(setup));
+    EXPECT_EQ(end.exit_status, 1);
+    // The rip itself is complete all the same.
+    EXPECT_TRUE(exists(dir.file("out/a/rip.json")));
+    EXPECT_TRUE(exists(dir.file("out/index.html")));
+}
+
 TEST(RipProgress, OnATerminalOneLineIsUpdatedAndCleared) {
     const scoped_temp_dir dir;
     put_file(dir.file("a.vsf"), text_snapshot(1));
