@@ -1,11 +1,9 @@
 #include "rip/rip_program.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
