@@ -1,5 +1,7 @@
 #include "rip/rip_program.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -93,7 +95,12 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
 std::size_t worker_count(const rip_options& options, std::size_t inputs) {
     std::size_t jobs = options.jobs;
     if (jobs == 0) {
-        jobs = std::max(1u, std::thread::hardware_concurrency());
+        // The cores this process may run on, which a container or taskset
+        // may hold below the machine's.
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        const int count = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+        jobs = count > 0 ? static_cast<std::size_t>(count) : std::max(1u, std::thread::hardware_concurrency());
     }
     return std::max<std::size_t>(1, std::min(jobs, inputs));
 }
