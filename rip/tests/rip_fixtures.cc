@@ -50,7 +50,7 @@ c64_pieces machine_pieces(const machine_case& machine) {
         pieces.color_ram[i] = static_cast<std::uint8_t>((i * 5 + i / 40) & 0xff);
     }
     pieces.port_a = machine.port_a;
-    pieces.port_a_direction = 0x3f;
+    pieces.port_a_direction = machine.port_a_direction;
     pieces.character_rom = test_rom();
     auto& registers = pieces.vic_registers;
     for (std::size_t n = 0; n < 8; ++n) {

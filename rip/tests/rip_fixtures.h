@@ -24,6 +24,8 @@ struct machine_case {
     std::uint8_t control_2 = 0x08;
     std::uint8_t d018 = 0x14;
     std::uint8_t port_a = 0x97;
+    // A clear bit is an input, whose pin reads 1.
+    std::uint8_t port_a_direction = 0x3f;
     std::uint8_t enabled_sprites = 0x5a;
     unsigned seed = 1;
 };

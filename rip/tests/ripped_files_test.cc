@@ -61,8 +61,11 @@ const rip_case cases[] = {
     // the chip reads its pointers from the ROM, memlens from RAM.
     {{.name = "screen-in-rom-window", .control_1 = 0x1b, .control_2 = 0x08, .d018 = 0x4e, .port_a = 0x97, .seed = 10},
      snapshot_layout::x64sc_3_3, rom_source::snapshot, "-petscii.bin"},
-    // Port A bits set as inputs read 1: DDRA 0x3f with PRA 0x3c selects bank 0.
-    {{.name = "bank-from-port-pins", .control_1 = 0x1b, .control_2 = 0x08, .d018 = 0x1e, .port_a = 0x3c, .seed = 11},
+    // Port A bits 0-1 set as inputs read 1: the pins select bank 0 ($0000),
+    // where the output latch alone (PRA 0x3c) would say bank 3, and the
+    // font at $1800 is the ROM's lower case.
+    {{.name = "bank-from-port-pins", .control_1 = 0x1b, .control_2 = 0x08, .d018 = 0x16, .port_a = 0x3c,
+      .port_a_direction = 0x3c, .seed = 11},
      snapshot_layout::x64_classic, rom_source::chargen, "-petscii.bin"},
 };
 // clang-format on
