@@ -68,10 +68,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "memlens-convert turns the snapshots that VICE writes today (x64sc, format"
   "2.0) into the classic form that memlens reads. memlens-png draws the"
   "screen of a snapshot, or a file memlens wrote, as a PNG picture."
-  "memlens-rip takes snapshots and folders of them and writes, for each,"
-  "every graphic the VIC-II was using: the screen, memlens's files, the font"
-  "and the sprites in the formats C64 editors load and as pictures, and a"
-  "page of the whole run.")
+  "memlens-rip takes snapshots and folders of them and writes, for each"
+  "snapshot, every graphic the VIC-II was using: the screen, memlens's"
+  "files, the font and the sprites (SpritePad files, with all the sprite"
+  "blocks of the video bank) as C64 files and PNG pictures, a JSON"
+  "description, and one HTML page to browse the whole run.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
