@@ -6,6 +6,14 @@
 //   walk.vsf     the typical header, then small records, RECORDS in all
 //   sparse.vsf   8 GiB, nearly all of it a hole, walked in 32 records
 //
+// and, without a line of their own, the inputs of the companions:
+//
+//   picture.vsf  the demo machine (rainbow rings), whose Koala file memlens
+//                writes for memlens-png
+//   modern.vsf   the demo machine as x64sc of VICE 3.8 saves it (format
+//                2.0, machine C64SC, VIC-II 1.3 in x64sc's layout, the
+//                ROMs), about 210 KB, for memlens-convert
+//
 // Usage: make_snapshots DIRECTORY RECORDS
 #include <algorithm>
 #include <array>
@@ -17,7 +25,9 @@
 #include <string>
 #include <string_view>
 
+#include "tools/demo_picture.h"
 #include "tools/snapshot_bytes.h"
+#include "tools/vice_records.h"
 
 namespace {
 
@@ -158,6 +168,30 @@ std::uint64_t write_sparse(const std::string& path) {
     return passed_records.size() + 2 + captured_record_count;
 }
 
+void write_picture(const std::string& path) {
+    memlens::header_fields fields;
+    fields.has_version_block = true;
+    memlens::snapshot_bytes snapshot;
+    snapshot.machine(memlens::demo_machine(), fields);
+    write_whole(path, snapshot);
+}
+
+void write_modern(const std::string& path) {
+    const memlens::c64_machine machine = memlens::demo_machine();
+    memlens::c64_pieces pieces;
+    std::copy(machine.ram.begin(), machine.ram.end(), pieces.ram.begin());
+    std::copy(machine.vic_registers.begin(), machine.vic_registers.end(), pieces.vic_registers.begin());
+    std::copy(machine.color_ram.begin(), machine.color_ram.end(), pieces.color_ram.begin());
+    pieces.port_a = machine.cia2_registers[0];
+    pieces.port_a_direction = machine.cia2_registers[2];
+    const memlens::vice_header_fields header{.version =
+                                                 memlens::vice_version_fields{.major = 3, .minor = 8, .build = 0}};
+    const memlens::bytes file = memlens::vice_snapshot_file(pieces, header, memlens::x64sc_vicii_1_3, 1, 5, true);
+    if (memlens::write_file(path, file) == false) {
+        stop("cannot write " + path);
+    }
+}
+
 void print_written(const char* name, std::uint64_t records) {
     std::printf("%s %s\n", name, std::to_string(records).c_str());
 }
@@ -177,5 +211,7 @@ int main(int argc, char** argv) {
     print_written("typical.vsf", write_typical(directory + "/typical.vsf"));
     print_written("walk.vsf", write_walk(directory + "/walk.vsf", records));
     print_written("sparse.vsf", write_sparse(directory + "/sparse.vsf"));
+    write_picture(directory + "/picture.vsf");
+    write_modern(directory + "/modern.vsf");
     return 0;
 }

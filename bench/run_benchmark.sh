@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
 # memlens's benchmark: writes three snapshots (typical, a long walk, a sparse
-# 8 GiB file), checks that the C baseline leaves exactly memlens's console
-# text and files on each, then times both over batches of fresh runs and
-# prints one table. It measures and reports; its exit status says only
-# whether it could run (1 when a program failed or the outputs differ,
-# 2 for a usage error).
+# 8 GiB file) and the companions' inputs, checks that each program's short C
+# baseline leaves exactly the program's bytes (memlens: console text and
+# files on each snapshot; memlens-convert: the converted file and its line;
+# memlens-png: the PNG at every timed scale), then times each program and
+# its baseline over batches of fresh runs, taking turns, and prints one
+# table. It measures and reports; its exit status says only whether it
+# could run (1 when a program failed or the outputs differ, 2 for a usage
+# error).
 #
-#   run_benchmark.sh --memlens PATH --baseline PATH --make-snapshots PATH --time-runs PATH
-#       [--work-dir DIR] [--records N] [--rounds N] [--runs N] [--walk-runs N] [--compilers TEXT]
-#       [--compare-only]
+#   run_benchmark.sh --memlens PATH --baseline PATH --convert PATH --convert-baseline PATH
+#       --png PATH --png-baseline PATH --make-snapshots PATH --time-runs PATH
+#       [--work-dir DIR] [--records N] [--rounds N] [--runs N] [--walk-runs N] [--large-runs N]
+#       [--compilers TEXT] [--compare-only]
 #
 # --work-dir: where a fresh directory for the snapshots is made (removed at
 #   the end, also on an interrupt); default $TMPDIR or /tmp
 # --records: records of the long walk (default 100000)
-# --rounds: batches of each program per snapshot (default 5)
-# --runs, --walk-runs: runs in a batch on the typical and sparse snapshots
-#   (default 200) and on the walk (default 2)
+# --rounds: batches of each program per case (default 5)
+# --runs, --walk-runs, --large-runs: runs in a batch on the typical and
+#   sparse snapshots, the conversion and the PNG at scale 1 (default 200),
+#   on the walk (default 2) and on the PNGs at scales 4 and 16 (default 40)
 # --compilers: what built the programs, for the table's heading
 # --compare-only: stop after the comparison, time nothing
+#
+# The PNG sizes are set beside what `optipng -o2` makes of the same files,
+# when optipng is installed.
 set -euo pipefail
 
 memlens=""
 baseline=""
+convert=""
+convert_baseline=""
+png=""
+png_baseline=""
 make_snapshots=""
 time_runs=""
 work_parent="${TMPDIR:-/tmp}"
@@ -29,14 +41,16 @@ records=100000
 rounds=5
 runs=200
 walk_runs=2
+large_runs=40
 compilers=""
 is_compare_only=0
 
 usage() {
     echo "run_benchmark.sh: $1" >&2
-    echo "usage: run_benchmark.sh --memlens PATH --baseline PATH --make-snapshots PATH --time-runs PATH" >&2
-    echo "       [--work-dir DIR] [--records N] [--rounds N] [--runs N] [--walk-runs N] [--compilers TEXT]" >&2
-    echo "       [--compare-only]" >&2
+    echo "usage: run_benchmark.sh --memlens PATH --baseline PATH --convert PATH --convert-baseline PATH" >&2
+    echo "       --png PATH --png-baseline PATH --make-snapshots PATH --time-runs PATH" >&2
+    echo "       [--work-dir DIR] [--records N] [--rounds N] [--runs N] [--walk-runs N] [--large-runs N]" >&2
+    echo "       [--compilers TEXT] [--compare-only]" >&2
     exit 2
 }
 
@@ -58,6 +72,10 @@ while [[ $# -gt 0 ]]; do
     case "$1" in
         --memlens) memlens=$(realpath "$2") ;;
         --baseline) baseline=$(realpath "$2") ;;
+        --convert) convert=$(realpath "$2") ;;
+        --convert-baseline) convert_baseline=$(realpath "$2") ;;
+        --png) png=$(realpath "$2") ;;
+        --png-baseline) png_baseline=$(realpath "$2") ;;
         --make-snapshots) make_snapshots=$(realpath "$2") ;;
         --time-runs) time_runs=$(realpath "$2") ;;
         --work-dir) work_parent="$2" ;;
@@ -65,13 +83,15 @@ while [[ $# -gt 0 ]]; do
         --rounds) rounds=$(positive "$1" "$2") ;;
         --runs) runs=$(positive "$1" "$2") ;;
         --walk-runs) walk_runs=$(positive "$1" "$2") ;;
+        --large-runs) large_runs=$(positive "$1" "$2") ;;
         --compilers) compilers="$2" ;;
         *) usage "unknown option $1" ;;
     esac
     shift 2
 done
-for program in "$memlens" "$baseline" "$make_snapshots" "$time_runs"; do
-    [[ -n "$program" && -x "$program" ]] || usage "the four programs are needed (missing: '$program')"
+for program in "$memlens" "$baseline" "$convert" "$convert_baseline" "$png" "$png_baseline" "$make_snapshots" \
+    "$time_runs"; do
+    [[ -n "$program" && -x "$program" ]] || usage "the eight programs are needed (missing: '$program')"
 done
 
 mkdir -p "$work_parent"
@@ -86,41 +106,60 @@ trap 'exit 129' HUP
 "$make_snapshots" "$work" "$records" >"$work/inputs" || stop "cannot write the snapshots in $work"
 mkdir "$work/runs"
 
+# The program or the baseline ("program", "baseline") of memlens, the
+# converter or the PNG writer ("memlens", "convert", "png").
 program_of() {
-    if [[ $1 == memlens ]]; then
-        echo "$memlens"
-    else
-        echo "$baseline"
-    fi
+    case "$1 $2" in
+        "memlens program") echo "$memlens" ;;
+        "memlens baseline") echo "$baseline" ;;
+        "convert program") echo "$convert" ;;
+        "convert baseline") echo "$convert_baseline" ;;
+        "png program") echo "$png" ;;
+        "png baseline") echo "$png_baseline" ;;
+    esac
 }
 
-# Both programs run in a directory of their own under the same relative
-# names, so that their console texts can be equal.
-compare_outputs() {
+# Runs the program and the baseline of $1 with the arguments that follow,
+# each in a directory of its own under the same relative names, and stops
+# unless both leave the same standard output, standard error and files,
+# byte for byte. The file names are left in $work/compared.
+compare_pair() {
+    local key=$1
+    shift
+    local who
+    for who in program baseline; do
+        mkdir "$work/$who"
+        (cd "$work/$who" && "$(program_of "$key" "$who")" "$@" >"../$who.txt" 2>"../$who.err") ||
+            stop "the $who of $key ended with exit status $? on $*"
+    done
+    local difference
+    local stream
+    for stream in txt err; do
+        difference=$(cd "$work" && cmp "program.$stream" "baseline.$stream" 2>&1) ||
+            stop "the baseline's output ($stream) differs from $key's on $*: $difference"
+    done
+    [[ "$(ls "$work/program")" == "$(ls "$work/baseline")" ]] ||
+        stop "the baseline writes other files than $key on $*: $(ls "$work/baseline" | paste -s -d' ')"
+    local path
+    for path in "$work"/program/*; do
+        local file=${path##*/}
+        difference=$(cd "$work" && cmp "program/$file" "baseline/$file" 2>&1) ||
+            stop "the baseline's $file differs from $key's on $*: $difference"
+    done
+    cp "$work/program.txt" "$work/compared.txt"
+    rm -rf "$work/program" "$work/baseline" "$work"/program.* "$work"/baseline.*
+}
+
+# memlens on a snapshot: besides the bytes, the walk must have read every
+# record, and the console text must go out in the same pieces.
+compare_memlens() {
     local input=$1
     local expected_records=$2
-    local who
-    for who in memlens baseline; do
-        mkdir "$work/$who"
-        (cd "$work/$who" && "$(program_of "$who")" "../$input" out >"../$who.txt") ||
-            stop "$who ended with exit status $? on $input"
-    done
+    compare_pair memlens "../$input" out
     local walked
-    walked=$(grep -c '^ reading module ' "$work/memlens.txt" || true)
+    walked=$(grep -c '^ reading module ' "$work/compared.txt" || true)
     [[ $walked == "$expected_records" ]] ||
         stop "memlens read $walked records of $input where $expected_records were written"
-    local difference
-    difference=$(cd "$work" && cmp memlens.txt baseline.txt 2>&1) ||
-        stop "the baseline's console text differs from memlens's on $input: $difference"
-    [[ "$(ls "$work/memlens")" == "$(ls "$work/baseline")" ]] ||
-        stop "the baseline writes other files than memlens on $input: $(ls "$work/baseline" | paste -s -d' ')"
-    local path
-    for path in "$work"/memlens/*; do
-        local file=${path##*/}
-        difference=$(cd "$work" && cmp "memlens/$file" "baseline/$file" 2>&1) ||
-            stop "the baseline's $file differs from memlens's on $input: $difference"
-    done
-    rm -rf "$work/memlens" "$work/baseline" "$work/memlens.txt" "$work/baseline.txt"
     if command -v strace >/dev/null; then
         [[ "$(console_writes "$memlens" "$input")" == "$(console_writes "$baseline" "$input")" ]] ||
             stop "the baseline writes its console text in other pieces than memlens on $input"
@@ -135,22 +174,46 @@ console_writes() {
     sed -n 's/^[0-9]* *write(1, .* = \([0-9]*\)$/\1/p' "$work/writes.txt"
 }
 
+# The timed cases, one a line: name, program key, runs in a batch, the
+# input (for its size and records), then the arguments both programs get.
+png_scales="1 4 16"
+cases=$work/cases
+: >"$cases"
 while read -r input expected_records; do
-    compare_outputs "$input" "$expected_records" </dev/null
+    count=$runs
+    [[ $input == walk.vsf ]] && count=$walk_runs
+    echo "${input%.vsf} memlens $count $input:$expected_records ../$input out" >>"$cases"
 done <"$work/inputs"
+echo "convert convert $runs modern.vsf:- ../modern.vsf out.vsf" >>"$cases"
+for scale in $png_scales; do
+    count=$runs
+    ((scale > 1)) && count=$large_runs
+    echo "png-x$scale png $count picture-koala.kla:- --scale $scale ../picture-koala.kla out.png" >>"$cases"
+done
+
+while read -r input expected_records; do
+    compare_memlens "$input" "$expected_records" </dev/null
+done <"$work/inputs"
+# memlens-png draws a file that memlens wrote: the demo picture's Koala file.
+(cd "$work" && "$memlens" picture.vsf picture >/dev/null && rm picture-spriteset.spr) ||
+    stop "memlens cannot write the Koala file of picture.vsf"
+compare_pair convert ../modern.vsf out.vsf </dev/null
+for scale in $png_scales; do
+    compare_pair png --scale "$scale" ../picture-koala.kla out.png </dev/null
+done
 if [[ $is_compare_only == 1 ]]; then
     inputs=$(cut -d' ' -f1 "$work/inputs" | paste -s -d' ')
-    echo "memlens benchmark: the baseline leaves memlens's console text and files on $inputs"
+    echo "memlens benchmark: the baseline leaves memlens's console text and files on $inputs," \
+        "memlens-convert's file and line on modern.vsf, memlens-png's PNG at scales ${png_scales// /, }"
     exit 0
 fi
 
 # One batch: "wall-seconds cpu-seconds peak-KiB" per run.
 batch() {
     local count=$1
-    local program=$2
-    local input=$3
+    shift
     local figures
-    figures=$(cd "$work/runs" && "$time_runs" "$count" "$program" "../$input" out) || stop "a timed run failed"
+    figures=$(cd "$work/runs" && "$time_runs" "$count" "$@") || stop "a timed run failed"
     awk -v n="$count" '{ printf "%.9f %.9f %d\n", $1 / n, $2 / n, $3 }' <<<"$figures"
 }
 
@@ -159,14 +222,11 @@ median() {
 }
 
 syscalls() {
-    local program=$1
-    local input=$2
     if ! command -v strace >/dev/null; then
         echo "n/a"
         return
     fi
-    (cd "$work/runs" && strace -f -c -o "$work/strace.txt" -- "$program" "../$input" out >/dev/null) ||
-        stop "strace failed on $input"
+    (cd "$work/runs" && strace -f -c -o "$work/strace.txt" -- "$@" >/dev/null) || stop "strace failed on $*"
     # The last row: "100.00 seconds usecs/call calls [errors] total".
     awk '$NF == "total" { print $4 }' "$work/strace.txt"
 }
@@ -176,6 +236,8 @@ linking() {
     libraries=$(LC_ALL=C ldd "$1" 2>&1 || true)
     if [[ $libraries == *"not a dynamic executable"* ]]; then
         echo static
+    elif [[ $2 == c++ && $libraries != *libstdc++* ]]; then
+        echo "dynamic (libstdc++ linked in)"
     else
         echo dynamic
     fi
@@ -183,65 +245,75 @@ linking() {
 
 # The programs take turns within a round, the one that goes first changing
 # from round to round, so that a slow moment of the machine hits both alike.
-# The ratio is the median over the rounds of memlens's time over the
+# The ratio is the median over the rounds of the program's time over the
 # baseline's in the same round.
 rows=$work/rows
 measure() {
-    local input=$1
-    local count=$runs
-    [[ $input == walk.vsf ]] && count=$walk_runs
+    local name=$1
+    local key=$2
+    local count=$3
+    shift 4
     local round
-    : >"$work/memlens.times"
+    : >"$work/program.times"
     : >"$work/baseline.times"
     : >"$work/ratios"
     for round in $(seq "$rounds"); do
-        local order="memlens baseline"
-        ((round % 2 == 0)) && order="baseline memlens"
+        local order="program baseline"
+        ((round % 2 == 0)) && order="baseline program"
         local who
         for who in $order; do
-            batch "$count" "$(program_of "$who")" "$input" >>"$work/$who.times"
+            batch "$count" "$(program_of "$key" "$who")" "$@" >>"$work/$who.times"
         done
-        paste -d' ' <(tail -n 1 "$work/memlens.times") <(tail -n 1 "$work/baseline.times") |
+        paste -d' ' <(tail -n 1 "$work/program.times") <(tail -n 1 "$work/baseline.times") |
             awk '{ print $1 / $4 }' >>"$work/ratios"
     done
     local ratio
     ratio=$(median <"$work/ratios")
-    for who in memlens baseline; do
-        echo "$input $who $(cut -d' ' -f1 "$work/$who.times" | median)" \
+    for who in program baseline; do
+        echo "$name $who $(cut -d' ' -f1 "$work/$who.times" | median)" \
             "$(cut -d' ' -f1 "$work/$who.times" | sort -g | head -n 1)" \
             "$(cut -d' ' -f1 "$work/$who.times" | sort -g | tail -n 1)" \
             "$(cut -d' ' -f2 "$work/$who.times" | median)" \
             "$(cut -d' ' -f3 "$work/$who.times" | sort -n | tail -n 1)" \
-            "$(syscalls "$(program_of "$who")" "$input")" "$ratio" >>"$rows"
+            "$(syscalls "$(program_of "$key" "$who")" "$@")" "$ratio" >>"$rows"
     done
 }
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 : >"$rows"
-while read -r input expected_records; do
-    measure "$input" </dev/null
-done <"$work/inputs"
+while read -r -a fields; do
+    measure "${fields[@]}" </dev/null
+done <"$cases"
 load_at_end=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo
 file_system=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work")
 echo "memlens benchmark, $(nproc) CPUs, $(getconf GNU_LIBC_VERSION), work dir on $file_system"
 [[ -n "$compilers" ]] && echo "  built with $compilers"
-echo "  memlens linked $(linking "$memlens"), the baseline $(linking "$baseline")"
+echo "  memlens linked $(linking "$memlens" c++), memlens-convert $(linking "$convert" c++)," \
+    "memlens-png $(linking "$png" c++); the baselines $(linking "$baseline" c)"
 echo "  load average $load_at_start at the start, $load_at_end at the end"
-echo "  the baseline left memlens's console text and files, byte for byte, on every snapshot"
+echo "  each baseline left its program's bytes: memlens's console text and files on every snapshot,"
+echo "  memlens-convert's file and line, memlens-png's PNG at every scale"
 echo
-printf '%-8s %9s %10s  %-8s %9s %21s %9s %6s %9s %9s\n' \
-    snapshot records "file size" program time/run "batches" cpu/run ratio "peak RSS" syscalls
-while read -r input expected_records; do
+printf '%-8s %9s %10s  %-15s %9s %21s %9s %6s %9s %9s\n' \
+    case records "input" program time/run "batches" cpu/run ratio "peak RSS" syscalls
+while read -r name key count input_and_records arguments; do
+    input=${input_and_records%:*}
+    records=${input_and_records#*:}
     size=$(stat -c %s "$work/$input")
-    grep "^$input " "$rows" | awk -v records="$expected_records" -v size="$size" '
+    case $key in
+        memlens) program_name=memlens ;;
+        *) program_name=memlens-$key ;;
+    esac
+    grep "^$name " "$rows" | awk -v records="$records" -v size="$size" -v program="$program_name" '
         function time_text(s) {
             if (s < 1e-3) { return sprintf("%.0f us", s * 1e6) }
             if (s < 1) { return sprintf("%.2f ms", s * 1e3) }
             return sprintf("%.2f s", s)
         }
         function grouped(n,    text) {
+            if (n !~ /^[0-9]+$/) { return n }
             text = sprintf("%d", n)
             while (text ~ /[0-9][0-9][0-9][0-9]/) { sub(/[0-9][0-9][0-9]($|,)/, ",&", text) }
             return text
@@ -252,21 +324,37 @@ while read -r input expected_records; do
             return sprintf("%.2f GiB", b / 1073741824)
         }
         {
-            name = $1; sub(/\.vsf$/, "", name)
             first = (NR == 1)
-            printf "%-8s %9s %10s  %-8s %9s %21s %9s %6s %5s KiB %9s\n", first ? name : "",
-                first ? grouped(records) : "", first ? size_text(size) : "", $2, time_text($3),
-                time_text($4) " - " time_text($5), time_text($6), first ? sprintf("%.2f", $9) : "",
+            printf "%-8s %9s %10s  %-15s %9s %21s %9s %6s %5s KiB %9s\n", first ? $1 : "",
+                first ? grouped(records) : "", first ? size_text(size) : "", first ? program : "baseline",
+                time_text($3), time_text($4) " - " time_text($5), time_text($6), first ? sprintf("%.2f", $9) : "",
                 grouped($7), ($8 == "n/a") ? $8 : grouped($8)
         }'
-done <"$work/inputs"
+done <"$cases"
 echo
-echo "  time/run: median of $rounds batches of $runs runs ($walk_runs on the walk), each a fresh process;"
-echo "  batches: the fastest and the slowest batch; cpu/run: user + system time; ratio: memlens over the"
-echo "  baseline, median over the rounds; peak RSS: the largest ru_maxrss of the runs;"
+echo "  time/run: median of $rounds batches of $runs runs ($walk_runs on the walk, $large_runs on png-x4 and png-x16),"
+echo "  each a fresh process; batches: the fastest and the slowest batch; cpu/run: user + system time;"
+echo "  ratio: the program over its baseline, median over the rounds; peak RSS: the largest ru_maxrss of"
+echo "  the runs;"
 if command -v strace >/dev/null; then
     echo "  syscalls: one run under strace -f -c, execve included"
 else
     echo "  syscalls: n/a, strace is not installed"
 fi
-echo "  sparse.vsf takes $(du -k "$work/sparse.vsf" | cut -f1) KiB on disk"
+echo "  sparse.vsf takes $(du -k "$work/sparse.vsf" | cut -f1) KiB on disk; convert: modern.vsf, the demo"
+echo "  picture as x64sc saves it; png-xN: memlens's Koala file of the demo picture drawn at scale N"
+echo
+printf '%-8s %12s %16s %6s\n' "PNG" "memlens-png" "optipng -o2" ratio
+for scale in $png_scales; do
+    (cd "$work/runs" && "$png" --scale "$scale" ../picture-koala.kla "x$scale.png") || stop "memlens-png failed"
+    size=$(stat -c %s "$work/runs/x$scale.png")
+    if command -v optipng >/dev/null; then
+        optipng -quiet -o2 -out "$work/runs/x$scale-optipng.png" "$work/runs/x$scale.png" ||
+            stop "optipng failed on x$scale.png"
+        optimised=$(stat -c %s "$work/runs/x$scale-optipng.png")
+        printf '%-8s %12s %16s %6.2f\n' "scale $scale" "$size" "$optimised" "$(awk -v a="$size" -v b="$optimised" \
+            'BEGIN { print a / b }')"
+    else
+        printf '%-8s %12s %16s %6s\n' "scale $scale" "$size" "n/a" "n/a"
+    fi
+done

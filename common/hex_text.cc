@@ -15,7 +15,11 @@ std::string hex_digits(std::uint64_t value, std::size_t width, hex_letters lette
 }
 
 std::string c64_address_text(std::uint16_t address) {
-    return "$" + hex_digits(address, 4);
+    // Appended rather than `"$" + hex_digits(...)`: GCC 12's optimiser warns
+    // (-Wrestrict) about the insert at the front that the operator inlines.
+    std::string text = "$";
+    text += hex_digits(address, 4);
+    return text;
 }
 
 }  // namespace memlens

@@ -39,7 +39,13 @@ constexpr std::array<format_version, 2> known_formats = {{{1, 1}, {2, 0}}};
 constexpr std::array<std::string_view, 2> c64_machines = {"C64", "C64SC"};
 
 std::string quoted(std::string_view text) {
-    return "\"" + printable_ascii(text) + "\"";
+    // Appended rather than `"\"" + printable_ascii(text)`: GCC 12's optimiser
+    // warns (-Wrestrict) about the insert at the front that the operator
+    // inlines.
+    std::string text_in_quotes = "\"";
+    text_in_quotes += printable_ascii(text);
+    text_in_quotes += '"';
+    return text_in_quotes;
 }
 
 std::string record_text(const record_header& record) {

@@ -1,8 +1,9 @@
 // The PNG form of an indexed image: colour type 3 (palette), bit depth 4,
-// a PLTE chunk of the sixteen C64 colours of common/palette.h, so that a
-// pixel's stored index is its C64 colour number.
+// an sRGB chunk and a PLTE chunk of the sixteen C64 colours of
+// common/palette.h, so that a pixel's stored index is its C64 colour number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +12,19 @@
 namespace memlens {
 
 // The whole PNG file of `image`, whose pixels are 0-15 and which is at
-// least 1 x 1. Throws std::bad_alloc when libpng cannot get the memory it
-// needs.
+// least 1 x 1, with every pixel drawn as a square of `scale` x `scale`
+// pixels (scale at least 1). The enlarged picture is never held in memory:
+// each row is widened and packed once, two pixels a byte, and handed to the
+// compressor `scale` times, so the memory used beyond the file is one
+// enlarged row, a byte a pixel, and its packed form. Rows are stored
+// unfiltered below scale 4; from scale 4 on libpng chooses for each row
+// between no filter and the difference to the row above, which turns a
+// repeated row into zeros. Compressed once, at zlib's default level and
+// strategy. Throws std::bad_alloc when libpng or the file cannot get the
+// memory they need.
+std::vector<std::uint8_t> encode_png(const indexed_image& image, std::size_t scale);
+
+// The picture at its own size: encode_png(image, 1).
 std::vector<std::uint8_t> encode_png(const indexed_image& image);
 
 }  // namespace memlens

@@ -134,9 +134,14 @@ TEST(HostileUse, AFifoWhoseReaderHasGoneIsAFailure) {
     put_file(dir.file("in.vsf"), bitmap_snapshot());
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     // A reader that takes one byte and goes: the rest of the picture meets
-    // EPIPE, which memlens-png reports instead of dying by SIGPIPE.
+    // EPIPE, which memlens-png reports instead of dying by SIGPIPE. The
+    // reader opens the FIFO first (read and write, so that the open does
+    // not wait) and makes its buffer one page, so that the picture cannot
+    // fit into it, however well it compresses.
     std::thread reader([&] {
-        const int fd = ::open(dir.file("fifo").c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(dir.file("fifo").c_str(), O_RDWR | O_CLOEXEC);
+        constexpr int one_page = 4096;
+        EXPECT_GE(::fcntl(fd, F_SETPIPE_SZ, one_page), 0);
         char byte = 0;
         if (::read(fd, &byte, 1) < 0) {
             byte = 0;

@@ -112,12 +112,9 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         given_rom = read_character_rom(*options.character_rom_file);
     }
     const file_kind_row* kind = kind_by_name(options.input);
-    drawn_picture drawn =
+    const drawn_picture drawn =
         kind == nullptr ? draw_snapshot(options, given_rom) : draw_memlens_file(options, *kind, given_rom);
-    if (options.scale > 1) {
-        drawn.image = scaled(drawn.image, options.scale);
-    }
-    write_output_file(options.output, encode_png(drawn.image));
+    write_output_file(options.output, encode_png(drawn.image, options.scale));
     for (const std::string& note : drawn.notes) {
         say(program_name, err_fd, note);
     }
