@@ -10,7 +10,7 @@ install(TARGETS memlens-rip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The compilers' version notes (.comment) are of no use in an installed
 # program; Debian's own packaging removes them too.
 if(CMAKE_OBJCOPY)
-  foreach(program memlens memlens-convert memlens-png)
+  foreach(program memlens memlens-convert memlens-png memlens-rip)
     install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
                                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")")
   endforeach()

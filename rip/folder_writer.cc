@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "common/output_writer.h"
@@ -29,32 +30,66 @@ mode_t creation_mask() {
     return mask;
 }
 
-void write_new_file(const std::string& path, std::span<const std::uint8_t> content, const std::string& input) {
-    const int fd = open_repeating(
-        [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(0666)); });
+// A file written into the temporary folder and still open, so that it can
+// be made durable once all of the folder's files are written.
+class written_file {
+public:
+    written_file(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    ~written_file() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    written_file(written_file&& other) noexcept : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    written_file(const written_file&) = delete;
+    written_file& operator=(const written_file&) = delete;
+    written_file& operator=(written_file&&) = delete;
+
+    // On the disk before the folder is renamed into place, so that a crash
+    // cannot leave a complete-looking folder of empty files; close reports
+    // late write errors too.
+    void finish(const std::string& input) {
+        if (::fsync(fd_) != 0) {
+            refuse_for_errno(input, "cannot write " + path_, errno);
+        }
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0) {
+            refuse_for_errno(input, "cannot write " + path_, errno);
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_;
+};
+
+written_file write_new_file(const std::string& path, std::span<const std::uint8_t> content, const std::string& input) {
+    int fd = -1;
+    {
+        // Made under the lock: once a signal's cleanup has begun to remove
+        // the temporary folder, no new file may appear in it, or the folder
+        // would stay behind. The bytes may follow outside it.
+        const cleanup_lock lock;
+        fd = open_repeating(
+            [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(0666)); });
+    }
     if (fd < 0) {
         refuse_for_errno(input, "cannot create " + path, errno);
     }
+    written_file file(path, fd);
     while (content.empty() == false) {
         const ssize_t written =
             transfer_repeating(fd, POLLOUT, [&] { return ::write(fd, content.data(), content.size()); });
         if (written < 0) {
-            const int error = errno;
-            ::close(fd);
-            refuse_for_errno(input, "cannot write " + path, error);
+            refuse_for_errno(input, "cannot write " + path, errno);
         }
         content = content.subspan(static_cast<std::size_t>(written));
     }
-    // On the disk before the folder is renamed into place, so that a crash
-    // cannot leave a complete-looking folder of empty files.
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        refuse_for_errno(input, "cannot write " + path, error);
-    }
-    if (::close(fd) != 0) {
-        refuse_for_errno(input, "cannot write " + path, errno);
-    }
+    // The write-back starts now, while the other files are written, so that
+    // the fsync of each at the end finds little or nothing left to wait
+    // for; a system that cannot start it early only loses the head start.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return file;
 }
 
 bool is_earlier_rip(const std::string& path) {
@@ -118,10 +153,12 @@ public:
     }
 
 private:
+    // Under the lock, so that this removal and a signal's never work on
+    // the same folder at once.
     void remove() {
+        const cleanup_lock lock;
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
-        const cleanup_lock lock;
         forget_temporary(path_, lock);
     }
 
@@ -171,8 +208,13 @@ void write_rip_folder(const std::string& output, const std::string& folder, std:
         }
     }
     temporary_folder temporary(parent, input);
+    std::vector<written_file> written;
+    written.reserve(files.size());
     for (const rip_file& file : files) {
-        write_new_file(temporary.path() + "/" + file.name, file.bytes, input);
+        written.push_back(write_new_file(temporary.path() + "/" + file.name, file.bytes, input));
+    }
+    for (written_file& file : written) {
+        file.finish(input);
     }
     temporary.set_mode();
     temporary.place_as(target);

@@ -1,11 +1,11 @@
 #include "rip/rip_program.h"
 
-#include <unistd.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -23,6 +23,7 @@
 #include "rip/folder_writer.h"
 #include "rip/input_search.h"
 #include "rip/page/page.h"
+#include "rip/run_report.h"
 #include "rip/snapshot_rip.h"
 
 namespace memlens {
@@ -30,96 +31,6 @@ namespace memlens {
 namespace {
 
 constexpr std::string_view program_name = "memlens-rip";
-// Ends the progress line where it stands and clears it to its end.
-constexpr std::string_view clear_line = "\r\x1b[K";
-
-// What one input came to: its card, and the lines to say about it.
-struct input_outcome {
-    rip_card card;
-    std::vector<std::string> errors;
-    std::vector<std::string> notes;
-    bool is_done = false;
-};
-
-// The lines of the run on standard error, in input order whatever order
-// the workers finish in, and the progress line on a terminal.
-class run_report {
-public:
-    run_report(int err_fd, bool is_quiet, std::size_t total)
-        : err_fd_(err_fd),
-          shows_notes_(is_quiet == false),
-          shows_progress_(is_quiet == false && ::isatty(err_fd) == 1),
-          outcomes_(total) {}
-
-    void finish(std::size_t index, input_outcome outcome) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        outcomes_[index] = std::move(outcome);
-        outcomes_[index].is_done = true;
-        done_ += 1;
-        if (outcomes_[index].card.is_ripped == false) {
-            refused_ += 1;
-        }
-        bool has_lines = false;
-        for (; said_ < outcomes_.size() && outcomes_[said_].is_done; ++said_) {
-            input_outcome& next = outcomes_[said_];
-            if (has_lines == false && (next.errors.empty() == false || (shows_notes_ && next.notes.empty() == false))) {
-                clear_progress();
-                has_lines = true;
-            }
-            for (const std::string& line : next.errors) {
-                say(program_name, err_fd_, line);
-            }
-            if (shows_notes_) {
-                for (const std::string& line : next.notes) {
-                    say(program_name, err_fd_, line);
-                }
-            }
-            next.errors.clear();
-            next.notes.clear();
-        }
-        show_progress();
-    }
-
-    // Every card, in input order; the progress line is cleared.
-    std::vector<rip_card> cards() {
-        clear_progress();
-        std::vector<rip_card> cards;
-        cards.reserve(outcomes_.size());
-        for (input_outcome& outcome : outcomes_) {
-            cards.push_back(std::move(outcome.card));
-        }
-        return cards;
-    }
-
-    std::size_t refused() const { return refused_; }
-
-private:
-    void show_progress() {
-        if (shows_progress_) {
-            write_text(err_fd_, std::string(clear_line) + std::to_string(done_) + "/" +
-                                    std::to_string(outcomes_.size()) + " snapshots, " + std::to_string(refused_) +
-                                    " refused");
-            is_progress_shown_ = true;
-        }
-    }
-
-    void clear_progress() {
-        if (is_progress_shown_) {
-            write_text(err_fd_, clear_line);
-            is_progress_shown_ = false;
-        }
-    }
-
-    int err_fd_;
-    bool shows_notes_;
-    bool shows_progress_;
-    bool is_progress_shown_ = false;
-    std::mutex mutex_;
-    std::vector<input_outcome> outcomes_;
-    std::size_t said_ = 0;
-    std::size_t done_ = 0;
-    std::size_t refused_ = 0;
-};
 
 struct planned_input {
     rip_input input;
@@ -184,7 +95,12 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
 std::size_t worker_count(const rip_options& options, std::size_t inputs) {
     std::size_t jobs = options.jobs;
     if (jobs == 0) {
-        jobs = std::max(1u, std::thread::hardware_concurrency());
+        // The cores this process may run on, which a container or taskset
+        // may hold below the machine's.
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        const int count = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+        jobs = count > 0 ? static_cast<std::size_t>(count) : std::max(1u, std::thread::hardware_concurrency());
     }
     return std::max<std::size_t>(1, std::min(jobs, inputs));
 }
@@ -212,7 +128,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     }
     make_folders(options.output);
     const std::vector<planned_input> inputs = plan(options.inputs);
-    run_report report(err_fd, options.is_quiet, inputs.size());
+    run_report report(program_name, err_fd, options.is_quiet, inputs.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t index = next++; index < inputs.size(); index = next++) {

@@ -55,10 +55,6 @@ std::array<std::uint8_t, sprite_data_bytes> chip_sprite(const vic_memory& memory
     return data;
 }
 
-bool block_misses_rom(const vic_memory& memory, std::uint16_t offset) {
-    return memory.misses_rom(offset);
-}
-
 // The colour-RAM value that the screen pairs most often with each code,
 // the lowest of those that tie, light blue for a code not on the screen.
 std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint16_t screen_offset) {
@@ -202,7 +198,7 @@ private:
             const bool is_multicolor = is_sprite_bit(sprite_multicolor_register, n);
             pad[n].attributes = spritepad_attributes(sprite_color(n), is_multicolor);
             const auto offset = static_cast<std::uint16_t>(chip_block(n) * sprite_block_size);
-            misses_rom = misses_rom || block_misses_rom(state_.memory, offset);
+            misses_rom = misses_rom || state_.memory.misses_rom(offset);
             drawn[n] = chip_sprite(state_.memory, offset);
         }
         for (std::size_t n = 0; n < current_sprite_count; ++n) {
@@ -239,7 +235,7 @@ private:
             const auto offset = static_cast<std::uint16_t>(block * sprite_block_size);
             // Without the ROM the view reads 0 there: the zeros the file
             // promises for such blocks.
-            misses_rom = misses_rom || block_misses_rom(state_.memory, offset);
+            misses_rom = misses_rom || state_.memory.misses_rom(offset);
             pad[block].data = chip_sprite(state_.memory, offset);
             pad[block].attributes = attributes;
         }

@@ -1,0 +1,57 @@
+// What a run says on standard error while its workers rip: each input's
+// refusals and notes in input order, whatever order the workers finish in,
+// and on a terminal one progress line updated in place.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rip/page/page.h"
+
+namespace memlens {
+
+// What one input came to: its card, and the lines to say about it.
+struct input_outcome {
+    rip_card card;
+    std::vector<std::string> errors;
+    std::vector<std::string> notes;
+    bool is_done = false;
+};
+
+class run_report {
+public:
+    // `total` inputs; `program` names the lines. Progress is shown only
+    // when `err_fd` is a terminal and the run is not quiet; notes only when
+    // it is not quiet.
+    run_report(std::string_view program, int err_fd, bool is_quiet, std::size_t total);
+
+    // Input `index` is done: says the lines of every input up to the first
+    // one not yet done, and shows the count. Safe from several threads.
+    void finish(std::size_t index, input_outcome outcome);
+
+    // Every card, in input order; clears the progress line. Called once
+    // the workers are done.
+    std::vector<rip_card> cards();
+
+    std::size_t refused() const { return refused_; }
+
+private:
+    void show_progress();
+    void clear_progress();
+
+    std::string program_;
+    int err_fd_;
+    bool shows_notes_;
+    bool shows_progress_;
+    bool is_progress_shown_ = false;
+    std::mutex mutex_;
+    std::vector<input_outcome> outcomes_;
+    std::size_t said_ = 0;
+    std::size_t done_ = 0;
+    std::size_t refused_ = 0;
+};
+
+}  // namespace memlens

@@ -1,0 +1,93 @@
+// Snapshots that several VICE releases wrote, where the shared sample
+// folder is there: the folder is ripped in one run, every C64 snapshot into
+// its complete folder (its screen as memlens-png draws it, memlens's files
+// as memlens-convert and memlens write them), the other machines' refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "rip/tests/rip_fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace memlens::testing {
+namespace {
+
+struct sample_case {
+    const char* name;
+    const char* mode;
+    unsigned bank;
+    // memlens's image file.
+    const char* image_suffix;
+    // The font lies in RAM or the snapshot holds the ROM.
+    bool has_font;
+};
+
+const sample_case samples[] = {
+    {"asm6502lang-end", "standard text", 0, "-petscii.bin", true},
+    {"asm6502lang-start", "standard text", 0, "-petscii.bin", true},
+    {"bucketsnbombs-start", "standard text", 0, "-petscii.bin", true},
+    {"bugrepellent-start", "standard text", 0, "-petscii.bin", true},
+    {"c64testharness-vsf_template", "standard text", 0, "-petscii.bin", false},
+    {"cazzillo-snapshot", "standard text", 0, "-petscii.bin", false},
+    {"compunet-vice-snapshot-ccmgs", "standard text", 0, "-petscii.bin", false},
+    {"conjurer-snapshot", "multicolor text", 0xc000, "-petscii.bin", true},
+    {"mad64-c64", "standard text", 0, "-petscii.bin", true},
+    {"poker4-snapshot", "multicolor bitmap", 0xc000, "-koala.kla", false},
+    {"quake64-snap", "standard text", 0xc000, "-petscii.bin", true},
+    {"rambo2-norom", "multicolor text", 0x4000, "-petscii.bin", true},
+    {"rambo2-rom", "invalid multicolor text", 0x4000, "-petscii.bin", true},
+    {"tiny64-start", "standard text", 0, "-petscii.bin", true},
+};
+
+TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreRefused) {
+    const std::string folder = MEMLENS_REAL_SAMPLES;
+    if (std::filesystem::is_directory(folder) == false) {
+        GTEST_SKIP() << "no sample folder at " << folder;
+    }
+    if (system_has_character_rom()) {
+        GTEST_SKIP() << "a VICE data folder of this machine holds a character ROM";
+    }
+    const scoped_temp_dir dir;
+    const captured_run run = run_rip({"-q", "-j", "4", "-o", dir.file("out"), folder});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, "memlens-rip: 14 snapshots ripped, 3 refused, into " + dir.file("out") + "\n");
+    EXPECT_NE(run.errors.find(folder + "/dragonrock-plus4-snapshot.vsf: machine \"PLUS4\" is not a C64\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(folder + "/pettil-vic20logo.vsf: machine \"VIC20\" is not a C64\n"), std::string::npos)
+        << run.errors;
+    for (const sample_case& row : samples) {
+        SCOPED_TRACE(row.name);
+        const std::string ripped = dir.file("out/") + row.name;
+        const std::string input = folder + "/" + row.name + ".vsf";
+        const std::vector<std::uint8_t> text = file_bytes(ripped + "/rip.json");
+        const nlohmann::json json = nlohmann::json::parse(text.begin(), text.end());
+        EXPECT_EQ(json["input"], input);
+        EXPECT_EQ(json["mode"], row.mode);
+        EXPECT_EQ(json["addresses"]["bank"], row.bank);
+        EXPECT_EQ(exists(ripped + "/font.64c"), row.has_font);
+        EXPECT_EQ(exists(ripped + "/font.png"), row.has_font);
+        for (const nlohmann::json& file : json["files"]) {
+            EXPECT_EQ(file_bytes(ripped + "/" + file["name"].get<std::string>()).size(), file["bytes"]);
+        }
+        EXPECT_EQ(folder_entries(ripped).size(), json["files"].size() + 1);
+
+        const captured_run png = run_memlens_png({input, dir.file("screen.png")});
+        ASSERT_EQ(png.exit_status, 0) << png.errors;
+        EXPECT_TRUE(holds_bytes(ripped + "/screen.png", file_bytes(dir.file("screen.png"))));
+        const captured_run convert = run_memlens_convert({input, dir.file("classic.vsf")});
+        ASSERT_EQ(convert.exit_status, 0) << convert.errors;
+        const captured_run memlens = run_memlens_at({dir.file("classic.vsf"), row.name}, dir.path());
+        ASSERT_EQ(memlens.exit_status, 0) << memlens.output;
+        for (const std::string& suffix : {std::string(row.image_suffix), std::string("-spriteset.spr")}) {
+            const std::string name = row.name + suffix;
+            EXPECT_TRUE(holds_bytes(ripped + "/" + name, file_bytes(dir.file(name)))) << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace memlens::testing
