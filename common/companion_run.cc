@@ -1,5 +1,6 @@
 #include "common/companion_run.h"
 
+#include <cerrno>
 #include <new>
 #include <string>
 
@@ -29,6 +30,14 @@ void say(std::string_view program, int fd, std::string_view text) {
 
 std::string version_line(std::string_view program) {
     return std::string(program) + " (memlens) " MEMLENS_VERSION;
+}
+
+int show_help_or_version(int out_fd, bool wants_help, std::string_view usage, std::string_view program) {
+    const bool is_written = wants_help ? write_text(out_fd, usage) : write_line(out_fd, version_line(program));
+    if (is_written == false) {
+        refuse_for_errno("standard output", "cannot write", errno);
+    }
+    return exit_success;
 }
 
 }  // namespace memlens

@@ -26,4 +26,9 @@ void say(std::string_view program, int fd, std::string_view text);
 // The line --version prints: "PROGRAM (memlens) VERSION".
 std::string version_line(std::string_view program);
 
+// Prints `usage` (for --help) or the version line (for --version) on
+// `out_fd` and gives status 0; a standard output that cannot take it is a
+// refusal of "standard output", since the user asked for that text.
+int show_help_or_version(int out_fd, bool wants_help, std::string_view usage, std::string_view program);
+
 }  // namespace memlens

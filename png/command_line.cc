@@ -5,6 +5,7 @@
 #include <charconv>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/refusal.h"
 
 namespace memlens {
@@ -50,30 +51,10 @@ constexpr std::string_view usage =
     "Exit status: 0 picture written, 1 input refused or output not written,\n"
     "2 wrong command line.\n";
 
-std::size_t whole_number(const char* option_name, const char* text, std::size_t low, std::size_t high) {
-    const std::string_view value(text);
-    std::size_t number = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < low || number > high) {
-        refuse_usage(std::string(option_name) + " takes a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + std::string(value) + "'");
-    }
-    return number;
-}
-
 }  // namespace
 
 picture_options read_command_line(int argc, const char* const* argv) {
-    // getopt_long reorders the pointers it is given, not the texts: it gets
-    // a copy of the array. optind 0 starts it afresh for each run in one
-    // process; opterr 0 leaves the messages to us.
-    std::vector<char*> arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.push_back(const_cast<char*>(argv[i]));
-    }
-    arguments.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
+    const std::vector<char*> arguments = getopt_arguments(argc, argv);
     picture_options options;
     for (;;) {
         const int code = getopt_long(argc, arguments.data(), "hV", long_options, nullptr);
@@ -88,13 +69,13 @@ picture_options read_command_line(int argc, const char* const* argv) {
             options.shows_sprites = false;
             break;
         case scale:
-            options.scale = whole_number("--scale", optarg, 1, max_scale);
+            options.scale = whole_number_option("--scale", optarg, 1, max_scale);
             break;
         case character_rom_file:
             options.character_rom_file = optarg;
             break;
         case background:
-            options.background = static_cast<std::uint8_t>(whole_number("--background", optarg, 0, 15));
+            options.background = static_cast<std::uint8_t>(whole_number_option("--background", optarg, 0, 15));
             break;
         case lower_case:
             options.petscii_rom_half = rom_half::lower_case;
@@ -105,24 +86,8 @@ picture_options read_command_line(int argc, const char* const* argv) {
         case 'V':
             options.wants_version = true;
             break;
-        default: {
-            // optind has passed the argument that getopt_long refused; optopt
-            // holds the code of a known option whose value was missing or
-            // not wanted, 0 for an unknown long option, the letter of an
-            // unknown short one.
-            const std::size_t refused = static_cast<std::size_t>(optind > 0 ? optind - 1 : 0);
-            const std::string given = refused < static_cast<std::size_t>(argc) ? arguments[refused] : "";
-            if (optopt >= no_border || optopt == 'h' || optopt == 'V') {
-                if (given.find('=') != std::string::npos) {
-                    refuse_usage("option '" + given.substr(0, given.find('=')) + "' takes no value");
-                }
-                refuse_usage("option '" + given + "' needs a value");
-            }
-            if (given.starts_with("--") == false && optopt != 0) {
-                refuse_usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-            }
-            refuse_usage("unknown option '" + given + "'");
-        }
+        default:
+            refuse_option(arguments, argc, long_options);
         }
     }
     if (options.wants_help || options.wants_version) {

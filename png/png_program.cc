@@ -98,12 +98,7 @@ drawn_picture draw_memlens_file(const picture_options& options, const file_kind_
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const picture_options options = read_command_line(argc, argv);
     if (options.wants_help || options.wants_version) {
-        const bool is_written =
-            options.wants_help ? write_text(out_fd, usage_text()) : write_line(out_fd, version_line(program_name));
-        if (is_written == false) {
-            refuse_for_errno("standard output", "cannot write", errno);
-        }
-        return exit_success;
+        return show_help_or_version(out_fd, options.wants_help, usage_text(), program_name);
     }
     // Read first, so that a wrong --chargen file is refused whatever the
     // input is and whether or not it needs the ROM.

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "common/command_line.h"
 #include "common/refusal.h"
 
 namespace memlens {
@@ -43,17 +44,6 @@ constexpr std::string_view usage =
     "Exit status: 0 every snapshot ripped, 1 any refused or not written,\n"
     "2 wrong command line.\n";
 
-std::size_t whole_number(const char* option_name, const char* text, std::size_t low, std::size_t high) {
-    const std::string_view value(text);
-    std::size_t number = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < low || number > high) {
-        refuse_usage(std::string(option_name) + " takes a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + std::string(value) + "'");
-    }
-    return number;
-}
-
 // The folder without the slashes that end it, so that the paths built on
 // it read as the user would write them; "/" stays.
 std::string without_end_slashes(std::string folder) {
@@ -66,16 +56,7 @@ std::string without_end_slashes(std::string folder) {
 }  // namespace
 
 rip_options read_rip_command_line(int argc, const char* const* argv) {
-    // getopt_long reorders the pointers it is given, not the texts: it gets
-    // a copy of the array. optind 0 starts it afresh for each run in one
-    // process; opterr 0 leaves the messages to us.
-    std::vector<char*> arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.push_back(const_cast<char*>(argv[i]));
-    }
-    arguments.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
+    const std::vector<char*> arguments = getopt_arguments(argc, argv);
     rip_options options;
     for (;;) {
         const int code = getopt_long(argc, arguments.data(), ":o:j:qhV", long_options, nullptr);
@@ -90,7 +71,7 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
             options.output = without_end_slashes(optarg);
             break;
         case 'j':
-            options.jobs = whole_number("--jobs", optarg, 1, max_jobs);
+            options.jobs = whole_number_option("--jobs", optarg, 1, max_jobs);
             break;
         case chargen:
             options.character_rom_file = optarg;
@@ -104,24 +85,8 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
         case 'V':
             options.wants_version = true;
             break;
-        default: {
-            // optind has passed the argument that getopt_long refused; optopt
-            // holds the code of a known option whose value was missing (':'
-            // is returned then) or not wanted, 0 for an unknown long option,
-            // the letter of an unknown short one.
-            const std::size_t refused = static_cast<std::size_t>(optind > 0 ? optind - 1 : 0);
-            const std::string given = refused < static_cast<std::size_t>(argc) ? arguments[refused] : "";
-            if (code == ':') {
-                refuse_usage("option '" + given + "' needs a value");
-            }
-            if (optopt >= chargen || optopt == 'q' || optopt == 'h' || optopt == 'V') {
-                refuse_usage("option '" + given.substr(0, given.find('=')) + "' takes no value");
-            }
-            if (given.starts_with("--") == false && optopt != 0) {
-                refuse_usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-            }
-            refuse_usage("unknown option '" + given + "'");
-        }
+        default:
+            refuse_option(arguments, argc, long_options);
         }
     }
     if (options.wants_help || options.wants_version) {

@@ -113,12 +113,7 @@ std::string summary_line(std::size_t ripped, std::size_t refused, const std::str
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const rip_options options = read_rip_command_line(argc, argv);
     if (options.wants_help || options.wants_version) {
-        const bool is_written =
-            options.wants_help ? write_text(out_fd, rip_usage_text()) : write_line(out_fd, version_line(program_name));
-        if (is_written == false) {
-            refuse_for_errno("standard output", "cannot write", errno);
-        }
-        return exit_success;
+        return show_help_or_version(out_fd, options.wants_help, rip_usage_text(), program_name);
     }
     // Read first, so that a wrong --chargen file is refused before any
     // snapshot is read.

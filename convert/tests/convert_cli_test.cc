@@ -345,9 +345,9 @@ TEST(ConvertProgram, AWrongCommandLineGivesOneLineAndStatus2) {
         {"no file name", {}, "expected two file names, IN.vsf and OUT.vsf, got 0"},
         {"one file name", {"in.vsf"}, "expected two file names, IN.vsf and OUT.vsf, got 1"},
         {"three file names", {"in.vsf", "out.vsf", "more.vsf"}, "expected two file names, IN.vsf and OUT.vsf, got 3"},
-        {"an unknown long option", {"--force", "in.vsf", "out.vsf"}, "unrecognized option '--force'"},
-        {"an unknown short option", {"-f", "in.vsf", "out.vsf"}, "unrecognized option '-f'"},
-        {"an argument to --help", {"--help=all"}, "unrecognized option '--help=all'"},
+        {"an unknown long option", {"--force", "in.vsf", "out.vsf"}, "unknown option '--force'"},
+        {"an unknown short option", {"-f", "in.vsf", "out.vsf"}, "unknown option '-f'"},
+        {"an argument to --help", {"--help=all"}, "option '--help' takes no value"},
     };
     const work_place place(bytes(100, 0));
     for (const usage_case& each : cases) {
