@@ -20,7 +20,10 @@ std::string link_path(std::string_view relative_path) {
         if (each == '/' || is_unreserved(each)) {
             link.push_back(each);
         } else {
-            link += "%" + hex_digits(static_cast<unsigned char>(each), 2, hex_letters::upper_case);
+            // Appended piece by piece: GCC 12 takes the inlined
+            // "%" + std::string for an overlapping copy and warns.
+            link.push_back('%');
+            link += hex_digits(static_cast<unsigned char>(each), 2, hex_letters::upper_case);
         }
     }
     return link;
