@@ -54,6 +54,11 @@ std::string record_text(const record_header& record) {
 
 }  // namespace
 
+std::string vice_version_text(const vice_version& version) {
+    return version_text(version.major, version.minor) + "." + std::to_string(version.build) + " r" +
+           std::to_string(version.revision);
+}
+
 snapshot_header read_snapshot_header(const regular_file& file) {
     std::array<std::uint8_t, magic_size> magic{};
     if (file.holds(0, magic.size()) == false) {

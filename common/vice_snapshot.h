@@ -26,6 +26,9 @@ struct vice_version {
     std::uint32_t revision = 0;
 };
 
+// The version as the programs show it: "3.6.1 r0".
+std::string vice_version_text(const vice_version& version);
+
 struct snapshot_header {
     std::uint8_t format_major = 0;
     std::uint8_t format_minor = 0;

@@ -9,8 +9,10 @@ std::string read_summary(const std::string& input_name, const c64_snapshot& snap
     const snapshot_header& header = snapshot.header;
     std::string vice = "no version block";
     if (header.version.has_value()) {
-        vice = "VICE " + version_text(header.version->major, header.version->minor) + "." +
-               std::to_string(header.version->build) + " r" + std::to_string(header.version->revision);
+        // Appended: GCC 12 takes an inlined "VICE " + std::string for an
+        // overlapping copy and warns.
+        vice = "VICE ";
+        vice += vice_version_text(*header.version);
     }
     return input_name + ": " + vice + ", format " + version_text(header.format_major, header.format_minor) +
            ", machine " + header.machine + ", " + snapshot.vic_record.name + " " +

@@ -2,23 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/vic_registers.h"
 #include "common/vice_format.h"
 
 namespace memlens {
 
 namespace {
-
-// Registers, counted from $d000.
-constexpr std::size_t sprite_x_msb_register = 0x10;
-constexpr std::size_t sprite_enable_register = 0x15;
-constexpr std::size_t sprite_y_expand_register = 0x17;
-constexpr std::size_t sprite_priority_register = 0x1b;
-constexpr std::size_t sprite_multicolor_register = 0x1c;
-constexpr std::size_t sprite_x_expand_register = 0x1d;
-constexpr std::size_t border_color_register = 0x20;
-constexpr std::size_t background_color_register = 0x21;
-constexpr std::size_t sprite_multicolor_0_register = 0x25;
-constexpr std::size_t sprite_color_register = 0x27;
 
 int color_of(std::uint8_t value) {
     return value & 0x0f;
@@ -37,9 +26,7 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
     document["machine"] = header.machine;
     document["format"] = vice_format::version_text(header.format_major, header.format_minor);
     if (header.version.has_value()) {
-        document["vice_version"] = vice_format::version_text(header.version->major, header.version->minor) + "." +
-                                   std::to_string(header.version->build) + " r" +
-                                   std::to_string(header.version->revision);
+        document["vice_version"] = vice_version_text(*header.version);
     } else {
         document["vice_version"] = nullptr;
     }

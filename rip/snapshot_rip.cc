@@ -6,6 +6,7 @@
 
 #include "common/c64_file_format.h"
 #include "common/hex_text.h"
+#include "common/vic_registers.h"
 #include "export/file_layout.h"
 #include "export/sprite_set_layout.h"
 #include "picture/display_mode.h"
@@ -23,16 +24,6 @@ namespace memlens {
 
 namespace {
 
-// Registers, counted from $d000.
-constexpr std::size_t control_1_register = 0x11;
-constexpr std::size_t control_2_register = 0x16;
-constexpr std::size_t sprite_enable_register = 0x15;
-constexpr std::size_t sprite_multicolor_register = 0x1c;
-constexpr std::size_t background_color_register = 0x21;
-constexpr std::size_t sprite_multicolor_0_register = 0x25;
-constexpr std::size_t sprite_multicolor_1_register = 0x26;
-constexpr std::size_t sprite_color_register = 0x27;
-
 constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
 constexpr std::uint16_t sprite_block_size = 64;
 constexpr std::size_t bank_block_count = 256;
@@ -41,7 +32,6 @@ constexpr std::size_t bank_sheet_columns = 16;
 // The colour a font sheet gives a code that the screen does not show: the
 // C64's start-up text colour.
 constexpr std::uint8_t light_blue = 14;
-constexpr std::size_t font_size = 2048;
 
 constexpr std::string_view no_rom_sources = "no C64ROM record, no --chargen FILE, none in a VICE data folder";
 
@@ -147,7 +137,7 @@ private:
                              "): no font.64c or font.png");
             return;
         }
-        std::array<std::uint8_t, font_size> glyphs{};
+        std::array<std::uint8_t, character_set_size> glyphs{};
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             glyphs[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
         }

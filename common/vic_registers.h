@@ -1,0 +1,25 @@
+// The VIC-II's registers that the picture programs read, as indices into
+// the 64 bytes of $d000-$d03f that a snapshot holds.
+#pragma once
+
+#include <cstddef>
+
+namespace memlens {
+
+// Sprite n's X position is register 2n, its Y position 2n + 1.
+constexpr std::size_t sprite_x_msb_register = 0x10;         // $d010, bit n: X bit 8 of sprite n
+constexpr std::size_t control_1_register = 0x11;            // $d011
+constexpr std::size_t sprite_enable_register = 0x15;        // $d015
+constexpr std::size_t control_2_register = 0x16;            // $d016
+constexpr std::size_t sprite_y_expand_register = 0x17;      // $d017
+constexpr std::size_t memory_pointers_register = 0x18;      // $d018
+constexpr std::size_t sprite_priority_register = 0x1b;      // $d01b, set: behind the foreground
+constexpr std::size_t sprite_multicolor_register = 0x1c;    // $d01c
+constexpr std::size_t sprite_x_expand_register = 0x1d;      // $d01d
+constexpr std::size_t border_color_register = 0x20;         // $d020
+constexpr std::size_t background_color_register = 0x21;     // $d021, $d022-$d024 follow
+constexpr std::size_t sprite_multicolor_0_register = 0x25;  // $d025
+constexpr std::size_t sprite_multicolor_1_register = 0x26;  // $d026
+constexpr std::size_t sprite_color_register = 0x27;         // $d027, one a sprite
+
+}  // namespace memlens
