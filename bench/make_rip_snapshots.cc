@@ -34,10 +34,7 @@ bytes bench_snapshot(unsigned n) {
     registers[0x1c] = 0x0f;
     vice_header_fields header;
     if (n % 2 == 0) {
-        header.format_major = 1;
-        header.format_minor = 1;
-        header.machine = "C64";
-        header.version.reset();
+        header = classic_x64_header();
         return vice_snapshot_file(pieces, header, x64_vicii_1_1, 0, 2, n % 4 == 0);
     }
     return vice_snapshot_file(pieces, header, x64sc_viciisc_1_4, 1, 5, true);

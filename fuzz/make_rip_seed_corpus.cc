@@ -52,11 +52,7 @@ c64_pieces patterned_pieces(std::uint8_t control_1, std::uint8_t control_2, std:
 }
 
 bytes x64_snapshot(const c64_pieces& pieces) {
-    vice_header_fields header;
-    header.format_major = 1;
-    header.format_minor = 1;
-    header.machine = "C64";
-    header.version.reset();
+    const vice_header_fields header = classic_x64_header();
     return vice_snapshot_file(pieces, header, x64_vicii_1_1, 0, 2, false);
 }
 

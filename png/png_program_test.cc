@@ -88,11 +88,7 @@ bytes snapshot_with_rom(const c64_pieces& pieces) {
 }
 
 bytes snapshot_without_rom(const c64_pieces& pieces) {
-    vice_header_fields header;
-    header.format_major = 1;
-    header.format_minor = 1;
-    header.machine = "C64";
-    header.version.reset();
+    const vice_header_fields header = classic_x64_header();
     return vice_snapshot_file(pieces, header, x64_vicii_1_1, 0, 2, false);
 }
 

@@ -28,6 +28,15 @@ void put_le32_into(bytes& out, std::uint32_t value) {
 
 }  // namespace
 
+vice_header_fields classic_x64_header() {
+    vice_header_fields header;
+    header.format_major = 1;
+    header.format_minor = 1;
+    header.machine = "C64";
+    header.version.reset();
+    return header;
+}
+
 bytes vice_header(const vice_header_fields& fields) {
     bytes out;
     // Reserved at once, which also spares GCC 12 a false overflow warning

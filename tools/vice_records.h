@@ -35,6 +35,10 @@ struct vice_header_fields {
     std::optional<vice_version_fields> version = vice_version_fields{};
 };
 
+// The header that x64 of VICE 2.3 and 2.4 wrote: format 1.1, machine C64,
+// no version block.
+vice_header_fields classic_x64_header();
+
 // The 37 or 58 header bytes.
 bytes vice_header(const vice_header_fields& fields = {});
 

@@ -78,10 +78,7 @@ bytes snapshot_file(const c64_pieces& pieces, snapshot_layout layout, bool with_
     vice_header_fields header;
     switch (layout) {
     case snapshot_layout::x64_classic:
-        header.format_major = 1;
-        header.format_minor = 1;
-        header.machine = "C64";
-        header.version.reset();
+        header = classic_x64_header();
         return vice_snapshot_file(pieces, header, x64_vicii_1_1, 0, 2, with_roms);
     case snapshot_layout::x64sc_3_3:
         header.format_major = 1;
