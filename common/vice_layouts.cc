@@ -51,7 +51,8 @@ constexpr std::array<field_place, 2> x64_vicii_fields = {{
 }};
 
 // VIC-II 1.1 of x64sc:
-//   payload 0      one byte of chip state; not read
+//   payload 0      the chip model (0 6569, 1 8565, 2 6569R1, 3 6567, 4 8562,
+//                  5 6567R56A, 6 6572)
 //   payload 1      registers $d000-$d03f, 64 bytes
 //   payload 65     chip state; not read
 //   payload 757    colour RAM, 1024 bytes, of which the chip has the low 4 bits
@@ -60,11 +61,14 @@ constexpr std::array<field_place, 2> x64_vicii_fields = {{
 constexpr std::uint32_t x64sc_registers_offset = 1;
 constexpr std::uint32_t x64sc_1_1_color_ram_offset = 757;
 constexpr std::uint32_t x64sc_color_ram_offset = 761;
-constexpr std::array<field_place, 2> x64sc_1_1_vicii_fields = {{
+constexpr std::uint32_t x64sc_chip_model_offset = 0;
+constexpr std::array<field_place, 3> x64sc_1_1_vicii_fields = {{
+    {payload_field::chip_model, x64sc_chip_model_offset, 1},
     {payload_field::vic_registers, x64sc_registers_offset, vic_register_count},
     {payload_field::color_ram, x64sc_1_1_color_ram_offset, color_ram_size, color_nibble},
 }};
-constexpr std::array<field_place, 2> x64sc_vicii_fields = {{
+constexpr std::array<field_place, 3> x64sc_vicii_fields = {{
+    {payload_field::chip_model, x64sc_chip_model_offset, 1},
     {payload_field::vic_registers, x64sc_registers_offset, vic_register_count},
     {payload_field::color_ram, x64sc_color_ram_offset, color_ram_size, color_nibble},
 }};
@@ -114,6 +118,8 @@ auto bytes_of(snapshot_type& snapshot, payload_field what) {
     case payload_field::character_rom_data:
         assert(snapshot.character_rom.has_value());
         return std::span<byte_type>(*snapshot.character_rom);
+    case payload_field::chip_model:
+        return std::span<byte_type>(&snapshot.chip_model, 1);
     }
     assert(false);
     return std::span<byte_type>();

@@ -33,6 +33,7 @@ enum class payload_field {
     cia2_port_a_direction,
     kernal_and_basic_roms,
     character_rom_data,
+    chip_model,
 };
 
 struct field_place {

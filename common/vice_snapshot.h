@@ -82,6 +82,9 @@ struct c64_snapshot {
     // its pieces were taken at: "x64" or "x64sc".
     record_header vic_record;
     std::string_view vic_layout;
+    // The VIC-II model byte of the x64sc layouts (see vic_model); the x64
+    // layout stores none, and its snapshots count as PAL, 0.
+    std::uint8_t chip_model = 0;
     // The four C64MEM bytes in front of the RAM: CPU port data, CPU port
     // direction, EXROM, GAME.
     std::array<std::uint8_t, 4> memory_setup{};

@@ -1,0 +1,21 @@
+// What the 6510 is wired to: one read or one write on every cycle.
+#pragma once
+
+#include <cstdint>
+
+namespace memlens {
+
+class cpu_bus {
+public:
+    virtual ~cpu_bus() = default;
+
+    // Each call is one cycle of the CPU. An instruction makes exactly the
+    // accesses the NMOS 6502 makes, its dummy reads and writes included, so
+    // the number of calls is the instruction's cycle count. The machine
+    // behind the bus moves its other chips on in these calls, and may hold
+    // a read back while the VIC-II keeps BA low.
+    virtual std::uint8_t read(std::uint16_t address) = 0;
+    virtual void write(std::uint16_t address, std::uint8_t value) = 0;
+};
+
+}  // namespace memlens

@@ -1,0 +1,99 @@
+// What a VICE snapshot holds of a C64 that runs: the CPU, its port and the
+// RAM, both CIAs, the VIC-II's registers and counters, the colour RAM and
+// the ROMs when saved, at the layouts of x64 and x64sc from VICE 2.3 to
+// today's trunk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/c64_memory.h"
+#include "common/character_rom.h"
+#include "common/vic_model.h"
+#include "machine/cia_6526.h"
+#include "machine/cpu_6510.h"
+#include "machine/memory_map.h"
+
+namespace memlens {
+
+class regular_file;
+
+struct cpu_record_state {
+    cpu_registers registers;
+    std::uint64_t clock = 0;
+    // Bits 0-7 the last opcode; bit 8 "delays the interrupt", 9 "disables
+    // IRQ", 10 "enables IRQ".
+    std::uint32_t last_opcode_info = 0;
+    bool is_jammed = false;
+    // The number of asserted IRQ and NMI lines at the snapshot's instant.
+    std::uint32_t irq_lines = 0;
+    std::uint32_t nmi_lines = 0;
+};
+
+// A sprite's counters in the sequencer.
+struct sprite_counters {
+    std::uint8_t mc = 0;
+    std::uint8_t mc_base = 0;
+    bool expansion_flip_flop = true;
+};
+
+struct vic_chip_state {
+    // x64sc stores it; x64's follows from which frame timing puts the clock
+    // at the stored raster position.
+    vic_model model = vic_model::mos6569r3;
+    std::array<std::uint8_t, vic_register_count> registers{};
+    // The low four bits of each value.
+    std::array<std::uint8_t, color_ram_size> color_ram{};
+    // The position of the snapshot's instant, cycles counted from 0 as VICE
+    // counts them (one less than the chip documentation's numbers).
+    unsigned raster_line = 0;
+    unsigned raster_cycle = 0;
+    // The 9-bit raster compare line.
+    std::uint16_t raster_compare = 0;
+    // $d019's latch (bits 0-3) and $d01a's mask (bits 0-3).
+    std::uint8_t interrupt_latch = 0;
+    std::uint8_t interrupt_mask = 0;
+    // The sequencer: x64 stores no RC.
+    std::uint16_t vc = 0;
+    std::uint16_t vc_base = 0;
+    std::optional<std::uint8_t> rc;
+    bool is_idle = true;
+    bool is_bad_line = false;
+    bool allows_bad_lines = false;
+    std::uint8_t sprite_dma = 0;
+    std::array<sprite_counters, 8> sprites{};
+};
+
+struct machine_state {
+    // "C64" (x64) or "C64SC" (x64sc).
+    std::string machine;
+    cpu_record_state cpu;
+    cpu_port_state port;
+    // The cartridge lines as stored: true when a cartridge asserts them.
+    bool is_exrom_asserted = false;
+    bool is_game_asserted = false;
+    std::array<std::uint8_t, c64_ram_size> ram{};
+    cia_state cia1;
+    cia_state cia2;
+    vic_chip_state vic;
+    // From the C64ROM record, when the snapshot saved the ROMs.
+    std::optional<kernal_rom> kernal;
+    std::optional<basic_rom> basic;
+    std::optional<character_rom> character;
+};
+
+struct machine_reading {
+    // Engaged when every record the machine needs was read.
+    std::unique_ptr<machine_state> state;
+    // Otherwise why not, as a sentence: which record is missing, or has a
+    // version or size whose layout is not known.
+    std::string problem;
+};
+
+// Reads `file`, whose header read_snapshot_header accepts.
+machine_reading read_machine_state(const regular_file& file);
+
+}  // namespace memlens

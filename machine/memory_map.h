@@ -1,0 +1,69 @@
+// The C64's address space as the CPU sees it: the 6510's I/O port at
+// $00/$01, and RAM, BASIC, KERNAL, the character ROM or the I/O chips at
+// each address as the port's LORAM, HIRAM and CHAREN lines select them (no
+// cartridge: EXROM and GAME high).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "common/c64_memory.h"
+#include "common/character_rom.h"
+
+namespace memlens {
+
+constexpr std::size_t basic_rom_size = 8192;
+constexpr std::size_t kernal_rom_size = 8192;
+using basic_rom = std::array<std::uint8_t, basic_rom_size>;
+using kernal_rom = std::array<std::uint8_t, kernal_rom_size>;
+
+// The chips at $d000-$dfff: VIC-II, SID, colour RAM, CIA1, CIA2 and the two
+// cartridge I/O pages. The machine behind it decodes the address further.
+class io_space {
+public:
+    virtual ~io_space() = default;
+    virtual std::uint8_t read_io(std::uint16_t address) = 0;
+    virtual void write_io(std::uint16_t address, std::uint8_t value) = 0;
+};
+
+// The 6510's port as a snapshot holds it.
+struct cpu_port_state {
+    // The value last written to $01, and to $00 (a set bit is an output).
+    std::uint8_t data = 0x37;
+    std::uint8_t direction = 0x2f;
+    // What a read of $01 returned: the levels of the input bits with it.
+    std::uint8_t data_read = 0x37;
+};
+
+// The ROMs the map holds; a null one is not known.
+struct rom_images {
+    const kernal_rom* kernal = nullptr;
+    const basic_rom* basic = nullptr;
+    const character_rom* character = nullptr;
+};
+
+enum class rom_kind { kernal, basic, character };
+
+class memory_map {
+public:
+    // `ram`, the ROMs and `io` must outlive the map.
+    memory_map(std::array<std::uint8_t, c64_ram_size>& ram, const rom_images& roms, const cpu_port_state& port,
+               io_space& io);
+
+    std::uint8_t read(std::uint16_t address);
+    // Under a ROM the write reaches the RAM; in the I/O area the chips.
+    void write(std::uint16_t address, std::uint8_t value);
+
+    // LORAM, HIRAM and CHAREN as the pins stand (an input bit reads 1).
+    std::uint8_t configuration() const;
+
+    // The first ROM a read needed that the map does not hold; such a read
+    // returns 0.
+    std::optional<rom_kind> missed_rom() const;
+
+private:
+    // The implementation's state.
+};
+
+}  // namespace memlens
