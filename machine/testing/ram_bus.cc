@@ -12,6 +12,16 @@ std::ostream& operator<<(std::ostream& out, const bus_access& access) {
     return out;
 }
 
+std::ostream& operator<<(std::ostream& out, const cpu_registers& registers) {
+    const std::ios_base::fmtflags flags = out.flags();
+    out << std::hex << std::setfill('0') << "A=$" << std::setw(2) << unsigned{registers.a} << " X=$" << std::setw(2)
+        << unsigned{registers.x} << " Y=$" << std::setw(2) << unsigned{registers.y} << " S=$" << std::setw(2)
+        << unsigned{registers.sp} << " PC=$" << std::setw(4) << registers.pc << " P=$" << std::setw(2)
+        << unsigned{registers.p};
+    out.flags(flags);
+    return out;
+}
+
 std::uint8_t ram_bus::read(std::uint16_t address) {
     const std::uint8_t value = memory[address];
     accesses.push_back(read_of(address, value));

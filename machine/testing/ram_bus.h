@@ -11,6 +11,7 @@
 #include <ostream>
 #include <vector>
 
+#include "machine/cpu_6510.h"
 #include "machine/cpu_bus.h"
 
 namespace memlens {
@@ -25,6 +26,9 @@ struct bus_access {
 
 // Shown as "r $1234 = $56" or "w $1234 = $56" in a failed expectation.
 std::ostream& operator<<(std::ostream& out, const bus_access& access);
+
+// Shown as "A=$00 X=$00 Y=$00 S=$fd PC=$0200 P=$24".
+std::ostream& operator<<(std::ostream& out, const cpu_registers& registers);
 
 inline bus_access read_of(std::uint16_t address, std::uint8_t value) {
     return {.address = address, .is_write = false, .value = value};
