@@ -68,6 +68,7 @@ private:
     void run_modify(cpu_opcode opcode);
     void run_other(cpu_opcode opcode);
     void run_branch(cpu_operation operation);
+    void run_jump(cpu_address_mode mode);
     void run_jump_to_subroutine();
     void run_return_from_subroutine();
     void run_return_from_interrupt();
@@ -117,8 +118,7 @@ void cpu_6510_cycles::push(std::uint8_t value) {
     --registers_.sp;
 }
 
-// Reads at S + 1 after the increment: the cycle before it has already read
-// at S, which is how the chip spends the increment.
+// S points at the next free byte, so a pull steps it up before reading.
 std::uint8_t cpu_6510_cycles::pull() {
     ++registers_.sp;
     return read(stack_address());
@@ -254,6 +254,21 @@ void cpu_6510_cycles::run_return_from_subroutine() {
     ++registers_.pc;
 }
 
+void cpu_6510_cycles::run_jump(cpu_address_mode mode) {
+    const std::uint8_t low = fetch();
+    const std::uint8_t high = fetch();
+    const std::uint16_t pointer = word_of(low, high);
+    if (mode == cpu_address_mode::absolute) {
+        registers_.pc = pointer;
+        return;
+    }
+    // The NMOS chip does not carry into the pointer's high byte: the
+    // target's high byte comes from the start of the pointer's page.
+    const std::uint8_t target_low = read(pointer);
+    const std::uint8_t target_high = read(word_of(static_cast<std::uint8_t>(low + 1u), high));
+    registers_.pc = word_of(target_low, target_high);
+}
+
 void cpu_6510_cycles::run_return_from_interrupt() {
     read(registers_.pc);
     read(stack_address());
@@ -301,21 +316,9 @@ void cpu_6510_cycles::run_other(cpu_opcode opcode) {
     case rti:
         run_return_from_interrupt();
         return;
-    case jmp: {
-        const std::uint8_t low = fetch();
-        const std::uint8_t high = fetch();
-        const std::uint16_t pointer = word_of(low, high);
-        if (opcode.mode == cpu_address_mode::absolute) {
-            registers_.pc = pointer;
-            return;
-        }
-        // The NMOS chip does not carry into the pointer's high byte: the
-        // target's high byte comes from the start of the pointer's page.
-        const std::uint8_t target_low = read(pointer);
-        const std::uint8_t target_high = read(word_of(static_cast<std::uint8_t>(low + 1u), high));
-        registers_.pc = word_of(target_low, target_high);
+    case jmp:
+        run_jump(opcode.mode);
         return;
-    }
     case pha:
         read(registers_.pc);
         push(registers_.a);

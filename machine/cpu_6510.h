@@ -44,7 +44,9 @@ enum class step_kind {
     instruction,
     // The 7-cycle sequence that enters an IRQ or NMI handler.
     interrupt,
-    // A JAM opcode stopped the CPU; it does nothing more.
+    // A JAM opcode stopped the CPU; it does nothing more. The step that
+    // meets the opcode reads it and the byte after it (2 cycles) and leaves
+    // PC after the opcode.
     jammed,
 };
 
@@ -66,9 +68,12 @@ public:
     // An interrupt is due when the NMI line went from clear to asserted, or
     // the IRQ line is asserted while I is clear, as the lines stood before
     // the last cycle of the previous instruction (the chip polls them
-    // there). NMI wins over IRQ. Before the first step there is no previous
-    // instruction: the lines as set then count. A jammed CPU makes no access
-    // and returns step_kind::jammed.
+    // there; a taken branch that stays in its page polls only before its
+    // second cycle). NMI wins over IRQ, and an NMI edge that comes before an
+    // IRQ's or BRK's vector fetch takes that sequence to the NMI vector. The
+    // first instruction of a handler always runs. Before the first step
+    // there is no previous instruction: the lines as set then count. A
+    // jammed CPU makes no access and returns step_kind::jammed.
     step_outcome step(cpu_bus& bus);
 
     // The interrupt lines, as the chips drive them: IRQ is a level, NMI
