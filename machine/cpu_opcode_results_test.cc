@@ -474,5 +474,31 @@ TEST(CpuOpcodeResults, EveryOpcodeLeavesItsRegistersFlagsAndMemory) {
     }
 }
 
+// ANE and LXA OR A with the chip's own constant, which the caller gives.
+TEST(CpuOpcodeResults, UnstableOpcodesUseTheGivenConstants) {
+    struct constant_case {
+        const char* name;
+        std::uint8_t opcode;
+        unstable_opcode_constants constants;
+        std::uint8_t a_after;
+        std::uint8_t x_after;
+    };
+    const constant_case cases[] = {
+        {"ANE with $00", 0x8b, {.ane = 0x00, .lxa = 0xff}, 0x00, 0x3c},
+        {"ANE with $ff", 0x8b, {.ane = 0xff, .lxa = 0x00}, 0x34, 0x3c},
+        {"LXA with $00", 0xab, {.ane = 0xff, .lxa = 0x00}, 0x00, 0x00},
+        {"LXA with $ff", 0xab, {.ane = 0x00, .lxa = 0xff}, 0x35, 0x35},
+    };
+    for (const constant_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ram_bus bus;
+        bus.load(code_address, {row.opcode, 0x35});
+        cpu_6510 cpu({.a = 0x00, .x = 0x3c, .pc = code_address, .p = cpu_flag::unused}, row.constants);
+        cpu.step(bus);
+        EXPECT_EQ(cpu.registers().a, row.a_after);
+        EXPECT_EQ(cpu.registers().x, row.x_after);
+    }
+}
+
 }  // namespace
 }  // namespace memlens
