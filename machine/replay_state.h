@@ -1,8 +1,8 @@
-// What a VICE snapshot holds of a C64 that runs, for a replay to start from
-// (memlens's own capture is machine_state, a different, smaller thing): the CPU, its port and the
-// RAM, both CIAs, the VIC-II's registers and counters, the colour RAM and
-// the ROMs when saved, at the layouts of x64 and x64sc from VICE 2.3 to
-// today's trunk.
+// What a VICE snapshot holds of a C64 that runs, for a replay to start
+// from: the CPU, its port and the RAM, both CIAs, the VIC-II's registers
+// and counters, the colour RAM and the ROMs when saved, at the layouts of
+// x64 and x64sc from VICE 2.3 to today's trunk. (memlens's own capture,
+// machine_state, is a different and smaller thing.)
 #pragma once
 
 #include <array>
