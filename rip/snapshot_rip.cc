@@ -195,7 +195,8 @@ private:
             strip.push_back({.data = drawn[n],
                              .color = sprite_color(n),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
-                             .is_framed = false});
+                             .is_framed = false,
+                             .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
             notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
@@ -233,7 +234,8 @@ private:
             sheet.push_back({.data = pad[block].data,
                              .color = sprite_color(model),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, model),
-                             .is_framed = is_selected[block]});
+                             .is_framed = is_selected[block],
+                             .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
             notes_.push_back(naming_.input +
