@@ -1,6 +1,7 @@
-// Where the picture programs find the C64 character ROM when a snapshot
-// holds none: a file the user names, or the data folder of a VICE
-// installation; and which one a snapshot's pictures are drawn with.
+// Where the programs find the C64's ROMs when a snapshot holds none: a
+// file the user names, or the data folder of a VICE installation, searched
+// alike for every ROM; and which character ROM a snapshot's pictures are
+// drawn with.
 #pragma once
 
 #include <cstdint>

@@ -451,6 +451,9 @@ TEST(MachineStateReader, TheRealSnapshotsReadWithTheirKnownValues) {
         ASSERT_EQ(reading.problem, "");
         const machine_state& state = *reading.state;
         EXPECT_EQ(state.machine, header.machine);
+        // Every sample stands at a position of its chip's frame.
+        EXPECT_LT(state.vic.raster_line, timing_of(state.vic.model).lines);
+        EXPECT_LT(state.vic.raster_cycle, timing_of(state.vic.model).cycles_per_line);
         if (header.machine == "C64") {
             EXPECT_EQ(state.vic.raster_line, 0u);
             EXPECT_LE(state.vic.raster_cycle, 1u);
