@@ -13,12 +13,14 @@ namespace {
 
 enum option_code : int {
     chargen = 256,
+    palette,
 };
 
 constexpr option long_options[] = {
     {"output", required_argument, nullptr, 'o'},
     {"jobs", required_argument, nullptr, 'j'},
     {"chargen", required_argument, nullptr, chargen},
+    {"palette", required_argument, nullptr, palette},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -37,6 +39,9 @@ constexpr std::string_view usage =
     "  -o, --output DIR  where the folders and the page go (default: .)\n"
     "  -j, --jobs N      rip N snapshots at once (1-256, default: one a core)\n"
     "  --chargen FILE    the character ROM (4096 bytes) for snapshots without one\n"
+    "  --palette NAME|FILE  the colours: pepto (default), colodore, vice (VICE's\n"
+    "                    screenshots, by chip model), a VICE palette file (a path\n"
+    "                    with a slash) or NAME.vpl of a VICE data folder\n"
     "  -q, --quiet       no progress line and no notes\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
@@ -75,6 +80,9 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
             break;
         case chargen:
             options.character_rom_file = optarg;
+            break;
+        case palette:
+            options.palette = palette_option(optarg);
             break;
         case 'q':
             options.is_quiet = true;

@@ -64,6 +64,7 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
         sprites.push_back(sprite);
     }
     document["sprites"] = sprites;
+    document["palette"] = fields.palette;
     json files = json::array();
     for (const auto& [name, size] : fields.files) {
         files.push_back({{"name", name}, {"bytes", size}});

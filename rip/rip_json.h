@@ -16,6 +16,8 @@ namespace memlens {
 struct rip_json_fields {
     std::string input;
     std::string mode;
+    // The palette's name as chosen_palette gives it.
+    std::string palette;
     // The files written beside rip.json, in order: name and size.
     std::vector<std::pair<std::string, std::size_t>> files;
     std::vector<std::string> notes;
@@ -24,7 +26,8 @@ struct rip_json_fields {
 // The JSON text: the keys input, machine, format, vice_version, mode,
 // addresses (bank, bitmap, screen, font as memlens's report gives them),
 // border, background ($d021-$d024), sprite_multicolor ($d025, $d026),
-// sprites (eight objects, sprite 1 first), files and notes, in this order,
+// sprites (eight objects, sprite 1 first), palette, files and notes, in
+// this order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/character_rom_search.h"
+#include "common/palette_choice.h"
 #include "common/vice_snapshot.h"
 #include "rip/page/page.h"
 
@@ -39,9 +40,11 @@ struct snapshot_rip {
 };
 
 // The files of `snapshot`, drawn with `rom`'s ROM (its notes become the
-// first notes). A ROM that is needed and missing costs the files or blocks
-// that need it, each with a note, never the rip.
-snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming);
+// first notes) in the colours that `palette` gives the snapshot's chip
+// model, which rip.json names. A ROM that is needed and missing costs the
+// files or blocks that need it, each with a note, never the rip.
+snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
+                          const chosen_palette& palette);
 
 // The name of the JSON file, which the folder's owner test looks for.
 constexpr const char* rip_json_name = "rip.json";
