@@ -64,7 +64,7 @@ std::optional<chosen_palette> built_in_palette(std::string_view name) {
         // The colours stand here for a picture that has no chip model (a
         // file memlens wrote), which VICE would draw as a 6569 shows it.
         return chosen_palette{.name = "vice",
-                              .description = "the colours of VICE's screenshots, by chip model",
+                              .description = "VICE's screenshots, by the snapshot's chip model",
                               .follows_chip_model = true,
                               .colors = vice_palette_of(vic_model::mos6569r3)};
     }

@@ -17,9 +17,9 @@ struct chosen_palette {
     // What the user named it, as rip.json gives it: "pepto", "colodore",
     // "vice", or the file's name as given on the command line.
     std::string name;
-    // How a sentence names it: "the Pepto PAL palette", "the colours of
-    // VICE's screenshots, by chip model", "the palette file FILE" (the file
-    // that was read).
+    // How a sentence names it: "the Pepto PAL palette", "VICE's
+    // screenshots, by the snapshot's chip model", "the palette file FILE"
+    // (the file that was read), to follow "Colours of".
     std::string description;
     // The colours differ with the chip model ("vice"); otherwise they are
     // `colors` for every picture.

@@ -80,7 +80,7 @@ TEST(PaletteChoice, EveryBuiltInPaletteHasItsPublishedColours) {
         {"pepto", pepto, "the Pepto PAL palette", false},
         {"colodore", colodore, "the Colodore palette", false},
         // A picture without a chip (a file memlens wrote) is a 6569's.
-        {"vice", vice_6569, "the colours of VICE's screenshots, by chip model", true},
+        {"vice", vice_6569, "VICE's screenshots, by the snapshot's chip model", true},
     };
     for (const built_in_case& row : cases) {
         SCOPED_TRACE(row.name);
