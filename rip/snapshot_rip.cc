@@ -15,6 +15,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/sprite_sheet.h"
+#include "rip/replay_rip.h"
 #include "rip/rip_formats.h"
 #include "rip/rip_json.h"
 #include "snapshot/classic_capture.h"
@@ -65,9 +66,10 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint
 class rip_builder {
 public:
     rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                const chosen_palette& palette)
+                const frame_replay* replay, const chosen_palette& palette)
         : snapshot_(snapshot),
           naming_(naming),
+          replay_(replay),
           palette_(palette),
           colors_(palette_colors(palette, palette_model_of_byte(snapshot.chip_model))),
           rom_(rom.rom.has_value() ? &*rom.rom : nullptr),
@@ -80,11 +82,18 @@ public:
 
     snapshot_rip build() {
         add_screen();
+        replay_rip replayed;
+        if (replay_ != nullptr) {
+            replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], colors_);
+            notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
+        }
+        add(std::move(replayed.frame));
         add_memlens_files();
         if (fetches_font(mode_)) {
             add_font();
         }
         add_current_sprites();
+        add(std::move(replayed.sprites));
         add_bank_sprites();
         std::vector<std::pair<std::string, std::size_t>> listed;
         for (const rip_file& file : rip_.files) {
@@ -95,7 +104,8 @@ public:
                                                 .mode = std::string(mode_name(mode_)),
                                                 .palette = palette_.name,
                                                 .files = listed,
-                                                .notes = notes_});
+                                                .notes = notes_,
+                                                .replay = replay_});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
         rip_card& card = rip_.card;
         card.input = naming_.input;
@@ -115,6 +125,12 @@ public:
 private:
     void add(std::string name, std::vector<std::uint8_t> bytes) {
         rip_.files.push_back({std::move(name), std::move(bytes)});
+    }
+
+    void add(std::optional<rip_file> file) {
+        if (file.has_value()) {
+            rip_.files.push_back(std::move(*file));
+        }
     }
 
     // As memlens-png draws it, byte for byte.
@@ -201,7 +217,8 @@ private:
             strip.push_back({.data = drawn[n],
                              .color = sprite_color(n),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
-                             .is_framed = false});
+                             .is_framed = false,
+                             .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
             notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
@@ -239,7 +256,8 @@ private:
             sheet.push_back({.data = pad[block].data,
                              .color = sprite_color(model),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, model),
-                             .is_framed = is_selected[block]});
+                             .is_framed = is_selected[block],
+                             .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
             notes_.push_back(naming_.input +
@@ -252,6 +270,7 @@ private:
 
     const c64_snapshot& snapshot_;
     const rip_naming& naming_;
+    const frame_replay* replay_;
     const chosen_palette& palette_;
     const c64_colors& colors_;
     const character_rom* rom_;
@@ -266,8 +285,8 @@ private:
 }  // namespace
 
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const chosen_palette& palette) {
-    return rip_builder(snapshot, rom, naming, palette).build();
+                          const frame_replay* replay, const chosen_palette& palette) {
+    return rip_builder(snapshot, rom, naming, replay, palette).build();
 }
 
 }  // namespace memlens
