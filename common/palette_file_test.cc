@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -168,6 +169,39 @@ TEST(PaletteFile, ABrokenFileIsRefusedAtItsLine) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(refusal_of(row.text), "palette.vpl: " + row.line);
     }
+}
+
+TEST(PaletteFile, EveryPrefixOfAFileIsRefusedAtALineItHoldsOrReadAsFarAsItGoes) {
+    std::string text = "# VICE Palette file\n#\n# Red Green Blue Dither\n\n";
+    const std::string lines = colour_lines();
+    std::size_t start = 0;
+    for (unsigned n = 0; n < 16; ++n) {
+        const std::size_t end = lines.find('\n', start);
+        text += lines.substr(start, end - start) + " 0 # colour " + std::to_string(n) + "\n";
+        start = end + 1;
+    }
+    const c64_colors expected = expected_colours();
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        SCOPED_TRACE(length);
+        const std::string prefix = text.substr(0, length);
+        const std::size_t line_ends = static_cast<std::size_t>(std::count(prefix.begin(), prefix.end(), '\n'));
+        // The last line the prefix holds, a cut one included.
+        const std::size_t last_line = std::max<std::size_t>(1, prefix.ends_with('\n') ? line_ends : line_ends + 1);
+        try {
+            const c64_colors colours = parse_palette_file(bytes_of(prefix), "palette.vpl");
+            // Only a cut within the last colour's line can still read:
+            // the first fifteen colours are whole.
+            EXPECT_TRUE(std::equal(colours.begin(), colours.end() - 1, expected.begin()));
+            EXPECT_GE(length, text.rfind("\n", text.size() - 2));
+        } catch (const refusal& refused) {
+            const std::string line = refused.what();
+            ASSERT_TRUE(line.starts_with("palette.vpl: line ")) << line;
+            const std::size_t number = std::stoul(line.substr(std::string("palette.vpl: line ").size()));
+            EXPECT_GE(number, 1u);
+            EXPECT_LE(number, last_line) << line;
+        }
+    }
+    EXPECT_EQ(parse_palette_file(bytes_of(text), "palette.vpl"), expected);
 }
 
 }  // namespace
