@@ -8,7 +8,7 @@
 
 namespace memlens {
 
-// The "Colodore" palette: a PAL VIC-II measured again in 2017, the colours
+// The "Colodore" palette: a later measurement of a PAL VIC-II, the colours
 // several C64 editors offer beside Pepto's.
 extern const c64_colors colodore_palette;
 
