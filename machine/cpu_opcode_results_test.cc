@@ -1,8 +1,8 @@
 // What every opcode with an operand in memory, or none, leaves behind: the
 // registers, the flags, the byte it stores and its cycles, one row each for
 // every documented opcode in every addressing mode and for the
-// undocumented ones that programs use. The stack and flow opcodes are in
-// cpu_access_sequence_test.cc.
+// undocumented ones that programs use; each branch on its flag. The stack
+// and jump opcodes are in cpu_access_sequence_test.cc.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -497,6 +497,37 @@ TEST(CpuOpcodeResults, UnstableOpcodesUseTheGivenConstants) {
         cpu.step(bus);
         EXPECT_EQ(cpu.registers().a, row.a_after);
         EXPECT_EQ(cpu.registers().x, row.x_after);
+    }
+}
+
+// Each branch on its flag set and clear, the other flags opposite: taken,
+// it costs 3 cycles within the page; not taken, 2.
+TEST(CpuOpcodeResults, EachBranchTestsItsOwnFlag) {
+    struct branch_case {
+        const char* name;
+        std::uint8_t opcode;
+        std::uint8_t p;
+        bool is_taken;
+    };
+    const branch_case cases[] = {
+        {"BPL on N clear", 0x10, Z | C | V, true}, {"BPL on N set", 0x10, N, false},
+        {"BMI on N set", 0x30, N, true},           {"BMI on N clear", 0x30, Z | C | V, false},
+        {"BVC on V clear", 0x50, N | Z | C, true}, {"BVC on V set", 0x50, V, false},
+        {"BVS on V set", 0x70, V, true},           {"BVS on V clear", 0x70, N | Z | C, false},
+        {"BCC on C clear", 0x90, N | Z | V, true}, {"BCC on C set", 0x90, C, false},
+        {"BCS on C set", 0xb0, C, true},           {"BCS on C clear", 0xb0, N | Z | V, false},
+        {"BNE on Z clear", 0xd0, N | C | V, true}, {"BNE on Z set", 0xd0, Z, false},
+        {"BEQ on Z set", 0xf0, Z, true},           {"BEQ on Z clear", 0xf0, N | C | V, false},
+    };
+    for (const branch_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ram_bus bus;
+        bus.load(code_address, {row.opcode, 0x10});
+        cpu_6510 cpu({.pc = code_address, .p = static_cast<std::uint8_t>(row.p | cpu_flag::unused)});
+        const step_outcome outcome = cpu.step(bus);
+        EXPECT_EQ(outcome.cycles, row.is_taken ? 3u : 2u);
+        EXPECT_EQ(cpu.registers().pc, row.is_taken ? 0x0212 : 0x0202);
+        EXPECT_EQ(cpu.registers().p, row.p | cpu_flag::unused);
     }
 }
 
