@@ -301,11 +301,14 @@ void vic_ii::tick() {
     }
     const frame_timing& timing = schedule_.timing;
     begin_cycle();
-    if (is_bad_line() && cycle_ >= first_matrix_fetch_cycle && cycle_ < first_matrix_fetch_cycle + text_columns) {
-        fetch_matrix();
-    }
+    // The graphics fetch of the first half uses the column that the matrix
+    // fetch of the cycle before brought; this cycle's matrix fetch, in the
+    // second half, brings the next.
     if (cycle_ >= first_graphics_fetch_cycle && cycle_ < first_graphics_fetch_cycle + text_columns) {
         fetch_graphics();
+    }
+    if (is_bad_line() && cycle_ >= first_matrix_fetch_cycle && cycle_ < first_matrix_fetch_cycle + text_columns) {
+        fetch_matrix();
     }
     for (unsigned n = 0; n < sprites_.size(); ++n) {
         if (cycle_ == schedule_.sprite_fetch_cycles[n]) {
