@@ -24,6 +24,8 @@ constexpr std::uint8_t character_base_bits = 0x0e;
 constexpr unsigned base_shift = 10;
 
 constexpr std::size_t raster_register = 0x12;
+constexpr std::size_t light_pen_x_register = 0x13;
+constexpr std::size_t light_pen_y_register = 0x14;
 constexpr std::size_t interrupt_latch_register = 0x19;
 constexpr std::size_t interrupt_mask_register = 0x1a;
 constexpr std::size_t sprite_sprite_collision_register = 0x1e;
@@ -272,8 +274,11 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     case interrupt_mask_register:
         interrupt_mask_ = value & interrupt_bits;
         return;
+    case light_pen_x_register:
+    case light_pen_y_register:
     case sprite_sprite_collision_register:
     case sprite_background_collision_register:
+        // Latches of the chip, which the CPU only reads.
         return;
     default:
         break;
@@ -366,7 +371,7 @@ void vic_ii::begin_cycle() {
     if (cycle_ == row_counter_cycle) {
         update_row_counter();
     }
-    if (cycle_ == schedule_.timing.cycles_per_line - 1) {
+    if (cycle_ == vertical_border_cycle) {
         check_vertical_border();
     }
 }

@@ -137,6 +137,91 @@ TEST(static_frame, PalNModelDrawsThePalPicture) {
     EXPECT_EQ(first_difference(chip.frame(), machine.rendered()), "");
 }
 
+// The idle state between the display window's top and a row scrolled down
+// by YSCROLL 7: the chip draws the byte at $3fff ($39ff with the extended
+// colour bit) as the mode draws it with a matrix byte and colour of 0.
+struct idle_case {
+    const char* name;
+    std::uint8_t control_1;
+    std::uint8_t control_2;
+    // One hex digit a pixel, the 8 pixels that repeat along the line.
+    const char* pixels;
+};
+
+class idle_state_test : public ::testing::TestWithParam<idle_case> {};
+
+TEST_P(idle_state_test, DrawsTheIdleByteAsTheModeDoes) {
+    const idle_case& row = GetParam();
+    vic_chip_fixture machine;
+    machine.in_bank(0x3fff) = 0x1b;
+    machine.in_bank(0x39ff) = 0x0f;
+    machine.reg(0xd011) = row.control_1;
+    machine.reg(0xd016) = row.control_2;
+    vic_ii chip(machine.start, machine);
+    run_frame(chip);
+    // Lines 51-54, frame rows 35-38; the first row's bad line is $37.
+    for (std::size_t y = 35; y < 39; ++y) {
+        std::string line;
+        for (std::size_t x = 32; x < 352; ++x) {
+            line += "0123456789abcdef"[chip.frame().at(x, y)];
+        }
+        std::string expected;
+        for (int i = 0; i < 40; ++i) {
+            expected += row.pixels;
+        }
+        EXPECT_EQ(line, expected) << y;
+    }
+}
+
+// $1b is 00011011, in pairs 00 01 10 11; $0f four 0 bits, four 1 bits.
+INSTANTIATE_TEST_SUITE_P(modes, idle_state_test,
+                         ::testing::Values(idle_case{"standard_text", 0x1f, 0x08, "66600600"},
+                                           idle_case{"multicolor_text", 0x1f, 0x18, "66600600"},
+                                           idle_case{"extended_color_text", 0x5f, 0x08, "66660000"},
+                                           idle_case{"hires_bitmap", 0x3f, 0x08, "00000000"},
+                                           idle_case{"multicolor_bitmap", 0x3f, 0x18, "66000000"},
+                                           idle_case{"invalid_hires_bitmap", 0x7f, 0x08, "00000000"}),
+                         [](const ::testing::TestParamInfo<idle_case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+// A snapshot without RC (x64) resumed in the middle of a text row: the
+// rest of the frame draws the row's lines from the RC that the line and
+// YSCROLL give.
+struct resumed_row_case {
+    const char* name;
+    unsigned line;
+    unsigned cycle;
+    // The first line the chip draws whole.
+    unsigned first_line;
+};
+
+class resumed_row_test : public ::testing::TestWithParam<resumed_row_case> {};
+
+TEST_P(resumed_row_test, DerivesTheRowCounterFromTheLine) {
+    const resumed_row_case& row = GetParam();
+    vic_chip_fixture machine;
+    machine.fill_with_noise(0x77);
+    machine.start.raster_line = row.line;
+    machine.start.raster_cycle = row.cycle;
+    machine.start.is_idle = false;
+    machine.start.allows_bad_lines = true;
+    machine.start.vc_base = 40;
+    machine.start.vc = 40;
+    vic_ii chip(machine.start, machine);
+    finish_frame(chip);
+    const std::size_t first_row = row.first_line - 16;
+    EXPECT_EQ(first_difference(chip.frame(), machine.rendered(), first_row, first_row, 272 - first_row), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(positions, resumed_row_test,
+                         ::testing::Values(resumed_row_case{"before_the_row_start", 0x3c, 2, 0x3c},
+                                           resumed_row_case{"after_the_count", 0x3b, 60, 0x3c},
+                                           resumed_row_case{"row_of_the_last_line", 0x41, 5, 0x41}),
+                         [](const ::testing::TestParamInfo<resumed_row_case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
 // Frame row of raster line `line` in the PAL frame.
 constexpr std::size_t row_of(unsigned line) {
     return line - 16;

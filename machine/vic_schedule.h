@@ -39,6 +39,9 @@ constexpr unsigned sprite_base_first_cycle = 14;
 constexpr unsigned sprite_base_second_cycle = 15;
 // RC == 7 ends a text row; RC counts on in display state.
 constexpr unsigned row_counter_cycle = 57;
+// The vertical border's compare of the line, besides the one at the left
+// border's edge.
+constexpr unsigned vertical_border_cycle = 62;
 // The 8 pixels drawn in cycle c are the sprite X coordinates from
 // 8 * (c - this) on.
 constexpr unsigned x_origin_cycle = 12;
