@@ -23,11 +23,9 @@ constexpr std::uint8_t bitmap_base_bit = 0x08;
 constexpr std::uint8_t character_base_bits = 0x0e;
 constexpr unsigned base_shift = 10;
 
-constexpr std::size_t raster_register = 0x12;
 constexpr std::size_t light_pen_x_register = 0x13;
 constexpr std::size_t light_pen_y_register = 0x14;
 constexpr std::size_t interrupt_latch_register = 0x19;
-constexpr std::size_t interrupt_mask_register = 0x1a;
 constexpr std::size_t sprite_sprite_collision_register = 0x1e;
 constexpr std::size_t sprite_background_collision_register = 0x1f;
 constexpr std::size_t color_register_count = 15;  // $d020-$d02e
@@ -238,7 +236,7 @@ std::uint8_t vic_ii::read(std::uint8_t reg) {
         return registers_[index] | pointers_unused_bits;
     case interrupt_latch_register:
         return static_cast<std::uint8_t>(interrupt_latch_ | interrupt_unused_bits | (is_irq_asserted() ? irq_bit : 0));
-    case interrupt_mask_register:
+    case interrupt_enable_register:
         return interrupt_mask_ | mask_unused_bits;
     case sprite_sprite_collision_register:
         return std::exchange(sprite_sprite_collisions_, std::uint8_t{0});
@@ -271,7 +269,7 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     case interrupt_latch_register:
         interrupt_latch_ = static_cast<std::uint8_t>(interrupt_latch_ & ~value & interrupt_bits);
         return;
-    case interrupt_mask_register:
+    case interrupt_enable_register:
         interrupt_mask_ = value & interrupt_bits;
         return;
     case light_pen_x_register:
