@@ -23,6 +23,9 @@ struct graphics_fetch {
 struct graphics_dot {
     std::uint8_t color = 0;
     bool is_foreground = false;
+    // The background register ($d021 + n) that gave the colour, or -1 for
+    // a colour of the matrix, the colour RAM or the invalid modes' black.
+    int background = -1;
 };
 
 // Pixel `position` (0-7, 0 the leftmost) of `fetch`, with `backgrounds`

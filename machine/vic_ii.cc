@@ -78,6 +78,8 @@ constexpr std::uint8_t sprite_end_base = 63;
 constexpr unsigned sprite_window_x = 24;
 constexpr unsigned pixels_per_cycle = 8;
 constexpr unsigned last_row = 7;
+// The colour of the 8565's and 8562's first pixel after a colour write.
+constexpr std::uint8_t grey_dot_color = 0x0f;
 
 constexpr std::uint8_t bit_of(unsigned n) {
     return static_cast<std::uint8_t>(1u << n);
@@ -122,6 +124,7 @@ vic_ii::vic_ii(const vic_chip_state& start, vic_bus& bus)
       rc_(row_counter_of(start)),
       frame_(view_.width, view_.height) {
     std::copy_n(registers_.begin() + border_color_register, color_register_count, drawn_colors_.begin());
+    shows_grey_dot_ = start.model == vic_model::mos8565 || start.model == vic_model::mos8562;
     if (is_idle_ == false && cycle_ > first_graphics_fetch_cycle) {
         vmli_ = std::min(cycle_ - first_graphics_fetch_cycle, text_columns);
     }
@@ -334,7 +337,14 @@ void vic_ii::tick() {
         record_seen_sprites();
     }
     has_fetched_ = false;
-    std::copy_n(registers_.begin() + border_color_register, color_register_count, drawn_colors_.begin());
+    changed_colors_ = 0;
+    for (std::size_t i = 0; i < color_register_count; ++i) {
+        const std::uint8_t color = registers_[border_color_register + i] & 0x0f;
+        if (color != (drawn_colors_[i] & 0x0f)) {
+            changed_colors_ |= static_cast<std::uint16_t>(1u << i);
+        }
+        drawn_colors_[i] = registers_[border_color_register + i];
+    }
     has_begun_frame_ = line_ == 0 && cycle_ == 0;
     cycle_ += 1;
     if (cycle_ == timing.cycles_per_line) {
@@ -485,7 +495,10 @@ graphics_dot vic_ii::next_graphics_dot() {
     if (shifter_position_ >= pixels_per_cycle) {
         // Nothing fetched shows the background; black in the invalid modes.
         const display_mode mode = mode_of(registers_[control_1_register], registers_[control_2_register]);
-        return {is_invalid(mode) ? std::uint8_t{0} : static_cast<std::uint8_t>(drawn_colors_[1] & 0x0f), false};
+        if (is_invalid(mode)) {
+            return {};
+        }
+        return {.color = static_cast<std::uint8_t>(drawn_colors_[1] & 0x0f), .background = 0};
     }
     const std::array<std::uint8_t, 4> backgrounds = {
         static_cast<std::uint8_t>(drawn_colors_[1] & 0x0f), static_cast<std::uint8_t>(drawn_colors_[2] & 0x0f),
@@ -534,6 +547,7 @@ void vic_ii::draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t
     std::uint8_t opaque = 0;
     int front = -1;
     std::uint8_t front_color = 0;
+    std::size_t front_register = 0;
     for (unsigned n = 0; n < sprites_.size(); ++n) {
         sprite_unit& sprite = sprites_[n];
         const std::uint8_t bit = bit_of(n);
@@ -570,7 +584,8 @@ void vic_ii::draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t
             const std::size_t color_index = value == 1   ? sprite_multicolor_0_register
                                             : value == 2 ? sprite_color_register + n
                                                          : sprite_multicolor_1_register;
-            front_color = drawn_colors_[color_index - border_color_register] & 0x0f;
+            front_register = color_index - border_color_register;
+            front_color = drawn_colors_[front_register] & 0x0f;
         }
     }
     const bool is_several = (opaque & (opaque - 1)) != 0;
@@ -581,13 +596,20 @@ void vic_ii::draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t
         return;
     }
     std::uint8_t color = dot.color;
+    // The colour register the pixel shows, or -1 for another source.
+    long source = dot.background < 0 ? -1 : 1 + dot.background;
     if (is_main_border_) {
         color = drawn_colors_[0] & 0x0f;
+        source = 0;
     } else if (front >= 0) {
         const bool is_behind = is_set(registers_[sprite_priority_register], bit_of(static_cast<unsigned>(front)));
         if (!(is_behind && dot.is_foreground)) {
             color = front_color;
+            source = static_cast<long>(front_register);
         }
+    }
+    if (shows_grey_dot_ && position == 0 && source >= 0 && ((changed_colors_ >> source) & 1u) != 0) {
+        color = grey_dot_color;
     }
     frame_.at(static_cast<std::size_t>(frame_x), frame_row) = color;
 }

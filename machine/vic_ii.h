@@ -52,7 +52,9 @@ public:
     // Takes effect as the chip takes it; every write is kept with the
     // raster position it landed at. A write lands in the cycle about to run,
     // before tick() runs it: a mode, scroll or memory write shows from that
-    // cycle's column on, a colour write from the next cycle's 8 pixels on.
+    // cycle's column on, a colour write from the next cycle's 8 pixels on
+    // (on the 8565 and 8562 that group's first pixel shows colour 15 where
+    // it shows the changed register).
     void write(std::uint8_t reg, std::uint8_t value);
 
     unsigned raster_line() const;
@@ -128,6 +130,11 @@ private:
     // The colour registers $d020-$d02e as the pixels of this cycle use
     // them: a write shows from the next 8 pixels on.
     std::array<std::uint8_t, 15> drawn_colors_{};
+    // The colour registers whose value changed for this cycle's pixels, bit
+    // n for $d020 + n: the 8565 and 8562 show the first pixel drawn with
+    // one of them in colour 15 (the grey dot).
+    std::uint16_t changed_colors_ = 0;
+    bool shows_grey_dot_ = false;
     std::uint16_t raster_compare_ = 0;
     std::uint8_t interrupt_latch_ = 0;
     std::uint8_t interrupt_mask_ = 0;

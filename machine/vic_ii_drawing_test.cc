@@ -227,21 +227,47 @@ constexpr std::size_t row_of(unsigned line) {
     return line - 16;
 }
 
-TEST(raster_split, ColourWriteShowsFromTheNextGroupOfEightPixels) {
+struct colour_write_case {
+    const char* name;
+    vic_model model;
+    // The colour of the first pixel of the group that shows the write.
+    std::uint8_t first_pixel;
+};
+
+class colour_write_test : public ::testing::TestWithParam<colour_write_case> {};
+
+TEST_P(colour_write_test, ShowsFromTheNextGroupOfEightPixels) {
+    const colour_write_case& row = GetParam();
     vic_chip_fixture machine;  // a blank screen: the window is $d021
+    machine.start.model = row.model;
     vic_ii chip(machine.start, machine);
     run_frame(chip);
     run_to(chip, 100, 30);
     chip.write(0x21, 0x02);
     finish_frame(chip);
     const indexed_image& frame = chip.frame();
+    // Raster line L is frame row L - 16 on PAL, L - 28 on NTSC.
+    const std::size_t first_raster_line = visible_frame_of(standard_of(row.model)).first_raster_line;
+    const std::size_t y = 100 - first_raster_line;
     for (std::size_t x = 32; x < 352; ++x) {
         // Cycle 31 draws frame columns 160-167.
-        EXPECT_EQ(frame.at(x, row_of(100)), x < 160 ? 0x06 : 0x02) << x;
-        EXPECT_EQ(frame.at(x, row_of(99)), 0x06) << x;
-        EXPECT_EQ(frame.at(x, row_of(101)), 0x02) << x;
+        const std::uint8_t expected = x < 160 ? 0x06 : x == 160 ? row.first_pixel : 0x02;
+        EXPECT_EQ(frame.at(x, y), expected) << x;
+        EXPECT_EQ(frame.at(x, y - 1), 0x06) << x;
+        EXPECT_EQ(frame.at(x, y + 1), 0x02) << x;
     }
 }
+
+// The 8565 and 8562 draw the first pixel after a colour change in colour
+// 15, the grey dot.
+INSTANTIATE_TEST_SUITE_P(models, colour_write_test,
+                         ::testing::Values(colour_write_case{"mos6569", vic_model::mos6569r3, 0x02},
+                                           colour_write_case{"mos8565_grey_dot", vic_model::mos8565, 0x0f},
+                                           colour_write_case{"mos6567", vic_model::mos6567r8, 0x02},
+                                           colour_write_case{"mos8562_grey_dot", vic_model::mos8562, 0x0f}),
+                         [](const ::testing::TestParamInfo<colour_write_case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 TEST(raster_split, BorderWriteInTheLeftBorderShowsFromThatLine) {
     vic_chip_fixture machine;
