@@ -78,6 +78,8 @@ constexpr std::uint8_t sprite_end_base = 63;
 constexpr unsigned sprite_window_x = 24;
 constexpr unsigned pixels_per_cycle = 8;
 constexpr unsigned last_row = 7;
+// The cycles the CPU may go on using the bus after BA went low.
+constexpr unsigned cpu_release_cycles = 3;
 // The colour of the 8565's and 8562's first pixel after a colour write.
 constexpr std::uint8_t grey_dot_color = 0x0f;
 
@@ -307,6 +309,8 @@ void vic_ii::tick() {
     }
     const frame_timing& timing = schedule_.timing;
     begin_cycle();
+    const bool is_bad_line_ba = is_bad_line() && cycle_ >= bad_line_ba_first_cycle && cycle_ <= bad_line_ba_last_cycle;
+    bad_line_ba_cycles_ = is_bad_line_ba ? bad_line_ba_cycles_ + 1 : 0;
     // The graphics fetch of the first half uses the column that the matrix
     // fetch of the cycle before brought; this cycle's matrix fetch, in the
     // second half, brings the next.
@@ -448,7 +452,12 @@ void vic_ii::fetch_matrix() {
     if (vmli_ >= text_columns) {
         return;
     }
-    line_codes_[vmli_] = bus_.fetch(static_cast<std::uint16_t>(matrix_base() | vc_));
+    // For three cycles after BA goes low the CPU still holds the bus: a bad
+    // line that begins late reads $ff as its first codes (the left columns
+    // of an FLI picture). The colour nybble comes from the colour RAM's own
+    // lines all the same.
+    const bool has_bus = bad_line_ba_cycles_ > cpu_release_cycles;
+    line_codes_[vmli_] = has_bus ? bus_.fetch(static_cast<std::uint16_t>(matrix_base() | vc_)) : std::uint8_t{0xff};
     line_colors_[vmli_] = bus_.color_ram(vc_) & 0x0f;
 }
 

@@ -151,6 +151,8 @@ private:
     std::uint16_t vc_base_ = 0;
     std::uint8_t rc_ = 0;
     unsigned vmli_ = 0;
+    // The cycles, this one included, that a bad line has held BA low.
+    unsigned bad_line_ba_cycles_ = 0;
     std::array<std::uint8_t, text_columns> line_codes_{};
     std::array<std::uint8_t, text_columns> line_colors_{};
     // The graphics fetch of this cycle, until the pixel at XSCROLL moves it

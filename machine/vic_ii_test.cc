@@ -292,6 +292,7 @@ TEST(bad_line, LateBadLineDrawsFromItsCycle) {
     for (std::uint16_t i = 0; i < 8; ++i) {
         machine.in_bank(static_cast<std::uint16_t>(0x2008 + i)) = 0xff;
     }
+    machine.in_bank(0x27ff) = 0xf0;  // character $ff, row 7
     vic_ii chip(machine.start, machine);
     testing::run_frame(chip);
     // YSCROLL 5, written after row 0's last RC step, skips row 1's bad line
@@ -308,10 +309,13 @@ TEST(bad_line, LateBadLineDrawsFromItsCycle) {
     const indexed_image& frame = chip.frame();
     const std::size_t row = 0x3c - 16;
     // Cycle 34's graphics fetch, in display state already, still draws the
-    // line buffer's first column (row 0's empty code); its matrix fetch
-    // brings row 1's codes from cycle 35 on, frame column 192.
+    // line buffer's first column (row 0's empty code). Its matrix fetch and
+    // the next two, while the CPU still holds the bus, read code $ff (row 7:
+    // $f0), in cycles 35-37 from frame column 192; row 1's codes follow,
+    // from column 216.
     for (std::size_t x = 32; x < 352; ++x) {
-        EXPECT_EQ(frame.at(x, row), x < 192 ? 6 : 1) << x;
+        const int expected = x < 192 ? 6 : x < 216 ? (x % 8 < 4 ? 1 : 6) : 1;
+        EXPECT_EQ(frame.at(x, row), expected) << x;
     }
 }
 
