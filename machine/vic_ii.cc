@@ -617,7 +617,8 @@ void vic_ii::draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t
             source = static_cast<long>(front_register);
         }
     }
-    if (shows_grey_dot_ && position == 0 && source >= 0 && ((changed_colors_ >> source) & 1u) != 0) {
+    if (shows_grey_dot_ && position == 0 && source >= 0 &&
+        ((unsigned{changed_colors_} >> static_cast<unsigned>(source)) & 1u) != 0) {
         color = grey_dot_color;
     }
     frame_.at(static_cast<std::size_t>(frame_x), frame_row) = color;
