@@ -91,9 +91,12 @@ void render_chip_state(std::span<const std::uint8_t> rest, bool shows_border, bo
     }
     const vic_state state{registers, color_ram,
                           vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram), bank, has_rom ? &rom : nullptr)};
-    const screen_picture picture = render_screen(state, {shows_border, shows_sprites});
-    const std::size_t width = shows_border ? frame_width : window_width;
-    const std::size_t height = shows_border ? frame_height : window_height;
+    // Both frames, PAL's and NTSC's, by the next input byte.
+    const visible_frame frame = visible_frame_of((next() & 1u) != 0 ? video_standard::ntsc : video_standard::pal);
+    const screen_picture picture =
+        render_screen(state, {.frame = frame, .shows_border = shows_border, .shows_sprites = shows_sprites});
+    const std::size_t width = shows_border ? frame.width : window_width;
+    const std::size_t height = shows_border ? frame.height : window_height;
     if (picture.image.width != width || picture.image.height != height ||
         picture.image.pixels.size() != width * height) {
         finding("a picture of the wrong size");

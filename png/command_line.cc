@@ -19,6 +19,7 @@ enum option_code : int {
     character_rom_file,
     background,
     lower_case,
+    drawn,
 };
 
 constexpr option long_options[] = {
@@ -28,6 +29,7 @@ constexpr option long_options[] = {
     {"chargen", required_argument, nullptr, character_rom_file},
     {"background", required_argument, nullptr, background},
     {"lower-case", no_argument, nullptr, lower_case},
+    {"drawn", no_argument, nullptr, drawn},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -40,6 +42,7 @@ constexpr std::string_view usage =
     "\n"
     "Options:\n"
     "  --no-border       the bare 320 x 200 picture, without border and scroll\n"
+    "  --drawn           a snapshot as the frame VICE drew (VICE 3.6 and later)\n"
     "  --no-sprites      leave the sprites out\n"
     "  --scale N         draw every pixel N x N pixels large (1-16, default 1)\n"
     "  --chargen FILE    the character ROM (4096 bytes) for a snapshot without one\n"
@@ -79,6 +82,9 @@ picture_options read_command_line(int argc, const char* const* argv) {
             break;
         case lower_case:
             options.petscii_rom_half = rom_half::lower_case;
+            break;
+        case drawn:
+            options.shows_drawn_frame = true;
             break;
         case 'h':
             options.wants_help = true;

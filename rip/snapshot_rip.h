@@ -28,7 +28,8 @@ struct rip_naming {
 };
 
 struct snapshot_rip {
-    // In the order they are written and listed: screen.png, memlens's image
+    // In the order they are written and listed: screen.png, drawn.png (when
+    // the snapshot holds a frame VICE drew that is not empty), memlens's image
     // file and sprite set, font.64c and font.png (when the mode fetches a
     // font and the font is known), sprites.spd, sprites.png,
     // bank-sprites.spd, bank-sprites.png, and rip.json last.
