@@ -99,6 +99,9 @@ picture_options read_command_line(int argc, const char* const* argv) {
     if (options.wants_help || options.wants_version) {
         return options;
     }
+    if (options.shows_drawn_frame && options.shows_sprites == false) {
+        refuse_usage("--no-sprites cannot take the sprites out of the frame VICE drew (--drawn)");
+    }
     const int names = argc - optind;
     if (names != 2) {
         refuse_usage("expected <input> <output.png>, got " + std::to_string(names) +

@@ -88,6 +88,10 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
 
 drawn_picture draw_memlens_file(const picture_options& options, const file_kind_row& kind,
                                 const std::optional<character_rom>& given_rom) {
+    if (options.shows_drawn_frame) {
+        refuse(options.input,
+               "--drawn draws a snapshot's frame, and this is " + std::string(kind.description) + " file");
+    }
     const small_file file = read_small_file(options.input, memlens_file_limit);
     const c64_file_format* format = format_by_size(kind, file.size);
     if (format == nullptr) {
