@@ -132,7 +132,10 @@ struct c64_snapshot {
 // record name occurs more than once, the last such record is the one read,
 // as memlens lets a later record overwrite an earlier one; every one of them
 // must have a known layout and hold its pieces. Keeps no list of records,
-// so its memory does not grow with the file.
+// so its memory does not grow with the file. An unknown model byte and a
+// VIC-II record without a frame VICE drew (read_drawn_frame) never refuse
+// it: model_not_known and no_drawn_frame say why, and the pictures of the
+// registers need neither.
 c64_snapshot read_c64_snapshot(const std::string& path);
 
 // The standard of the snapshot's chip: PAL when it stores no known model.
