@@ -130,10 +130,13 @@ int run_one(const std::uint8_t* data, std::size_t size) {
     const std::string rom = directory + "/chargen";
     put_file(input, rest);
     std::vector<std::string> words = {"memlens-png"};
+    const std::uint8_t kind = choice & kind_mask;
+    const bool is_snapshot = kind == snapshot_input || kind == named_snapshot_input || kind == unwritable_input;
+    const bool draws_frame = is_snapshot && (choice & lower_case_bit) != 0;
     if ((choice & no_border_bit) != 0) {
         words.push_back("--no-border");
     }
-    if ((choice & no_sprites_bit) != 0) {
+    if ((choice & no_sprites_bit) != 0 && draws_frame == false) {
         words.push_back("--no-sprites");
     }
     if ((choice & scale_bit) != 0) {
@@ -141,7 +144,7 @@ int run_one(const std::uint8_t* data, std::size_t size) {
         words.push_back("2");
     }
     if ((choice & lower_case_bit) != 0) {
-        words.push_back("--lower-case");
+        words.push_back(draws_frame ? "--drawn" : "--lower-case");
     }
     if ((choice & chargen_bit) != 0) {
         // The ROM is the first 4096 bytes of the input's rest, 0 behind it.
