@@ -11,8 +11,8 @@
 
 #include "common/character_rom.h"
 #include "common/vic_model.h"
-#include "machine/machine_state.h"
 #include "machine/memory_map.h"
+#include "machine/replay_state.h"
 #include "picture/indexed_image.h"
 
 namespace memlens {
@@ -61,6 +61,6 @@ struct frame_replay {
     vic_model model = vic_model::mos6569r3;
 };
 
-frame_replay replay_frame(const machine_state& state, const replay_roms& roms);
+frame_replay replay_frame(const replay_state& state, const replay_roms& roms);
 
 }  // namespace memlens

@@ -20,6 +20,7 @@ enum option_code : int {
     background,
     lower_case,
     drawn,
+    palette,
 };
 
 constexpr option long_options[] = {
@@ -30,6 +31,7 @@ constexpr option long_options[] = {
     {"background", required_argument, nullptr, background},
     {"lower-case", no_argument, nullptr, lower_case},
     {"drawn", no_argument, nullptr, drawn},
+    {"palette", required_argument, nullptr, palette},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -48,6 +50,10 @@ constexpr std::string_view usage =
     "  --chargen FILE    the character ROM (4096 bytes) for a snapshot without one\n"
     "  --background N    colour 0-15 behind a PETSCII screen or sprite set (default 0)\n"
     "  --lower-case      draw a PETSCII screen without its character set in lower case\n"
+    "  --palette NAME|FILE\n"
+    "                    the colours: pepto (default), colodore, vice (VICE's\n"
+    "                    screenshots, by chip model), a VICE palette file (a path\n"
+    "                    with a slash), or NAME.vpl from a VICE data folder\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -85,6 +91,9 @@ picture_options read_command_line(int argc, const char* const* argv) {
             break;
         case drawn:
             options.shows_drawn_frame = true;
+            break;
+        case palette:
+            options.palette = palette_option(optarg);
             break;
         case 'h':
             options.wants_help = true;

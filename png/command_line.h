@@ -25,6 +25,9 @@ struct picture_options {
     // The colour of 0 bits in a PETSCII screen and a sprite set.
     std::uint8_t background = 0;
     rom_half petscii_rom_half = rom_half::upper_case;
+    // A built-in palette's name, a palette to look up, or a palette file
+    // (common/palette_choice.h); never empty.
+    std::string palette = "pepto";
     bool wants_help = false;
     bool wants_version = false;
     std::string input;
@@ -33,7 +36,8 @@ struct picture_options {
 
 // Reads the options and the two file names of argv[1] to argv[argc - 1].
 // Refuses (status 2) an unknown option, an option without its value, a
-// value out of range, and a count of file names other than two, unless
+// value out of range, an empty --palette, and a count of file names other
+// than two, unless
 // --help or --version is given.
 picture_options read_command_line(int argc, const char* const* argv);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/vice_snapshot.h"
+#include "machine/frame_replay.h"
 #include "video/video_state.h"
 
 namespace memlens {
@@ -18,9 +19,14 @@ struct rip_json_fields {
     std::string mode;
     // drawn.png, the frame VICE drew, is among the files.
     bool has_drawn_frame = false;
+    // The palette's name as chosen_palette gives it; the default one's
+    // unless given.
+    std::string palette = "pepto";
     // The files written beside rip.json, in order: name and size.
     std::vector<std::pair<std::string, std::size_t>> files;
     std::vector<std::string> notes;
+    // The frame replayed from the snapshot's state; null when none was run.
+    const frame_replay* replay = nullptr;
 };
 
 // The JSON text: the keys input, machine, format, vice_version, chip (the
@@ -29,7 +35,10 @@ struct rip_json_fields {
 // pictures are drawn in), drawn_frame (whether drawn.png is written), mode,
 // addresses (bank, bitmap, screen, font as memlens's report gives them),
 // border, background ($d021-$d024), sprite_multicolor ($d025, $d026),
-// sprites (eight objects, sprite 1 first), files and notes, in this order,
+// sprites (eight objects, sprite 1 first), replay (whether the frame was
+// replayed, and why not), sprites_in_frame (every sprite image the replayed
+// frame showed; empty when none was replayed), palette, files and notes, in
+// this order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);

@@ -16,6 +16,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/sprite_sheet.h"
+#include "rip/replay_rip.h"
 #include "rip/rip_formats.h"
 #include "rip/rip_json.h"
 #include "snapshot/classic_capture.h"
@@ -67,9 +68,13 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint
 
 class rip_builder {
 public:
-    rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming)
+    rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
+                const frame_replay* replay, const chosen_palette& palette)
         : snapshot_(snapshot),
           naming_(naming),
+          replay_(replay),
+          palette_(palette),
+          colors_(palette_colors(palette, palette_model_of_byte(snapshot.chip_model))),
           rom_(rom.rom.has_value() ? &*rom.rom : nullptr),
           state_(vic_state_of(snapshot, rom_)),
           machine_(machine_state_of(snapshot)),
@@ -81,11 +86,18 @@ public:
 
     snapshot_rip build() {
         add_screen();
+        replay_rip replayed;
+        if (replay_ != nullptr) {
+            replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], colors_);
+            notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
+        }
+        add(std::move(replayed.frame));
         add_memlens_files();
         if (fetches_font(mode_)) {
             add_font();
         }
         add_current_sprites();
+        add(std::move(replayed.sprites));
         add_bank_sprites();
         std::vector<std::pair<std::string, std::size_t>> listed;
         for (const rip_file& file : rip_.files) {
@@ -95,8 +107,10 @@ public:
                                                {.input = naming_.input,
                                                 .mode = std::string(mode_name(mode_)),
                                                 .has_drawn_frame = has_drawn_frame_,
+                                                .palette = palette_.name,
                                                 .files = listed,
-                                                .notes = notes_});
+                                                .notes = notes_,
+                                                .replay = replay_});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
         rip_card& card = rip_.card;
         card.input = naming_.input;
@@ -120,6 +134,12 @@ private:
         rip_.files.push_back({std::move(name), std::move(bytes)});
     }
 
+    void add(std::optional<rip_file> file) {
+        if (file.has_value()) {
+            rip_.files.push_back(std::move(*file));
+        }
+    }
+
     // As memlens-png draws it, byte for byte.
     void add_screen() {
         if (snapshot_.model_not_known.empty() == false) {
@@ -131,7 +151,7 @@ private:
             notes_.push_back(naming_.input + ": no character ROM (" + std::string(no_rom_sources) +
                              "): the text cells that need it are drawn as blocks");
         }
-        add("screen.png", encode_png(picture.image));
+        add("screen.png", encode_png(picture.image, colors_, 1));
         add_drawn_frame(picture);
     }
 
@@ -151,7 +171,8 @@ private:
         if (instant.misses_rom == false && window_differs(drawn, instant.image, frame_)) {
             notes_.push_back(naming_.input + ": " + std::string(drawn_frame_differs_note));
         }
-        add(drawn_frame_file, encode_png(drawn_frame_picture(drawn, {.frame = frame_, .shows_border = true})));
+        add(drawn_frame_file,
+            encode_png(drawn_frame_picture(drawn, {.frame = frame_, .shows_border = true}), colors_, 1));
         has_drawn_frame_ = true;
     }
 
@@ -182,7 +203,7 @@ private:
         for (std::size_t n = 0; n < colors.background.size(); ++n) {
             colors.background[n] = snapshot_.vic_registers[background_color_register + n];
         }
-        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors)));
+        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors), colors_, 1));
     }
 
     bool is_sprite_bit(std::size_t reg, std::size_t n) const { return (snapshot_.vic_registers[reg] & (1u << n)) != 0; }
@@ -229,14 +250,15 @@ private:
             strip.push_back({.data = drawn[n],
                              .color = sprite_color(n),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
-                             .is_framed = false});
+                             .is_framed = false,
+                             .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
             notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
                              std::string(no_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors())));
+        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, 1));
     }
 
     void add_bank_sprites() {
@@ -267,7 +289,8 @@ private:
             sheet.push_back({.data = pad[block].data,
                              .color = sprite_color(model),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, model),
-                             .is_framed = is_selected[block]});
+                             .is_framed = is_selected[block],
+                             .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
             notes_.push_back(naming_.input +
@@ -275,11 +298,14 @@ private:
                              std::string(no_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
         add("bank-sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors())));
+        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, 1));
     }
 
     const c64_snapshot& snapshot_;
     const rip_naming& naming_;
+    const frame_replay* replay_;
+    const chosen_palette& palette_;
+    const c64_colors& colors_;
     const character_rom* rom_;
     vic_state state_;
     std::unique_ptr<machine_state> machine_;
@@ -293,8 +319,9 @@ private:
 
 }  // namespace
 
-snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming) {
-    return rip_builder(snapshot, rom, naming).build();
+snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
+                          const frame_replay* replay, const chosen_palette& palette) {
+    return rip_builder(snapshot, rom, naming, replay, palette).build();
 }
 
 }  // namespace memlens
