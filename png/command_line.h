@@ -18,6 +18,8 @@ constexpr std::size_t max_scale = 16;
 struct picture_options {
     bool shows_border = true;
     bool shows_sprites = true;
+    // A snapshot as the frame VICE drew, not as its registers show it.
+    bool shows_drawn_frame = false;
     std::size_t scale = 1;
     std::optional<std::string> character_rom_file;
     // The colour of 0 bits in a PETSCII screen and a sprite set.
