@@ -21,8 +21,7 @@ c64_machine::c64_machine(const machine_state& state, const replay_roms& roms, co
       vic_bus_(ram_, color_ram_, cia2_, known(roms_.character)),
       vic_(state.vic, vic_bus_),
       io_({.vic = vic_, .sid = sid_, .color_ram = color_ram_, .cia1 = cia1_, .cia2 = cia2_, .vic_bus = vic_bus_}),
-      map_(ram_,
-           {.kernal = known(roms_.kernal), .basic = known(roms_.basic), .character = known(roms_.character)},
+      map_(ram_, {.kernal = known(roms_.kernal), .basic = known(roms_.basic), .character = known(roms_.character)},
            state.port, io_),
       // VICE's records hold no constants for the unstable opcodes, so they
       // are those of the common chips.
@@ -33,7 +32,11 @@ c64_machine::c64_machine(const machine_state& state, const replay_roms& roms, co
 }
 
 step_outcome c64_machine::step() {
-    return cpu_.step(*this);
+    const std::uint64_t start = cycles_;
+    step_outcome outcome = cpu_.step(*this);
+    // The CPU counts its own accesses; the cycles it waited for BA count too.
+    outcome.cycles = static_cast<unsigned>(cycles_ - start);
+    return outcome;
 }
 
 std::uint8_t c64_machine::read(std::uint16_t address) {

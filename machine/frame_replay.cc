@@ -84,6 +84,25 @@ std::string reason_not_to_run(const machine_state& state) {
     return {};
 }
 
+// Steps the CPU until `capture` holds the frame; the reason to stop before,
+// or empty.
+std::string run_to_frame_end(c64_machine& machine, const frame_capture& capture) {
+    while (capture.has_frame() == false) {
+        if (machine.is_at_limit()) {
+            return "the VIC-II did not draw a whole frame within two frames' cycles";
+        }
+        const std::uint16_t address = machine.cpu().registers().pc;
+        const step_outcome outcome = machine.step();
+        if (outcome.kind == step_kind::jammed || machine.cpu().is_jammed()) {
+            return jam_reason(outcome.opcode, address);
+        }
+        if (const std::optional<rom_kind> missed = machine.missed_rom(); missed.has_value()) {
+            return missed_rom_reason(*missed);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 frame_replay replay_frame(const machine_state& state, const replay_roms& roms) {
@@ -103,21 +122,10 @@ frame_replay replay_frame(const machine_state& state, const replay_roms& roms) {
     const auto machine =
         std::make_unique<c64_machine>(state, roms, machine_options{.cycle_limit = cycle_limit, .watch = &capture});
     capture.watch(*machine);
-    while (capture.has_frame() == false) {
-        if (machine->is_at_limit()) {
-            replay.fallback_reason = "the VIC-II did not draw a whole frame within two frames' cycles";
-            return replay;
-        }
-        const std::uint16_t address = machine->cpu().registers().pc;
-        const step_outcome outcome = machine->step();
-        if (outcome.kind == step_kind::jammed || machine->cpu().is_jammed()) {
-            replay.fallback_reason = jam_reason(outcome.opcode, address);
-            return replay;
-        }
-        if (const std::optional<rom_kind> missed = machine->missed_rom(); missed.has_value()) {
-            replay.fallback_reason = missed_rom_reason(*missed);
-            return replay;
-        }
+    replay.fallback_reason = run_to_frame_end(*machine, capture);
+    replay.cycles = machine->cycles();
+    if (replay.fallback_reason.empty() == false) {
+        return replay;
     }
     // Drawing the cells as blocks, as the one-instant picture does, would
     // need the chip to know which fetches missed; the one-instant picture

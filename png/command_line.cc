@@ -19,6 +19,9 @@ enum option_code : int {
     character_rom_file,
     background,
     lower_case,
+    replay,
+    kernal_rom_file,
+    basic_rom_file,
 };
 
 constexpr option long_options[] = {
@@ -28,6 +31,9 @@ constexpr option long_options[] = {
     {"chargen", required_argument, nullptr, character_rom_file},
     {"background", required_argument, nullptr, background},
     {"lower-case", no_argument, nullptr, lower_case},
+    {"replay", no_argument, nullptr, replay},
+    {"kernal", required_argument, nullptr, kernal_rom_file},
+    {"basic", required_argument, nullptr, basic_rom_file},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -45,6 +51,10 @@ constexpr std::string_view usage =
     "  --chargen FILE    the character ROM (4096 bytes) for a snapshot without one\n"
     "  --background N    colour 0-15 behind a PETSCII screen or sprite set (default 0)\n"
     "  --lower-case      draw a PETSCII screen without its character set in lower case\n"
+    "  --replay          run the snapshot's machine on through one whole frame and\n"
+    "                    draw the frame it showed, raster effects and all\n"
+    "  --kernal FILE     the KERNAL ROM (8192 bytes) for --replay\n"
+    "  --basic FILE      the BASIC ROM (8192 bytes) for --replay\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -80,6 +90,15 @@ picture_options read_command_line(int argc, const char* const* argv) {
         case lower_case:
             options.petscii_rom_half = rom_half::lower_case;
             break;
+        case replay:
+            options.replays = true;
+            break;
+        case kernal_rom_file:
+            options.kernal_rom_file = optarg;
+            break;
+        case basic_rom_file:
+            options.basic_rom_file = optarg;
+            break;
         case 'h':
             options.wants_help = true;
             break;
@@ -92,6 +111,12 @@ picture_options read_command_line(int argc, const char* const* argv) {
     }
     if (options.wants_help || options.wants_version) {
         return options;
+    }
+    if (options.replays == false && (options.kernal_rom_file.has_value() || options.basic_rom_file.has_value())) {
+        refuse_usage("--kernal and --basic are the ROMs of --replay, which is not given");
+    }
+    if (options.replays && options.shows_sprites == false) {
+        refuse_usage("--no-sprites cannot take the sprites out of the frame that --replay runs");
     }
     const int names = argc - optind;
     if (names != 2) {

@@ -1,5 +1,6 @@
 #include "png/png_program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "png/command_line.h"
+#include "png/replayed_screen.h"
 
 namespace memlens {
 
@@ -37,9 +39,22 @@ struct drawn_picture {
 
 drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom) {
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
-    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
     drawn_picture drawn;
-    drawn.notes = choice.notes;
+    if (options.replays) {
+        replayed_screen replayed = replay_screen(options);
+        drawn.notes = std::move(replayed.notes);
+        if (replayed.image.has_value()) {
+            drawn.image = std::move(*replayed.image);
+            return drawn;
+        }
+    }
+    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
+    for (const std::string& note : choice.notes) {
+        // The replay's choice of ROMs may have said the same already.
+        if (std::find(drawn.notes.begin(), drawn.notes.end(), note) == drawn.notes.end()) {
+            drawn.notes.push_back(note);
+        }
+    }
     const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
     const screen_picture picture = render_screen(
         vic_state_of(*snapshot, rom), {.shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
@@ -100,13 +115,19 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.wants_help || options.wants_version) {
         return show_help_or_version(out_fd, options.wants_help, usage_text(), program_name);
     }
+    const file_kind_row* kind = kind_by_name(options.input);
+    // A file memlens wrote holds pictures, not a machine to run: the
+    // command line asks for what this input cannot give (its name alone
+    // says so), so it is refused as a wrong command line, not drawn without.
+    if (options.replays && kind != nullptr) {
+        refuse_usage("--replay runs a snapshot's machine; " + options.input + " is a file that memlens wrote");
+    }
     // Read first, so that a wrong --chargen file is refused whatever the
     // input is and whether or not it needs the ROM.
     std::optional<character_rom> given_rom;
     if (options.character_rom_file.has_value()) {
         given_rom = read_character_rom(*options.character_rom_file);
     }
-    const file_kind_row* kind = kind_by_name(options.input);
     const drawn_picture drawn =
         kind == nullptr ? draw_snapshot(options, given_rom) : draw_memlens_file(options, *kind, given_rom);
     write_output_file(options.output, encode_png(drawn.image, options.scale));
