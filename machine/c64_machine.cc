@@ -11,7 +11,7 @@ const rom* known(const std::optional<rom>& image) {
 
 }  // namespace
 
-c64_machine::c64_machine(const machine_state& state, const replay_roms& roms, const machine_options& options)
+c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, const machine_options& options)
     : options_(options),
       ram_(state.ram),
       color_ram_(state.vic.color_ram),

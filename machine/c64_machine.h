@@ -12,8 +12,8 @@
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"
 #include "machine/frame_replay.h"
-#include "machine/machine_state.h"
 #include "machine/memory_map.h"
+#include "machine/replay_state.h"
 #include "machine/sid_stub.h"
 #include "machine/vic_bank_bus.h"
 #include "machine/vic_ii.h"
@@ -52,7 +52,7 @@ public:
     // stored registers, each chip from its own state (and drives its
     // interrupt line from it). The cartridge lines are not looked at: the
     // map has no cartridge.
-    c64_machine(const machine_state& state, const replay_roms& roms, const machine_options& options);
+    c64_machine(const replay_state& state, const replay_roms& roms, const machine_options& options);
 
     c64_machine(const c64_machine&) = delete;
     c64_machine& operator=(const c64_machine&) = delete;

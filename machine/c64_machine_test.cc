@@ -20,7 +20,7 @@ using testing::quiet_machine;
 constexpr std::uint8_t nop = 0xea;
 constexpr std::uint64_t no_limit = 1'000'000;
 
-std::unique_ptr<c64_machine> machine_of(const machine_state& state) {
+std::unique_ptr<c64_machine> machine_of(const replay_state& state) {
     return std::make_unique<c64_machine>(state, replay_roms{}, machine_options{.cycle_limit = no_limit});
 }
 

@@ -73,7 +73,7 @@ std::string jam_reason(std::uint8_t opcode, std::uint16_t address) {
 }
 
 // Why the machine cannot run this state at all, or empty.
-std::string reason_not_to_run(const machine_state& state) {
+std::string reason_not_to_run(const replay_state& state) {
     if (state.is_exrom_asserted || state.is_game_asserted) {
         return "the snapshot's cartridge lines select a cartridge, which the replay does not have";
     }
@@ -105,7 +105,7 @@ std::string run_to_frame_end(c64_machine& machine, const frame_capture& capture)
 
 }  // namespace
 
-frame_replay replay_frame(const machine_state& state, const replay_roms& roms) {
+frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
     frame_replay replay;
     replay.model = state.vic.model;
     replay.fallback_reason = reason_not_to_run(state);

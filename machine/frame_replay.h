@@ -11,8 +11,8 @@
 
 #include "common/character_rom.h"
 #include "common/vic_model.h"
-#include "machine/machine_state.h"
 #include "machine/memory_map.h"
+#include "machine/replay_state.h"
 #include "picture/indexed_image.h"
 
 namespace memlens {
@@ -71,6 +71,6 @@ struct frame_replay {
 // frame, a fallback_reason) when the cartridge lines select a cartridge,
 // the CPU is or becomes jammed, a read needs a ROM that is not known, or the
 // frame fetches from the character ROM that is not known.
-frame_replay replay_frame(const machine_state& state, const replay_roms& roms);
+frame_replay replay_frame(const replay_state& state, const replay_roms& roms);
 
 }  // namespace memlens

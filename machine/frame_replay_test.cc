@@ -33,7 +33,7 @@ constexpr std::uint8_t red = 0x02;
 // The border toggles between light blue and red at lines 100 and 200: the
 // raster interrupt comes through the RAM's $fffe (the KERNAL is out), and
 // its handler flips the compare line between the two and the border colour.
-std::unique_ptr<machine_state> border_split() {
+std::unique_ptr<replay_state> border_split() {
     auto state = quiet_machine(20, 3);
     state->vic.registers[0x12] = 100;
     state->vic.raster_compare = 100;
@@ -140,7 +140,7 @@ TEST(FrameReplay, JammedSnapshotFallsBack) {
 
 // A CIA1 timer interrupt with the KERNAL banked in: its vector at $fffe is
 // in the ROM.
-std::unique_ptr<machine_state> interrupt_through_kernal() {
+std::unique_ptr<replay_state> interrupt_through_kernal() {
     auto state = quiet_machine(100, 0);
     state->port = {.data = 0x37, .direction = 0x2f, .data_read = 0x37};
     state->cia1.timer_a = 999;
@@ -194,7 +194,7 @@ TEST(FrameReplay, CartridgeLinesFallBack) {
 
 // A text screen in bank 0 with the characters at $1000 ($d018 $14, the
 // character ROM) or at $2000 ($d018 $18, RAM).
-std::unique_ptr<machine_state> text_screen(std::uint8_t d018) {
+std::unique_ptr<replay_state> text_screen(std::uint8_t d018) {
     auto state = quiet_machine(100, 0);
     state->vic.registers[0x11] = 0x1b;
     state->vic.registers[0x18] = d018;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "machine/frame_replay.h"
-#include "machine/machine_state.h"
+#include "machine/replay_state.h"
 
 namespace memlens {
 
@@ -24,6 +24,6 @@ struct replay_rom_choice {
     std::vector<std::string> notes;
 };
 
-replay_rom_choice choose_replay_roms(const machine_state& state, const replay_rom_files& files);
+replay_rom_choice choose_replay_roms(const replay_state& state, const replay_rom_files& files);
 
 }  // namespace memlens

@@ -19,7 +19,7 @@
 #include "common/regular_file.h"
 #include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
-#include "machine/machine_state.h"
+#include "machine/replay_state.h"
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/testing/decoded_png.h"
@@ -31,10 +31,10 @@ namespace {
 const std::string raster_folder = MEMLENS_RASTER_SAMPLES;
 const std::string real_folder = MEMLENS_REAL_SAMPLES;
 
-std::unique_ptr<machine_state> machine_of(const std::string& path) {
+std::unique_ptr<replay_state> machine_of(const std::string& path) {
     const regular_file file(path);
     read_snapshot_header(file);
-    machine_reading reading = read_machine_state(file);
+    replay_state_reading reading = read_replay_state(file);
     EXPECT_NE(reading.state, nullptr) << path << ": " << reading.problem;
     return std::move(reading.state);
 }

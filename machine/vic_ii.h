@@ -9,7 +9,7 @@
 
 #include "common/vic_model.h"
 #include "machine/frame_replay.h"
-#include "machine/machine_state.h"
+#include "machine/replay_state.h"
 #include "picture/indexed_image.h"
 
 namespace memlens {

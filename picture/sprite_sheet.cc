@@ -25,9 +25,13 @@ indexed_image render_sprite_sheet(std::span<const sheet_sprite> sprites, std::si
         const sheet_sprite& sprite = sprites[n];
         const std::size_t left = 1 + (n % columns) * (sprite_cell_width + 1);
         const std::size_t top = 1 + (n / columns) * (sprite_cell_height + 1);
+        const sprite_multicolors shared = sprite.own_multicolors.value_or(
+            sprite_multicolors{.multicolor_1 = colors.multicolor_1, .multicolor_2 = colors.multicolor_2});
+        const std::uint8_t multicolor_1 = shared.multicolor_1;
+        const std::uint8_t multicolor_2 = shared.multicolor_2;
         const std::array<std::uint8_t, 4> pair_colors = {
-            static_cast<std::uint8_t>(colors.background & 0x0f), static_cast<std::uint8_t>(colors.multicolor_1 & 0x0f),
-            static_cast<std::uint8_t>(sprite.color & 0x0f), static_cast<std::uint8_t>(colors.multicolor_2 & 0x0f)};
+            static_cast<std::uint8_t>(colors.background & 0x0f), static_cast<std::uint8_t>(multicolor_1 & 0x0f),
+            static_cast<std::uint8_t>(sprite.color & 0x0f), static_cast<std::uint8_t>(multicolor_2 & 0x0f)};
         for (std::size_t row = 0; row < sprite_cell_height; ++row) {
             const std::uint32_t dots = (std::uint32_t{sprite.data[row * 3]} << 16) |
                                        (std::uint32_t{sprite.data[row * 3 + 1]} << 8) | sprite.data[row * 3 + 2];

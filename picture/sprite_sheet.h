@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "picture/indexed_image.h"
@@ -22,6 +23,12 @@ struct sprite_sheet_colors {
     std::uint8_t multicolor_2 = 0;  // $d026, bit pair 11
 };
 
+// $d025 and $d026: bit pairs 01 and 11 of multicolour sprites.
+struct sprite_multicolors {
+    std::uint8_t multicolor_1 = 0;
+    std::uint8_t multicolor_2 = 0;
+};
+
 struct sheet_sprite {
     // 21 rows of 3 bytes, bit 7 of the first byte the top-left dot.
     std::span<const std::uint8_t, sprite_data_bytes> data;
@@ -30,6 +37,9 @@ struct sheet_sprite {
     bool is_multicolor = false;
     // Framed in white instead of dark grey.
     bool is_framed = false;
+    // The sprite's own $d025 and $d026, where the sprites of one sheet were
+    // shown at different times with different ones; the sheet's otherwise.
+    std::optional<sprite_multicolors> own_multicolors;
 };
 
 // The width and height of a sheet of `count` sprites, `columns` to a row.

@@ -28,8 +28,8 @@ TEST(SpriteSheet, DotsInTheirColoursInsideTheFrame) {
     data[61] = 0xff;
     data[62] = 0xff;
     const sheet_sprite sprites[] = {
-        {.data = data, .color = 0xf2, .is_multicolor = false, .is_framed = false},
-        {.data = data, .color = 0x07, .is_multicolor = true, .is_framed = true},
+        {.data = data, .color = 0xf2, .is_multicolor = false, .is_framed = false, .own_multicolors = std::nullopt},
+        {.data = data, .color = 0x07, .is_multicolor = true, .is_framed = true, .own_multicolors = std::nullopt},
     };
     const indexed_image sheet =
         render_sprite_sheet(sprites, 2, {.background = 0xf6, .multicolor_1 = 0x0a, .multicolor_2 = 0x05});
@@ -58,6 +58,28 @@ TEST(SpriteSheet, DotsInTheirColoursInsideTheFrame) {
     }
     EXPECT_EQ(sheet.at(37, 0), white);
     EXPECT_EQ(sheet.at(37, 22), white);
+}
+
+TEST(SpriteSheet, ASpriteWithItsOwnSharedColoursDrawsItsPairsInThem) {
+    // Pairs 01 10 11 00.
+    std::array<std::uint8_t, sprite_data_bytes> data{};
+    data[0] = 0x6c;
+    const sheet_sprite sprites[] = {
+        {.data = data, .color = 7, .is_multicolor = true, .is_framed = false, .own_multicolors = std::nullopt},
+        {.data = data,
+         .color = 7,
+         .is_multicolor = true,
+         .is_framed = false,
+         .own_multicolors = sprite_multicolors{.multicolor_1 = 3, .multicolor_2 = 4}},
+    };
+    const indexed_image sheet =
+        render_sprite_sheet(sprites, 2, {.background = 0, .multicolor_1 = 10, .multicolor_2 = 5});
+    const std::uint8_t sheet_row[] = {10, 10, 7, 7, 5, 5, 0, 0};
+    const std::uint8_t own_row[] = {3, 3, 7, 7, 4, 4, 0, 0};
+    for (std::size_t x = 0; x < 8; ++x) {
+        EXPECT_EQ(sheet.at(1 + x, 1), sheet_row[x]) << x;
+        EXPECT_EQ(sheet.at(26 + x, 1), own_row[x]) << x;
+    }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "common/regular_file.h"
 #include "common/vic_model.h"
 #include "machine/frame_replay.h"
-#include "machine/machine_state.h"
 #include "machine/replay_roms_choice.h"
+#include "machine/replay_state.h"
 
 namespace memlens {
 
@@ -31,7 +31,7 @@ std::string stand_in_note(const std::string& input, const std::string& reason) {
 replayed_screen replay_screen(const picture_options& options) {
     replayed_screen replayed;
     const regular_file file(options.input);
-    const machine_reading reading = read_machine_state(file);
+    const replay_state_reading reading = read_replay_state(file);
     if (reading.state == nullptr) {
         replayed.notes.push_back(stand_in_note(options.input, reading.problem));
         return replayed;

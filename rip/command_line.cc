@@ -13,12 +13,16 @@ namespace {
 
 enum option_code : int {
     chargen = 256,
+    kernal,
+    basic,
 };
 
 constexpr option long_options[] = {
     {"output", required_argument, nullptr, 'o'},
     {"jobs", required_argument, nullptr, 'j'},
     {"chargen", required_argument, nullptr, chargen},
+    {"kernal", required_argument, nullptr, kernal},
+    {"basic", required_argument, nullptr, basic},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -37,6 +41,9 @@ constexpr std::string_view usage =
     "  -o, --output DIR  where the folders and the page go (default: .)\n"
     "  -j, --jobs N      rip N snapshots at once (1-256, default: one a core)\n"
     "  --chargen FILE    the character ROM (4096 bytes) for snapshots without one\n"
+    "  --kernal FILE     the KERNAL ROM (8192 bytes) the replay runs where a\n"
+    "                    snapshot holds none\n"
+    "  --basic FILE      the BASIC ROM (8192 bytes), likewise\n"
     "  -q, --quiet       no progress line and no notes\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
@@ -75,6 +82,12 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
             break;
         case chargen:
             options.character_rom_file = optarg;
+            break;
+        case kernal:
+            options.kernal_rom_file = optarg;
+            break;
+        case basic:
+            options.basic_rom_file = optarg;
             break;
         case 'q':
             options.is_quiet = true;

@@ -19,6 +19,9 @@ struct rip_options {
     // The number of snapshots ripped at once; 0: one for every core.
     std::size_t jobs = 0;
     std::optional<std::string> character_rom_file;
+    // The ROMs the frame's replay runs with where a snapshot holds none.
+    std::optional<std::string> kernal_rom_file;
+    std::optional<std::string> basic_rom_file;
     // No progress line and no notes; refusals are still said.
     bool is_quiet = false;
     bool wants_help = false;

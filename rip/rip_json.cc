@@ -13,12 +13,44 @@ int color_of(std::uint8_t value) {
     return value & 0x0f;
 }
 
+// ordered_json keeps the keys in the order a reader of the file expects
+// them, the order they are set in.
+using json = nlohmann::ordered_json;
+
+json replay_object(const frame_replay* replay) {
+    json object;
+    object["replayed"] = replay != nullptr && replay->frame.has_value();
+    if (replay == nullptr || replay->frame.has_value()) {
+        object["fallback"] = nullptr;
+    } else {
+        object["fallback"] = replay->fallback_reason;
+    }
+    return object;
+}
+
+json sprites_in_frame(const frame_replay* replay) {
+    json sprites = json::array();
+    if (replay == nullptr || replay->frame.has_value() == false) {
+        return sprites;
+    }
+    for (const sprite_in_frame& shown : replay->sprites_in_frame) {
+        json sprite;
+        sprite["address"] = shown.address;
+        sprite["color"] = color_of(shown.color);
+        sprite["multicolor"] = shown.is_multicolor;
+        sprite["multicolors"] = {color_of(shown.multicolor_0), color_of(shown.multicolor_1)};
+        sprite["expand_x"] = shown.is_wide;
+        sprite["expand_y"] = shown.is_tall;
+        sprite["first_line"] = shown.first_line;
+        sprite["last_line"] = shown.last_line;
+        sprites.push_back(sprite);
+    }
+    return sprites;
+}
+
 }  // namespace
 
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields) {
-    // ordered_json keeps the keys in the order a reader of the file expects
-    // them, the order they are set in here.
-    using json = nlohmann::ordered_json;
     const auto& registers = snapshot.vic_registers;
     const snapshot_header& header = snapshot.header;
     json document;
@@ -64,6 +96,8 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
         sprites.push_back(sprite);
     }
     document["sprites"] = sprites;
+    document["replay"] = replay_object(fields.replay);
+    document["sprites_in_frame"] = sprites_in_frame(fields.replay);
     json files = json::array();
     for (const auto& [name, size] : fields.files) {
         files.push_back({{"name", name}, {"bytes", size}});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/vice_snapshot.h"
+#include "machine/frame_replay.h"
 #include "video/video_state.h"
 
 namespace memlens {
@@ -19,12 +20,16 @@ struct rip_json_fields {
     // The files written beside rip.json, in order: name and size.
     std::vector<std::pair<std::string, std::size_t>> files;
     std::vector<std::string> notes;
+    // The frame replayed from the snapshot's state; null when none was run.
+    const frame_replay* replay = nullptr;
 };
 
 // The JSON text: the keys input, machine, format, vice_version, mode,
 // addresses (bank, bitmap, screen, font as memlens's report gives them),
 // border, background ($d021-$d024), sprite_multicolor ($d025, $d026),
-// sprites (eight objects, sprite 1 first), files and notes, in this order,
+// sprites (eight objects, sprite 1 first), replay (whether the frame was
+// replayed, and why not), sprites_in_frame (every sprite image the replayed
+// frame showed; empty when none was replayed), files and notes, in this order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);

@@ -74,7 +74,7 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
         // On the heap: 64 KiB of RAM and more, once per worker.
         const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input.path));
         const rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
-        snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem});
+        snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem}, nullptr);
         write_rip_folder(options.output, planned.folder, rip.files, input.path);
         input_outcome outcome;
         outcome.card = std::move(rip.card);

@@ -15,6 +15,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/sprite_sheet.h"
+#include "rip/replay_rip.h"
 #include "rip/rip_formats.h"
 #include "rip/rip_json.h"
 #include "snapshot/classic_capture.h"
@@ -64,9 +65,11 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint
 
 class rip_builder {
 public:
-    rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming)
+    rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
+                const frame_replay* replay)
         : snapshot_(snapshot),
           naming_(naming),
+          replay_(replay),
           rom_(rom.rom.has_value() ? &*rom.rom : nullptr),
           state_(vic_state_of(snapshot, rom_)),
           machine_(machine_state_of(snapshot)),
@@ -77,19 +80,29 @@ public:
 
     snapshot_rip build() {
         add_screen();
+        replay_rip replayed;
+        if (replay_ != nullptr) {
+            replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register]);
+            notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
+        }
+        add(std::move(replayed.frame));
         add_memlens_files();
         if (fetches_font(mode_)) {
             add_font();
         }
         add_current_sprites();
+        add(std::move(replayed.sprites));
         add_bank_sprites();
         std::vector<std::pair<std::string, std::size_t>> listed;
         for (const rip_file& file : rip_.files) {
             listed.emplace_back(file.name, file.bytes.size());
         }
-        const std::string json = rip_json_text(
-            snapshot_, video_,
-            {.input = naming_.input, .mode = std::string(mode_name(mode_)), .files = listed, .notes = notes_});
+        const std::string json = rip_json_text(snapshot_, video_,
+                                               {.input = naming_.input,
+                                                .mode = std::string(mode_name(mode_)),
+                                                .files = listed,
+                                                .notes = notes_,
+                                                .replay = replay_});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
         rip_card& card = rip_.card;
         card.input = naming_.input;
@@ -109,6 +122,12 @@ public:
 private:
     void add(std::string name, std::vector<std::uint8_t> bytes) {
         rip_.files.push_back({std::move(name), std::move(bytes)});
+    }
+
+    void add(std::optional<rip_file> file) {
+        if (file.has_value()) {
+            rip_.files.push_back(std::move(*file));
+        }
     }
 
     // As memlens-png draws it, byte for byte.
@@ -195,7 +214,8 @@ private:
             strip.push_back({.data = drawn[n],
                              .color = sprite_color(n),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
-                             .is_framed = false});
+                             .is_framed = false,
+                             .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
             notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
@@ -233,7 +253,8 @@ private:
             sheet.push_back({.data = pad[block].data,
                              .color = sprite_color(model),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, model),
-                             .is_framed = is_selected[block]});
+                             .is_framed = is_selected[block],
+                             .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
             notes_.push_back(naming_.input +
@@ -246,6 +267,7 @@ private:
 
     const c64_snapshot& snapshot_;
     const rip_naming& naming_;
+    const frame_replay* replay_;
     const character_rom* rom_;
     vic_state state_;
     std::unique_ptr<machine_state> machine_;
@@ -257,8 +279,9 @@ private:
 
 }  // namespace
 
-snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming) {
-    return rip_builder(snapshot, rom, naming).build();
+snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
+                          const frame_replay* replay) {
+    return rip_builder(snapshot, rom, naming, replay).build();
 }
 
 }  // namespace memlens

@@ -10,14 +10,11 @@
 
 #include "common/character_rom_search.h"
 #include "common/vice_snapshot.h"
+#include "machine/frame_replay.h"
 #include "rip/page/page.h"
+#include "rip/rip_file.h"
 
 namespace memlens {
-
-struct rip_file {
-    std::string name;
-    std::vector<std::uint8_t> bytes;
-};
 
 struct rip_naming {
     // The input's path as the user gave it, or as it was found in a folder.
@@ -28,9 +25,11 @@ struct rip_naming {
 };
 
 struct snapshot_rip {
-    // In the order they are written and listed: screen.png, memlens's image
+    // In the order they are written and listed: screen.png, replay.png
+    // (when the frame was replayed), memlens's image
     // file and sprite set, font.64c and font.png (when the mode fetches a
     // font and the font is known), sprites.spd, sprites.png,
+    // sprites-in-frame.png (when the replayed frame showed a sprite),
     // bank-sprites.spd, bank-sprites.png, and rip.json last.
     std::vector<rip_file> files;
     // Ripped, with the mode, addresses, file names and notes; the folder is
@@ -41,7 +40,10 @@ struct snapshot_rip {
 // The files of `snapshot`, drawn with `rom`'s ROM (its notes become the
 // first notes). A ROM that is needed and missing costs the files or blocks
 // that need it, each with a note, never the rip.
-snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming);
+// `replay` is the frame replayed from the snapshot's state (replay_frame),
+// or null when none was run.
+snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
+                          const frame_replay* replay);
 
 // The name of the JSON file, which the folder's owner test looks for.
 constexpr const char* rip_json_name = "rip.json";

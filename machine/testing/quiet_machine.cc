@@ -2,8 +2,8 @@
 
 namespace memlens::testing {
 
-std::unique_ptr<machine_state> quiet_machine(unsigned line, unsigned cycle) {
-    auto state = std::make_unique<machine_state>();
+std::unique_ptr<replay_state> quiet_machine(unsigned line, unsigned cycle) {
+    auto state = std::make_unique<replay_state>();
     state->machine = "C64SC";
     state->cpu.registers = {.a = 0, .x = 0, .y = 0, .sp = 0xff, .pc = 0x0800, .p = cpu_flag::unused};
     state->port = {.data = 0x35, .direction = 0x2f, .data_read = 0x35};
@@ -23,7 +23,7 @@ std::unique_ptr<machine_state> quiet_machine(unsigned line, unsigned cycle) {
     return state;
 }
 
-void put_bytes(machine_state& state, std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
+void put_bytes(replay_state& state, std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
     std::size_t at = address;
     for (const std::uint8_t byte : bytes) {
         state.ram[at & 0xffff] = byte;
@@ -31,7 +31,7 @@ void put_bytes(machine_state& state, std::uint16_t address, std::initializer_lis
     }
 }
 
-void put_vector(machine_state& state, std::uint16_t address, std::uint16_t target) {
+void put_vector(replay_state& state, std::uint16_t address, std::uint16_t target) {
     put_bytes(state, address, {static_cast<std::uint8_t>(target & 0xff), static_cast<std::uint8_t>(target >> 8)});
 }
 

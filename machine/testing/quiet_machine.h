@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "machine/machine_state.h"
+#include "machine/replay_state.h"
 
 namespace memlens::testing {
 
@@ -17,13 +17,13 @@ namespace memlens::testing {
 // lines), border light blue, background blue; both CIAs' timers stopped and
 // no interrupt enabled anywhere; the CPU at $0800 with I clear and SP $ff.
 // On the heap: it holds 64 KiB of RAM.
-std::unique_ptr<machine_state> quiet_machine(unsigned line = 0, unsigned cycle = 0);
+std::unique_ptr<replay_state> quiet_machine(unsigned line = 0, unsigned cycle = 0);
 
 // Puts `bytes` into the RAM from `address` on.
-void put_bytes(machine_state& state, std::uint16_t address, std::initializer_list<std::uint8_t> bytes);
+void put_bytes(replay_state& state, std::uint16_t address, std::initializer_list<std::uint8_t> bytes);
 
 // Puts `target` low byte first at `address` (a vector such as $fffe).
-void put_vector(machine_state& state, std::uint16_t address, std::uint16_t target);
+void put_vector(replay_state& state, std::uint16_t address, std::uint16_t target);
 
 // The frame row on which raster line `line` of a PAL frame is drawn.
 constexpr std::size_t pal_frame_row(unsigned line) {

@@ -161,7 +161,7 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
     }
     const std::vector<std::uint8_t> json = file_bytes(folder + "/rip.json");
     EXPECT_EQ(std::string(json.begin(), json.end()),
-              reference::expected_rip_json(machine, header_of(row.layout), input, listed, {}));
+              reference::expected_rip_json(machine, header_of(row.layout), input, listed, {}, {}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RippedFiles, ::testing::ValuesIn(cases),

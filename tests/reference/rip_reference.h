@@ -65,9 +65,15 @@ struct rip_header {
     std::optional<std::string> vice_version;  // "3.6.1 r0"
 };
 
+// What rip.json says of the replayed frame: no frame and why (empty: no
+// replay was run), and no sprites shown.
+struct rip_replay_outcome {
+    std::string fallback;
+};
+
 // rip.json's text: indented by two, a line end at its end.
 std::string expected_rip_json(const rip_machine& machine, const rip_header& header, const std::string& input,
                               const std::vector<std::pair<std::string, std::size_t>>& files,
-                              const std::vector<std::string>& notes);
+                              const std::vector<std::string>& notes, const rip_replay_outcome& replay);
 
 }  // namespace memlens::reference

@@ -1,7 +1,8 @@
-// What a VICE snapshot holds of a C64 that runs: the CPU, its port and the
-// RAM, both CIAs, the VIC-II's registers and counters, the colour RAM and
-// the ROMs when saved, at the layouts of x64 and x64sc from VICE 2.3 to
-// today's trunk.
+// What a VICE snapshot holds of a C64 that runs, for a replay to start
+// from: the CPU, its port and the RAM, both CIAs, the VIC-II's registers
+// and counters, the colour RAM and the ROMs when saved, at the layouts of
+// x64 and x64sc from VICE 2.3 to today's trunk. (memlens's own capture,
+// machine_state, is a different and smaller thing.)
 #pragma once
 
 #include <array>
@@ -67,7 +68,7 @@ struct vic_chip_state {
     std::array<sprite_counters, 8> sprites{};
 };
 
-struct machine_state {
+struct replay_state {
     // "C64" (x64) or "C64SC" (x64sc).
     std::string machine;
     cpu_record_state cpu;
@@ -85,15 +86,15 @@ struct machine_state {
     std::optional<character_rom> character;
 };
 
-struct machine_reading {
+struct replay_state_reading {
     // Engaged when every record the machine needs was read.
-    std::unique_ptr<machine_state> state;
+    std::unique_ptr<replay_state> state;
     // Otherwise why not, as a sentence: which record is missing, or has a
     // version or size whose layout is not known.
     std::string problem;
 };
 
 // Reads `file`, whose header read_snapshot_header accepts.
-machine_reading read_machine_state(const regular_file& file);
+replay_state_reading read_replay_state(const regular_file& file);
 
 }  // namespace memlens

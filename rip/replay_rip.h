@@ -1,0 +1,31 @@
+// What a rip adds of the replayed frame: replay.png, the strip of every
+// sprite image the frame showed, and the sentences about the replay. Pure,
+// like the rest of a snapshot's rip.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/frame_replay.h"
+#include "rip/rip_file.h"
+
+namespace memlens {
+
+// The strip holds this many sprites to a row, as the bank's sheet does.
+constexpr std::size_t sprites_in_frame_columns = 16;
+
+struct replay_rip {
+    // replay.png, when the frame was replayed.
+    std::optional<rip_file> frame;
+    // sprites-in-frame.png, when the replayed frame showed a sprite.
+    std::optional<rip_file> sprites;
+    // The replay's notes, then why it fell back, each naming `input`.
+    std::vector<std::string> notes;
+};
+
+// `background` is $d021 as the snapshot holds it, behind the strip's cells.
+replay_rip rip_replay(const frame_replay& replay, const std::string& input, std::uint8_t background);
+
+}  // namespace memlens
