@@ -215,8 +215,35 @@ TEST(RealSamples, SteadyScreensEqualTheFrameViceHadDrawn) {
     }
 }
 
-// Where the KERNAL's cursor stands on the one-instant picture: the cell at
-// PNT ($d1/$d2) + PNTR ($d3) of a screen at `screen`, as a box of the frame.
+// The rows of `image` around its display window: `above` rows over the
+// window's first, down to `below` rows from it.
+indexed_image rows_around_window(const indexed_image& image, std::size_t above, std::size_t below) {
+    const visible_frame place = image.height == visible_frame_of(video_standard::ntsc).height
+                                    ? visible_frame_of(video_standard::ntsc)
+                                    : visible_frame_of(video_standard::pal);
+    indexed_image rows(image.width, above + below);
+    for (std::size_t y = 0; y < rows.height; ++y) {
+        for (std::size_t x = 0; x < rows.width; ++x) {
+            rows.at(x, y) = image.at(x, place.window_top - above + y);
+        }
+    }
+    return rows;
+}
+
+// How two frames differ where both show the screen: their display windows
+// laid on each other, over the rows that the shorter NTSC frame holds (a
+// PAL and an NTSC frame have the same columns); the box counts rows from
+// the first of those.
+constexpr std::size_t rows_above_window = 23;
+constexpr std::size_t rows_from_window = 224;
+
+difference window_difference(const indexed_image& a, const indexed_image& b) {
+    return difference_of(rows_around_window(a, rows_above_window, rows_from_window),
+                         rows_around_window(b, rows_above_window, rows_from_window));
+}
+
+// Where the KERNAL's cursor stands: the cell at PNT ($d1/$d2) + PNTR ($d3)
+// of the screen, as a box in window_difference's rows.
 struct cell_box {
     std::size_t left = 0;
     std::size_t top = 0;
@@ -234,7 +261,7 @@ cell_box cursor_cell(const c64_snapshot& snapshot) {
     const std::size_t screen = bank + std::size_t{(snapshot.vic_registers[0x18] >> 4) & 0x0fu} * 0x0400;
     const std::size_t cell = (std::size_t{line} + snapshot.ram[0xd3] - screen) % 1024;
     const std::size_t left = window_left + (cell % 40) * 8;
-    const std::size_t top = window_top + (cell / 40) * 8;
+    const std::size_t top = rows_above_window + (cell / 40) * 8;
     return {.left = left, .top = top, .right = left + 7, .bottom = top + 7};
 }
 
@@ -285,7 +312,7 @@ TEST(RealSamples, EveryC64SnapshotReplaysAndStillScreensMatchTheirInstant) {
         ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
         const character_rom* rom = roms.character.has_value() ? &*roms.character : nullptr;
         const indexed_image instant = render_screen(vic_state_of(*snapshot, rom), {}).image;
-        const difference d = difference_of(*replay.frame, instant);
+        const difference d = window_difference(*replay.frame, instant);
         std::cout << name << ": replayed in " << replay.cycles << " cycles against the instant: " << d << "\n";
         if (std::find(std::begin(still_screens), std::end(still_screens), name) != std::end(still_screens)) {
             EXPECT_TRUE(cursor_cell(*snapshot).holds(d)) << d;
