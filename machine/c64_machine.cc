@@ -25,9 +25,14 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
            state.port, io_),
       // VICE's records hold no constants for the unstable opcodes, so they
       // are those of the common chips.
-      cpu_(state.cpu.registers, unstable_opcode_constants{}) {
+      cpu_(state.cpu.registers, unstable_opcode_constants{}),
+      holds_back_nmi_(cia2_.is_interrupt_asserted()) {
     // The pending interrupts are not in the snapshot; each chip asserts its
     // line again from its latch and mask, as it did at the snapshot's instant.
+    // The IRQ is a level, so an asserted one is simply due. The NMI counts
+    // on its edge, which the CPU saw before the instant (a handler that has
+    // not yet read $dd0d is running, or has run): a fresh edge now would
+    // enter the handler a second time.
     drive_interrupt_lines();
 }
 
@@ -66,7 +71,11 @@ void c64_machine::end_cycle() {
 
 void c64_machine::drive_interrupt_lines() {
     cpu_.set_irq_line(vic_.is_irq_asserted() || cia1_.is_interrupt_asserted());
-    cpu_.set_nmi_line(cia2_.is_interrupt_asserted());
+    const bool is_nmi_asserted = cia2_.is_interrupt_asserted();
+    if (is_nmi_asserted == false) {
+        holds_back_nmi_ = false;
+    }
+    cpu_.set_nmi_line(is_nmi_asserted && holds_back_nmi_ == false);
 }
 
 }  // namespace memlens

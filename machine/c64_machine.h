@@ -50,8 +50,9 @@ class c64_machine final : private cpu_bus {
 public:
     // Copies the RAM, the colour RAM and `roms`; the CPU starts from the
     // stored registers, each chip from its own state (and drives its
-    // interrupt line from it). The cartridge lines are not looked at: the
-    // map has no cartridge.
+    // interrupt line from it: an IRQ asserted at the snapshot's instant is
+    // due at once if I is clear, an NMI asserted then is taken as served).
+    // The cartridge lines are not looked at: the map has no cartridge.
     c64_machine(const replay_state& state, const replay_roms& roms, const machine_options& options);
 
     c64_machine(const c64_machine&) = delete;
@@ -94,6 +95,9 @@ private:
     memory_map map_;
     cpu_6510 cpu_;
     std::uint64_t cycles_ = 0;
+    // CIA2's NMI as it stood at the snapshot: its edge was the CPU's before
+    // the instant, so it counts again only once the line has gone clear.
+    bool holds_back_nmi_ = false;
 };
 
 }  // namespace memlens

@@ -140,5 +140,47 @@ TEST(C64Machine, InterruptDisabledKeepsTheHandlerOut) {
     EXPECT_TRUE(machine->cpu().registers().pc >= 0x0800 && machine->cpu().registers().pc <= 0x0802);
 }
 
+// A handler at $c000 through the RAM's NMI vector that counts in $02 and,
+// when `acknowledges`, reads $dd0d.
+void put_nmi_handler(replay_state& state, bool acknowledges) {
+    put_vector(state, 0xfffa, 0xc000);
+    if (acknowledges) {
+        put_bytes(state, 0xc000, {0xe6, 0x02, 0xad, 0x0d, 0xdd, 0x40});  // INC $02; LDA $dd0d; RTI
+    } else {
+        put_bytes(state, 0xc000, {0xe6, 0x02, 0x40});  // INC $02; RTI
+    }
+}
+
+TEST(C64Machine, NmiAssertedAtTheInstantIsNotTakenAgain) {
+    // CIA2's timer A flag and mask stand at the snapshot: its NMI was taken
+    // before, and the handler has not read $dd0d.
+    const auto state = quiet_machine(0, 0);
+    state->cia2.interrupt_flags = 0x81;
+    state->cia2.interrupt_mask = 0x01;
+    state->cia2.is_interrupt_asserted = true;
+    put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});
+    put_nmi_handler(*state, false);
+    const auto machine = machine_of(*state);
+    while (machine->cycles() < 1000) {
+        EXPECT_EQ(machine->step().kind, step_kind::instruction);
+    }
+    EXPECT_EQ(machine->ram()[0x02], 0u);
+}
+
+TEST(C64Machine, CiaTwoTimerNmiReachesItsHandler) {
+    const auto state = quiet_machine(0, 0);
+    state->cia2.timer_a = 999;
+    state->cia2.latch_a = 999;
+    state->cia2.control_a = 0x01;
+    state->cia2.interrupt_mask = 0x01;
+    put_bytes(*state, 0x0800, {0x78, 0x4c, 0x01, 0x08});  // SEI; JMP $0801: an NMI ignores I
+    put_nmi_handler(*state, true);
+    const auto machine = machine_of(*state);
+    while (machine->cycles() < 5500) {
+        machine->step();
+    }
+    EXPECT_EQ(machine->ram()[0x02], 5u);
+}
+
 }  // namespace
 }  // namespace memlens
