@@ -41,8 +41,10 @@ struct machine_options {
 // CIA2's, then the interrupt lines as the chips now drive them (IRQ: the
 // VIC-II or CIA1; NMI: CIA2). The access comes first because it is the
 // CPU's half of the very cycle the chips then run: a register written in
-// this access is in the chip when it draws that cycle's pixels, and the
-// write is kept with that cycle's raster position. Before a read, every
+// this access has reached the chip before it runs that cycle (which then
+// applies it as its own pipeline does: a colour from the next 8 pixels),
+// and the write is kept with that cycle's raster position. Before a read,
+// every
 // cycle whose BA the VIC-II holds low passes without the CPU (the 6510 stops
 // at its first read and lets its writes go on, so up to three writes slip
 // through the lead-in of a bad line).
