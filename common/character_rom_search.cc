@@ -17,10 +17,6 @@ constexpr const char* system_folders[] = {
     "/usr/local/share/vice/C64",
     "/usr/local/lib/vice/C64",
 };
-// The name VICE gives the file, and the name of the chip's part number
-// under which some distributions install it.
-constexpr const char* rom_names[] = {"chargen", "chargen-901225-01.bin"};
-
 }  // namespace
 
 std::vector<std::string> vice_rom_folders(const char* xdg_data_home, const char* home) {
@@ -35,35 +31,46 @@ std::vector<std::string> vice_rom_folders(const char* xdg_data_home, const char*
     return folders;
 }
 
-std::vector<std::string> character_rom_candidates(const std::vector<std::string>& folders) {
+std::vector<std::string> rom_candidates(const std::vector<std::string>& folders, const vice_rom_names& names) {
     std::vector<std::string> candidates;
     for (const std::string& folder : folders) {
-        for (const char* name : rom_names) {
-            candidates.push_back(folder + "/" + name);
-        }
+        candidates.push_back(folder + "/" + names.short_name);
+        candidates.push_back(folder + "/" + names.part_name);
     }
     return candidates;
 }
 
-std::optional<std::string> find_vice_character_rom() {
+std::optional<std::string> find_vice_rom(const vice_rom_names& names, std::uint64_t size) {
     const std::vector<std::string> candidates =
-        character_rom_candidates(vice_rom_folders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+        rom_candidates(vice_rom_folders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")), names);
     for (const std::string& candidate : candidates) {
-        if (is_readable_file_of_size(candidate, character_rom_size)) {
+        if (is_readable_file_of_size(candidate, size)) {
             return candidate;
         }
     }
     return std::nullopt;
 }
 
-character_rom read_character_rom(const std::string& path) {
-    const small_file file = read_small_file(path, character_rom_size);
-    if (file.size != character_rom_size) {
-        refuse(path, "a character ROM has " + std::to_string(character_rom_size) + " bytes, this file has " +
+void read_rom_file(const std::string& path, const std::string& rom_name, std::span<std::uint8_t> into) {
+    const small_file file = read_small_file(path, into.size());
+    if (file.size != into.size()) {
+        refuse(path, "a " + rom_name + " has " + std::to_string(into.size()) + " bytes, this file has " +
                          std::to_string(file.size));
     }
+    std::copy(file.bytes.begin(), file.bytes.end(), into.begin());
+}
+
+std::vector<std::string> character_rom_candidates(const std::vector<std::string>& folders) {
+    return rom_candidates(folders, character_rom_names);
+}
+
+std::optional<std::string> find_vice_character_rom() {
+    return find_vice_rom(character_rom_names, character_rom_size);
+}
+
+character_rom read_character_rom(const std::string& path) {
     character_rom rom{};
-    std::copy(file.bytes.begin(), file.bytes.end(), rom.begin());
+    read_rom_file(path, "character ROM", rom);
     return rom;
 }
 

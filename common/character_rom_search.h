@@ -1,9 +1,12 @@
-// Where the picture programs find the C64 character ROM when a snapshot
-// holds none: a file the user names, or the data folder of a VICE
-// installation; and which one a snapshot's pictures are drawn with.
+// Where the programs find the C64's ROMs when a snapshot holds none: a
+// file the user names, or the data folder of a VICE installation, searched
+// alike for every ROM; and which character ROM a snapshot's pictures are
+// drawn with.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,29 @@ namespace memlens {
 // /usr/lib/vice/C64, /usr/local/share/vice/C64, /usr/local/lib/vice/C64.
 // Either argument may be null (the variable is not set).
 std::vector<std::string> vice_rom_folders(const char* xdg_data_home, const char* home);
+
+// The names under which VICE's data folders hold one ROM: the short name
+// that VICE gives the file, then the one of the chip's part number under
+// which some distributions install it. Every ROM is searched in this order.
+struct vice_rom_names {
+    const char* short_name;
+    const char* part_name;
+};
+inline constexpr vice_rom_names character_rom_names{"chargen", "chargen-901225-01.bin"};
+
+// Every file that may hold the ROM of `names`: in each folder, the short
+// name, then the part name.
+std::vector<std::string> rom_candidates(const std::vector<std::string>& folders, const vice_rom_names& names);
+
+// The first candidate of the folders that this process's XDG_DATA_HOME and
+// HOME name that is a readable regular file of exactly `size` bytes, or
+// nothing. Never refuses: an unreadable candidate is passed over.
+std::optional<std::string> find_vice_rom(const vice_rom_names& names, std::uint64_t size);
+
+// The `size` bytes of the ROM file at `path` into `into` (which holds
+// `size`); refuses a file of any other size, naming `path` and saying that
+// "a `rom_name` has `size` bytes".
+void read_rom_file(const std::string& path, const std::string& rom_name, std::span<std::uint8_t> into);
 
 // Every file that may hold the character ROM: in each folder, "chargen",
 // then "chargen-901225-01.bin".

@@ -50,5 +50,11 @@ TEST(RomSearch, EachFolderIsAskedForBothNames) {
         (std::vector<std::string>{"/a/chargen", "/a/chargen-901225-01.bin", "/b/chargen", "/b/chargen-901225-01.bin"}));
 }
 
+TEST(RomSearch, EveryRomIsAskedForInTheSameOrder) {
+    const vice_rom_names kernal{"kernal", "kernal-901227-03.bin"};
+    EXPECT_EQ(rom_candidates({"/a", "/b"}, kernal), (std::vector<std::string>{"/a/kernal", "/a/kernal-901227-03.bin",
+                                                                              "/b/kernal", "/b/kernal-901227-03.bin"}));
+}
+
 }  // namespace
 }  // namespace memlens

@@ -29,6 +29,14 @@ std::size_t whole_number_option(std::string_view option_name, const char* text, 
     return number;
 }
 
+std::string palette_option(const char* text) {
+    const std::string value(text);
+    if (value.empty()) {
+        refuse_usage("--palette needs a palette's name or a palette file");
+    }
+    return value;
+}
+
 void refuse_option(const std::vector<char*>& arguments, int argc, std::span<const option> options) {
     // optind has passed the argument that getopt_long refused; optopt holds
     // the code of a known option whose value was missing or not wanted, 0

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,10 @@ std::vector<char*> getopt_arguments(int argc, const char* const* argv);
 // The value of `option_name` as a whole number from `low` to `high`;
 // refuses (usage) any other text.
 std::size_t whole_number_option(std::string_view option_name, const char* text, std::size_t low, std::size_t high);
+
+// The value of --palette (a palette's name or a file); refuses (usage) an
+// empty one, which names neither.
+std::string palette_option(const char* text);
 
 // Refuses (usage) the option that getopt_long has just refused, by what
 // optind and optopt say of it: a known option (one of `options`) given a

@@ -4,7 +4,7 @@
 
 namespace memlens {
 
-const std::array<rgb_color, c64_color_count> c64_palette = {{
+const c64_colors c64_palette = {{
     {0x00, 0x00, 0x00},  // 0 black
     {0xff, 0xff, 0xff},  // 1 white
     {0x68, 0x37, 0x2b},  // 2 red

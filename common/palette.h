@@ -18,8 +18,13 @@ struct rgb_color {
 
 constexpr std::size_t c64_color_count = 16;
 
-// The colours by their C64 number (0 black, 1 white, ... 15 light grey).
-extern const std::array<rgb_color, c64_color_count> c64_palette;
+// A palette: the colours by their C64 number (0 black, 1 white, ... 15
+// light grey).
+using c64_colors = std::array<rgb_color, c64_color_count>;
+
+// The "Pepto" palette, which the pictures take unless the user chooses
+// another (common/palette_choice.h).
+extern const c64_colors c64_palette;
 
 // The published name of the measurement that c64_palette holds.
 extern const std::string_view c64_palette_name;

@@ -8,11 +8,13 @@ namespace memlens {
 
 // Sprite n's X position is register 2n, its Y position 2n + 1.
 constexpr std::size_t sprite_x_msb_register = 0x10;         // $d010, bit n: X bit 8 of sprite n
-constexpr std::size_t control_1_register = 0x11;            // $d011
+constexpr std::size_t control_1_register = 0x11;            // $d011, bit 7: bit 8 of the raster and its compare line
+constexpr std::size_t raster_register = 0x12;               // $d012, the raster compare line's bits 0-7
 constexpr std::size_t sprite_enable_register = 0x15;        // $d015
 constexpr std::size_t control_2_register = 0x16;            // $d016
 constexpr std::size_t sprite_y_expand_register = 0x17;      // $d017
 constexpr std::size_t memory_pointers_register = 0x18;      // $d018
+constexpr std::size_t interrupt_enable_register = 0x1a;     // $d01a, bits 0-3
 constexpr std::size_t sprite_priority_register = 0x1b;      // $d01b, set: behind the foreground
 constexpr std::size_t sprite_multicolor_register = 0x1c;    // $d01c
 constexpr std::size_t sprite_x_expand_register = 0x1d;      // $d01d

@@ -2,6 +2,30 @@
 // clock and the interrupt control, moved on one Φ2 cycle at a time. CIA1
 // drives the CPU's IRQ line and reads the keyboard; CIA2 drives NMI and
 // selects the VIC-II's bank on port A.
+//
+// A cycle is the reads and writes made in it followed by one tick(); a read
+// sees the chip as the previous tick left it. The timers keep the chip's
+// delays that a program can time:
+// - a count reaches the counter two ticks after it was let in: a timer
+//   started by a write counts first in the tick of the second cycle after
+//   the write, and a stopped one still counts in the two ticks after the
+//   write that stopped it; timer B, counting timer A's underflows, counts
+//   two ticks after each;
+// - a load (force load, the high latch byte written to a stopped timer)
+//   reaches the counter in the tick of the write's cycle, in place of a
+//   count;
+// - a timer whose counter is 0 when a count arrives underflows: it reloads
+//   from the latch (so a continuous timer's period is latch + 1 cycles),
+//   sets its flag in the same tick, and in one-shot mode stops at once;
+// - the interrupt line asserts one tick after the tick that set an enabled
+//   flag (or after the write of the mask that enabled a set flag); a mask
+//   write that disables the flags first cancels it, but a line that has
+//   asserted stays so until the ICR is read, however the mask changes.
+// The time-of-day clock stands still (it moves at 1/10 s, far slower than
+// the frame this chip is run for); its registers read and write the time,
+// or the alarm with CRB bit 7, and a write that makes them equal sets the
+// alarm flag. The serial register keeps what is written; nothing shifts.
+// The timers' outputs on PB6 and PB7 are not driven.
 #pragma once
 
 #include <array>
@@ -37,6 +61,12 @@ struct cia_state {
 
 class cia_6526 {
 public:
+    // Resumes `start`. A nonzero timer state word says which counts are
+    // already on their way (its last two count stages, 0x040 and 0x800) and
+    // whether a load is (0x080, 0x200); a zero one is read as a timer that
+    // has run, or stood, as its control register says for a long time. An
+    // enabled flag set while the line was not yet asserted asserts it after
+    // the first tick.
     explicit cia_6526(const cia_state& start);
 
     // Register 0-15 (the chip sees only the low four address bits). A read
@@ -64,7 +94,48 @@ public:
     void set_port_b_input(std::uint8_t levels);
 
 private:
-    // The implementation's state.
+    // One of the two interval timers.
+    struct interval_timer {
+        std::uint16_t counter = 0;
+        std::uint16_t latch = 0;
+        // CRA or CRB, the force-load strobe never kept.
+        std::uint8_t control = 0;
+        // Counts on their way to the counter: bit 0 let in by the last
+        // tick, bit 1 by the one before, which the next tick applies.
+        std::uint8_t counts_in_flight = 0;
+        bool is_load_due = false;
+    };
+
+    // Moves `timer` on one tick; `is_count_input` says whether its source
+    // (Φ2, or timer A's underflow) gave a count in this tick. Returns
+    // whether the timer underflowed.
+    static bool tick_timer(interval_timer& timer, bool is_count_input);
+    static interval_timer timer_of(std::uint16_t counter, std::uint16_t latch, std::uint8_t control,
+                                   std::uint16_t state_word, bool counts_phi2);
+    static void write_control(interval_timer& timer, std::uint8_t value);
+    static void write_latch_high(interval_timer& timer, std::uint8_t value);
+    // Sets the ICR flag bits `flags`; an enabled one asserts the line after
+    // the next tick.
+    void set_flags(std::uint8_t flags);
+    void write_time_of_day(std::uint8_t index, std::uint8_t value);
+    std::uint8_t interrupt_control_value() const;
+
+    interval_timer timer_a_;
+    interval_timer timer_b_;
+    std::uint8_t port_a_ = 0;
+    std::uint8_t port_b_ = 0;
+    std::uint8_t direction_a_ = 0;
+    std::uint8_t direction_b_ = 0;
+    std::uint8_t input_a_ = 0xff;
+    std::uint8_t input_b_ = 0xff;
+    std::uint8_t interrupt_mask_ = 0;
+    std::uint8_t interrupt_flags_ = 0;
+    // An enabled flag was set; the next tick asserts the line.
+    bool is_interrupt_due_ = false;
+    bool is_interrupt_asserted_ = false;
+    std::array<std::uint8_t, 4> time_of_day_{};
+    std::array<std::uint8_t, 4> alarm_{};
+    std::uint8_t serial_data_ = 0;
 };
 
 }  // namespace memlens

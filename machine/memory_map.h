@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -51,8 +52,14 @@ public:
     memory_map(std::array<std::uint8_t, c64_ram_size>& ram, const rom_images& roms, const cpu_port_state& port,
                io_space& io);
 
+    // $00 reads the direction, $01 the port's pins: an output bit its data,
+    // an input bit LORAM, HIRAM or CHAREN 1 (the pull-ups), any other as the
+    // snapshot's read of $01 found it (the fade of bits 6 and 7 takes far
+    // longer than a frame).
     std::uint8_t read(std::uint16_t address);
-    // Under a ROM the write reaches the RAM; in the I/O area the chips.
+    // Under a ROM the write reaches the RAM; in the I/O area the chips. A
+    // write to $00 or $01 sets the port and reaches the RAM underneath too,
+    // which the VIC-II sees.
     void write(std::uint16_t address, std::uint8_t value);
 
     // LORAM, HIRAM and CHAREN as the pins stand (an input bit reads 1).
@@ -63,7 +70,19 @@ public:
     std::optional<rom_kind> missed_rom() const;
 
 private:
-    // The implementation's state.
+    // The byte at `offset` of the ROM `bytes` of `kind`; with no bytes, 0
+    // and the miss recorded.
+    std::uint8_t read_rom(const std::uint8_t* bytes, rom_kind kind, std::size_t offset);
+
+    std::array<std::uint8_t, c64_ram_size>& ram_;
+    rom_images roms_;
+    io_space& io_;
+    std::uint8_t port_data_;
+    std::uint8_t port_direction_;
+    // What the port's input bits read: LORAM, HIRAM and CHAREN pulled up,
+    // the others as the snapshot read them.
+    std::uint8_t port_inputs_;
+    std::optional<rom_kind> missed_rom_;
 };
 
 }  // namespace memlens

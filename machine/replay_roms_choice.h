@@ -24,6 +24,14 @@ struct replay_rom_choice {
     std::vector<std::string> notes;
 };
 
+// For each ROM alone: the snapshot's own, else the named file, else the
+// first file of VICE's data folders (vice_rom_folders) named "kernal" or
+// "kernal-901227-03.bin", "basic" or "basic-901226-01.bin", "chargen" or
+// "chargen-901225-01.bin" that has the ROM's size, else none. A named file
+// is read in any case, and refused (a refusal naming it) when it cannot be
+// read or is not 8192 bytes (KERNAL, BASIC) or 4096 (character ROM); when
+// the snapshot's own wins over it, a note says so: "run with the
+// snapshot's own KERNAL ROM, not with FILE".
 replay_rom_choice choose_replay_roms(const replay_state& state, const replay_rom_files& files);
 
 }  // namespace memlens

@@ -43,7 +43,11 @@ struct sprite_counters {
 
 struct vic_chip_state {
     // x64sc stores it; x64's follows from which frame timing puts the clock
-    // at the stored raster position.
+    // at the stored raster position: (63, 312) is read as the 6569,
+    // (65, 263) as the 6567 and (64, 262) as the 6567R56A. A position that
+    // more than one timing fits (line 0 at clock 0, say) is taken for the
+    // 6569, PAL being what most machines ran; one that no timing fits too,
+    // with nothing else guessed from it.
     vic_model model = vic_model::mos6569r3;
     std::array<std::uint8_t, vic_register_count> registers{};
     // The low four bits of each value.
@@ -90,11 +94,18 @@ struct replay_state_reading {
     // Engaged when every record the machine needs was read.
     std::unique_ptr<replay_state> state;
     // Otherwise why not, as a sentence: which record is missing, or has a
-    // version or size whose layout is not known.
+    // version or size whose layout is not known, or is too short for its
+    // layout, for example "record \"CIA1\" 2.2 (60 bytes) has no layout the
+    // replay knows". The size is the payload's, behind the record's 22-byte
+    // header, as the layouts count it.
     std::string problem;
 };
 
-// Reads `file`, whose header read_snapshot_header accepts.
+// Reads `file`, whose header read_snapshot_header accepts. The last record
+// of each name is the one read. Refuses only what read_snapshot_header and
+// record_walk refuse (a file that is no snapshot); everything else that
+// keeps the state from being read is a problem. C64ROM is the one record
+// that may be missing.
 replay_state_reading read_replay_state(const regular_file& file);
 
 }  // namespace memlens

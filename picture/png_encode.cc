@@ -9,8 +9,6 @@
 #include <new>
 #include <span>
 
-#include "common/palette.h"
-
 namespace memlens {
 
 namespace {
@@ -79,6 +77,7 @@ struct encoding {
     png_structp png;
     png_infop info;
     const indexed_image* image;
+    const c64_colors* colors;
     std::size_t scale;
     std::span<png_byte> wide_row;
     std::span<png_byte> packed_row;
@@ -114,7 +113,8 @@ void pack_row(const indexed_image& image, std::size_t y, std::size_t scale, std:
 void write_picture(const encoding& work) {
     std::array<png_color, c64_color_count> palette{};
     for (std::size_t i = 0; i < c64_color_count; ++i) {
-        palette[i] = png_color{c64_palette[i].red, c64_palette[i].green, c64_palette[i].blue};
+        const rgb_color& color = (*work.colors)[i];
+        palette[i] = png_color{color.red, color.green, color.blue};
     }
     const indexed_image& image = *work.image;
     png_set_IHDR(work.png, work.info, static_cast<png_uint_32>(image.width * work.scale),
@@ -151,7 +151,7 @@ bool run_guarded(const encoding& work) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_png(const indexed_image& image, std::size_t scale) {
+std::vector<std::uint8_t> encode_png(const indexed_image& image, const c64_colors& colors, std::size_t scale) {
     assert(image.width > 0 && image.height > 0 && scale > 0);
     assert(image.pixels.size() == image.width * image.height);
     const png_writer writer;
@@ -162,7 +162,7 @@ std::vector<std::uint8_t> encode_png(const indexed_image& image, std::size_t sca
     png_set_write_fn(writer.png(), &file, append_to_file, flush_nothing);
     std::vector<png_byte> wide_row(scale > 1 ? image.width * scale : 0);
     std::vector<png_byte> packed_row((image.width * scale + pixels_per_byte - 1) / pixels_per_byte);
-    const encoding work{writer.png(), writer.info(), &image, scale, wide_row, packed_row};
+    const encoding work{writer.png(), writer.info(), &image, &colors, scale, wide_row, packed_row};
     if (run_guarded(work) == false) {
         throw std::bad_alloc();
     }
@@ -170,7 +170,7 @@ std::vector<std::uint8_t> encode_png(const indexed_image& image, std::size_t sca
 }
 
 std::vector<std::uint8_t> encode_png(const indexed_image& image) {
-    return encode_png(image, 1);
+    return encode_png(image, c64_palette, 1);
 }
 
 }  // namespace memlens

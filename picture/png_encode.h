@@ -1,18 +1,20 @@
 // The PNG form of an indexed image: colour type 3 (palette), bit depth 4,
-// an sRGB chunk and a PLTE chunk of the sixteen C64 colours of
-// common/palette.h, so that a pixel's stored index is its C64 colour number.
+// an sRGB chunk and a PLTE chunk of the sixteen C64 colours of the palette
+// chosen (common/palette.h), so that a pixel's stored index is its C64
+// colour number whatever the palette.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "common/palette.h"
 #include "picture/indexed_image.h"
 
 namespace memlens {
 
 // The whole PNG file of `image`, whose pixels are 0-15 and which is at
-// least 1 x 1, with every pixel drawn as a square of `scale` x `scale`
+// least 1 x 1, with `colors` as its PLTE and every pixel drawn as a square of `scale` x `scale`
 // pixels (scale at least 1). The enlarged picture is never held in memory:
 // each row is widened and packed once, two pixels a byte, and handed to the
 // compressor `scale` times, so the memory used beyond the file is one
@@ -22,9 +24,10 @@ namespace memlens {
 // repeated row into zeros. Compressed once, at zlib's default level and
 // strategy. Throws std::bad_alloc when libpng or the file cannot get the
 // memory they need.
-std::vector<std::uint8_t> encode_png(const indexed_image& image, std::size_t scale);
+std::vector<std::uint8_t> encode_png(const indexed_image& image, const c64_colors& colors, std::size_t scale);
 
-// The picture at its own size: encode_png(image, 1).
+// The picture at its own size in the default palette:
+// encode_png(image, c64_palette, 1).
 std::vector<std::uint8_t> encode_png(const indexed_image& image);
 
 }  // namespace memlens

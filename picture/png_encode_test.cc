@@ -155,7 +155,7 @@ TEST(PngEncode, ScaledFilesShowWhatTheSimplifiedWriterShows) {
     for (const picture_case& picture : pictures()) {
         for (const std::size_t scale : {1u, 2u, 3u, 4u, 16u}) {
             SCOPED_TRACE(std::string(picture.name) + ", scale " + std::to_string(scale));
-            const std::vector<std::uint8_t> file = encode_png(picture.image, scale);
+            const std::vector<std::uint8_t> file = encode_png(picture.image, c64_palette, scale);
             const std::vector<std::uint8_t> before = simplified_writer_png(picture.image, scale);
             const testing::decoded_png png = testing::decode_png(file);
             const testing::decoded_png png_before = testing::decode_png(before);
@@ -175,8 +175,44 @@ TEST(PngEncode, ScaledFilesShowWhatTheSimplifiedWriterShows) {
 
 TEST(PngEncode, WithoutAScaleDrawsThePictureAtItsSize) {
     const indexed_image image = pictures().back().image;
-    EXPECT_EQ(encode_png(image), encode_png(image, 1));
+    EXPECT_EQ(encode_png(image), encode_png(image, c64_palette, 1));
     EXPECT_EQ(testing::c64_picture(encode_png(image)), image);
+}
+
+TEST(PngEncode, ThePaletteGivenIsThePlteAndThePixelsStayColourNumbers) {
+    // Sixteen colours that no built-in palette holds, each its own.
+    c64_colors colors{};
+    for (std::size_t i = 0; i < c64_color_count; ++i) {
+        colors[i] = {static_cast<std::uint8_t>(i * 16 + 1), static_cast<std::uint8_t>(255 - i),
+                     static_cast<std::uint8_t>(i * 3)};
+    }
+    indexed_image image(16, 2);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        image.pixels[i] = static_cast<std::uint8_t>((i * 5) % 16);
+    }
+    for (const std::size_t scale : {1u, 4u}) {
+        SCOPED_TRACE(scale);
+        const std::vector<std::uint8_t> file = encode_png(image, colors, scale);
+        const testing::decoded_png png = testing::decode_png(file);
+        EXPECT_TRUE(testing::is_indexed_png_of(png, colors));
+        EXPECT_TRUE(png.image == scaled(image, scale));
+        // The file of the default palette differs in the PLTE's data alone.
+        std::vector<std::uint8_t> plte;
+        for (const rgb_color& color : colors) {
+            plte.insert(plte.end(), {color.red, color.green, color.blue});
+        }
+        auto chunks = chunk_list(file);
+        auto pepto_chunks = chunk_list(encode_png(image, c64_palette, scale));
+        ASSERT_EQ(chunks.size(), pepto_chunks.size());
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            if (chunks[i].first == "PLTE") {
+                EXPECT_EQ(chunks[i].second, plte);
+                chunks[i].second.clear();
+                pepto_chunks[i].second.clear();
+            }
+        }
+        EXPECT_EQ(chunks, pepto_chunks);
+    }
 }
 
 TEST(IndexedImage, ScalingMakesEveryPixelASquare) {

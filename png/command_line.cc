@@ -19,6 +19,7 @@ enum option_code : int {
     character_rom_file,
     background,
     lower_case,
+    palette,
     replay,
     kernal_rom_file,
     basic_rom_file,
@@ -31,6 +32,7 @@ constexpr option long_options[] = {
     {"chargen", required_argument, nullptr, character_rom_file},
     {"background", required_argument, nullptr, background},
     {"lower-case", no_argument, nullptr, lower_case},
+    {"palette", required_argument, nullptr, palette},
     {"replay", no_argument, nullptr, replay},
     {"kernal", required_argument, nullptr, kernal_rom_file},
     {"basic", required_argument, nullptr, basic_rom_file},
@@ -51,6 +53,10 @@ constexpr std::string_view usage =
     "  --chargen FILE    the character ROM (4096 bytes) for a snapshot without one\n"
     "  --background N    colour 0-15 behind a PETSCII screen or sprite set (default 0)\n"
     "  --lower-case      draw a PETSCII screen without its character set in lower case\n"
+    "  --palette NAME|FILE\n"
+    "                    the colours: pepto (default), colodore, vice (VICE's\n"
+    "                    screenshots, by chip model), a VICE palette file (a path\n"
+    "                    with a slash), or NAME.vpl from a VICE data folder\n"
     "  --replay          run the snapshot's machine on through one whole frame and\n"
     "                    draw the frame it showed, raster effects and all\n"
     "  --kernal FILE     the KERNAL ROM (8192 bytes) for --replay\n"
@@ -90,6 +96,8 @@ picture_options read_command_line(int argc, const char* const* argv) {
         case lower_case:
             options.petscii_rom_half = rom_half::lower_case;
             break;
+        case palette:
+            options.palette = palette_option(optarg);
         case replay:
             options.replays = true;
             break;

@@ -28,6 +28,9 @@ struct picture_options {
     // The colour of 0 bits in a PETSCII screen and a sprite set.
     std::uint8_t background = 0;
     rom_half petscii_rom_half = rom_half::upper_case;
+    // A built-in palette's name, a palette to look up, or a palette file
+    // (common/palette_choice.h); never empty.
+    std::string palette = "pepto";
     bool wants_help = false;
     bool wants_version = false;
     std::string input;
@@ -36,10 +39,10 @@ struct picture_options {
 
 // Reads the options and the two file names of argv[1] to argv[argc - 1].
 // Refuses (status 2) an unknown option, an option without its value, a
-// value out of range, a count of file names other than two, --kernal or
-// --basic without --replay, and --no-sprites with it (the replayed frame is
-// what the chip drew, sprites and all), unless --help or --version is
-// given.
+// value out of range, an empty --palette, a count of file names other than
+// two, --kernal or --basic without --replay, and --no-sprites with it (the
+// replayed frame is what the chip drew, sprites and all), unless --help or
+// --version is given.
 picture_options read_command_line(int argc, const char* const* argv);
 
 // The text that --help prints.

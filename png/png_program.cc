@@ -11,6 +11,7 @@
 #include "common/companion_run.h"
 #include "common/hex_text.h"
 #include "common/output_writer.h"
+#include "common/palette_choice.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/text_output.h"
@@ -33,6 +34,9 @@ constexpr std::uint64_t memlens_file_limit = 65536;
 
 struct drawn_picture {
     indexed_image image;
+    // The chip whose colours a model-bound palette gives the picture; a
+    // file memlens wrote has none and is drawn as a 6569 shows it.
+    vic_model model = vic_model::mos6569r3;
     // Said on standard error once the picture is written.
     std::vector<std::string> notes;
 };
@@ -40,11 +44,13 @@ struct drawn_picture {
 drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom) {
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
     drawn_picture drawn;
+    drawn.model = palette_model_of_byte(snapshot->chip_model);
     if (options.replays) {
         replayed_screen replayed = replay_screen(options);
         drawn.notes = std::move(replayed.notes);
         if (replayed.image.has_value()) {
             drawn.image = std::move(*replayed.image);
+            drawn.model = replayed.model;
             return drawn;
         }
     }
@@ -122,15 +128,16 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.replays && kind != nullptr) {
         refuse_usage("--replay runs a snapshot's machine; " + options.input + " is a file that memlens wrote");
     }
-    // Read first, so that a wrong --chargen file is refused whatever the
-    // input is and whether or not it needs the ROM.
+    // Read first, so that a wrong --chargen or --palette file is refused
+    // whatever the input is and whether or not it needs the ROM.
     std::optional<character_rom> given_rom;
     if (options.character_rom_file.has_value()) {
         given_rom = read_character_rom(*options.character_rom_file);
     }
+    const chosen_palette palette = choose_palette(options.palette);
     const drawn_picture drawn =
         kind == nullptr ? draw_snapshot(options, given_rom) : draw_memlens_file(options, *kind, given_rom);
-    write_output_file(options.output, encode_png(drawn.image, options.scale));
+    write_output_file(options.output, encode_png(drawn.image, palette_colors(palette, drawn.model), options.scale));
     for (const std::string& note : drawn.notes) {
         say(program_name, err_fd, note);
     }

@@ -50,6 +50,7 @@ replayed_screen replay_screen(const picture_options& options) {
         replayed.notes.push_back(stand_in_note(options.input, replay.fallback_reason));
         return replayed;
     }
+    replayed.model = replay.model;
     replayed.image = options.shows_border ? *replay.frame
                                           : display_window(*replay.frame, visible_frame_of(standard_of(replay.model)));
     return replayed;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/vic_model.h"
 #include "picture/indexed_image.h"
 #include "png/command_line.h"
 
@@ -17,6 +18,8 @@ struct replayed_screen {
     // when the replay could not run to the frame's end, and the picture of
     // the snapshot's instant is to stand in.
     std::optional<indexed_image> image;
+    // The chip that drew it (an x64 snapshot's follows from its timing).
+    vic_model model = vic_model::mos6569r3;
     // Whole sentences about the input, each to be said on its own line: the
     // choice of ROMs and, without an image, the one reason why.
     std::vector<std::string> notes;

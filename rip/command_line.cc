@@ -15,6 +15,7 @@ enum option_code : int {
     chargen = 256,
     kernal,
     basic,
+    palette,
 };
 
 constexpr option long_options[] = {
@@ -23,6 +24,7 @@ constexpr option long_options[] = {
     {"chargen", required_argument, nullptr, chargen},
     {"kernal", required_argument, nullptr, kernal},
     {"basic", required_argument, nullptr, basic},
+    {"palette", required_argument, nullptr, palette},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -44,6 +46,10 @@ constexpr std::string_view usage =
     "  --kernal FILE     the KERNAL ROM (8192 bytes) the replay runs where a\n"
     "                    snapshot holds none\n"
     "  --basic FILE      the BASIC ROM (8192 bytes), likewise\n"
+    "  --palette NAME|FILE\n"
+    "                    the colours: pepto (default), colodore, vice (VICE's\n"
+    "                    screenshots, by chip model), a VICE palette file (a path\n"
+    "                    with a slash), or NAME.vpl from a VICE data folder\n"
     "  -q, --quiet       no progress line and no notes\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
@@ -88,6 +94,9 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
             break;
         case basic:
             options.basic_rom_file = optarg;
+            break;
+        case palette:
+            options.palette = palette_option(optarg);
             break;
         case 'q':
             options.is_quiet = true;

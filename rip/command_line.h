@@ -22,6 +22,9 @@ struct rip_options {
     // The ROMs the frame's replay runs with where a snapshot holds none.
     std::optional<std::string> kernal_rom_file;
     std::optional<std::string> basic_rom_file;
+    // A built-in palette's name, a palette to look up, or a palette file
+    // (common/palette_choice.h); never empty.
+    std::string palette = "pepto";
     // No progress line and no notes; refusals are still said.
     bool is_quiet = false;
     bool wants_help = false;
@@ -31,7 +34,7 @@ struct rip_options {
 
 // Reads the options and names of argv[1] to argv[argc - 1]. Refuses
 // (status 2) an unknown option, an option without its value, a value out
-// of range, an empty output name, and a command line without a snapshot or
+// of range, an empty output name or --palette, and a command line without a snapshot or
 // folder, unless --help or --version is given.
 rip_options read_rip_command_line(int argc, const char* const* argv);
 

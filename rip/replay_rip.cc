@@ -7,7 +7,8 @@
 
 namespace memlens {
 
-replay_rip rip_replay(const frame_replay& replay, const std::string& input, std::uint8_t background) {
+replay_rip rip_replay(const frame_replay& replay, const std::string& input, std::uint8_t background,
+                      const c64_colors& colors) {
     replay_rip rip;
     for (const std::string& note : replay.notes) {
         rip.notes.push_back(input + ": " + note);
@@ -16,7 +17,7 @@ replay_rip rip_replay(const frame_replay& replay, const std::string& input, std:
         rip.notes.push_back(input + ": no replay.png: " + replay.fallback_reason);
         return rip;
     }
-    rip.frame = rip_file{"replay.png", encode_png(*replay.frame)};
+    rip.frame = rip_file{"replay.png", encode_png(*replay.frame, colors, 1)};
     if (replay.sprites_in_frame.empty()) {
         return rip;
     }
@@ -30,8 +31,8 @@ replay_rip rip_replay(const frame_replay& replay, const std::string& input, std:
                                                                .multicolor_2 = sprite.multicolor_1}});
     }
     const std::size_t columns = std::min(strip.size(), sprites_in_frame_columns);
-    rip.sprites =
-        rip_file{"sprites-in-frame.png", encode_png(render_sprite_sheet(strip, columns, {.background = background}))};
+    rip.sprites = rip_file{"sprites-in-frame.png",
+                           encode_png(render_sprite_sheet(strip, columns, {.background = background}), colors, 1)};
     return rip;
 }
 

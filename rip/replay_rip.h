@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/palette.h"
 #include "machine/frame_replay.h"
 #include "rip/rip_file.h"
 
@@ -25,7 +26,9 @@ struct replay_rip {
     std::vector<std::string> notes;
 };
 
-// `background` is $d021 as the snapshot holds it, behind the strip's cells.
-replay_rip rip_replay(const frame_replay& replay, const std::string& input, std::uint8_t background);
+// `background` is $d021 as the snapshot holds it, behind the strip's cells;
+// both pictures take `colors`, the palette of the rest of the rip.
+replay_rip rip_replay(const frame_replay& replay, const std::string& input, std::uint8_t background,
+                      const c64_colors& colors);
 
 }  // namespace memlens

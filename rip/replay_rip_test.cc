@@ -41,7 +41,7 @@ frame_replay replayed_frame() {
 TEST(ReplayRip, AFallbackWritesNoPictureAndSaysWhy) {
     frame_replay replay;
     replay.fallback_reason = "the frame needs the KERNAL ROM";
-    const replay_rip rip = rip_replay(replay, "game.vsf", 0);
+    const replay_rip rip = rip_replay(replay, "game.vsf", 0, c64_palette);
     EXPECT_FALSE(rip.frame.has_value());
     EXPECT_FALSE(rip.sprites.has_value());
     EXPECT_EQ(rip.notes, std::vector<std::string>{"game.vsf: no replay.png: the frame needs the KERNAL ROM"});
@@ -50,7 +50,7 @@ TEST(ReplayRip, AFallbackWritesNoPictureAndSaysWhy) {
 TEST(ReplayRip, TheFrameAndEachShownSpriteInItsOwnColours) {
     frame_replay replay = replayed_frame();
     replay.sprites_in_frame = {shown_sprite(0x2000, 3, 4), shown_sprite(0x2040, 10, 5)};
-    const replay_rip rip = rip_replay(replay, "game.vsf", 6);
+    const replay_rip rip = rip_replay(replay, "game.vsf", 6, c64_palette);
     ASSERT_TRUE(rip.frame.has_value());
     EXPECT_EQ(rip.frame->name, "replay.png");
     EXPECT_EQ(testing::decode_png(rip.frame->bytes).image, *replay.frame);
@@ -73,14 +73,31 @@ TEST(ReplayRip, ManySpritesWrapSixteenToARowAndNoneMeansNoStrip) {
     for (std::uint16_t n = 0; n < 20; ++n) {
         replay.sprites_in_frame.push_back(shown_sprite(static_cast<std::uint16_t>(n * 64), 1, 2));
     }
-    const indexed_image strip = testing::decode_png(rip_replay(replay, "g", 0).sprites->bytes).image;
+    const indexed_image strip = testing::decode_png(rip_replay(replay, "g", 0, c64_palette).sprites->bytes).image;
     EXPECT_EQ(strip.width, sprite_sheet_width(16));
     EXPECT_EQ(strip.height, sprite_sheet_height(20, 16));
 
     replay.sprites_in_frame.clear();
-    const replay_rip rip = rip_replay(replay, "g", 0);
+    const replay_rip rip = rip_replay(replay, "g", 0, c64_palette);
     EXPECT_TRUE(rip.frame.has_value());
     EXPECT_FALSE(rip.sprites.has_value());
+}
+
+TEST(ReplayRip, BothPicturesTakeThePaletteOfTheRip) {
+    frame_replay replay = replayed_frame();
+    replay.sprites_in_frame = {shown_sprite(0x2000, 3, 4)};
+    // Colours of no built-in palette, each its own.
+    c64_colors colors{};
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        colors[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(100 + i),
+                     static_cast<std::uint8_t>(200 + i)};
+    }
+    const replay_rip rip = rip_replay(replay, "g", 6, colors);
+    const replay_rip pepto = rip_replay(replay, "g", 6, c64_palette);
+    ASSERT_TRUE(rip.frame.has_value());
+    ASSERT_TRUE(rip.sprites.has_value());
+    EXPECT_EQ(testing::c64_picture(rip.frame->bytes, colors), testing::c64_picture(pepto.frame->bytes));
+    EXPECT_EQ(testing::c64_picture(rip.sprites->bytes, colors), testing::c64_picture(pepto.sprites->bytes));
 }
 
 TEST(ReplayRip, RipJsonSaysWhetherTheFrameWasReplayedAndListsItsSprites) {

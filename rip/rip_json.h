@@ -17,6 +17,9 @@ namespace memlens {
 struct rip_json_fields {
     std::string input;
     std::string mode;
+    // The palette's name as chosen_palette gives it; the default one's
+    // unless given.
+    std::string palette = "pepto";
     // The files written beside rip.json, in order: name and size.
     std::vector<std::pair<std::string, std::size_t>> files;
     std::vector<std::string> notes;
@@ -29,7 +32,8 @@ struct rip_json_fields {
 // border, background ($d021-$d024), sprite_multicolor ($d025, $d026),
 // sprites (eight objects, sprite 1 first), replay (whether the frame was
 // replayed, and why not), sprites_in_frame (every sprite image the replayed
-// frame showed; empty when none was replayed), files and notes, in this order,
+// frame showed; empty when none was replayed), palette, files and notes, in
+// this order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);

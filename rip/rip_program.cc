@@ -14,6 +14,7 @@
 #include "common/character_rom_search.h"
 #include "common/companion_run.h"
 #include "common/output_writer.h"
+#include "common/palette_choice.h"
 #include "common/refusal.h"
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
@@ -65,7 +66,7 @@ input_outcome refused_outcome(const std::string& input, const std::string& reaso
 }
 
 input_outcome rip_one(const planned_input& planned, const rip_options& options,
-                      const std::optional<character_rom>& given_rom) {
+                      const std::optional<character_rom>& given_rom, const chosen_palette& palette) {
     const rip_input& input = planned.input;
     if (input.reason.empty() == false) {
         return refused_outcome(input.path, input.reason, input.path + ": " + input.reason);
@@ -74,7 +75,7 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
         // On the heap: 64 KiB of RAM and more, once per worker.
         const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input.path));
         const rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
-        snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem}, nullptr);
+        snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem}, nullptr, palette);
         write_rip_folder(options.output, planned.folder, rip.files, input.path);
         input_outcome outcome;
         outcome.card = std::move(rip.card);
@@ -121,13 +122,16 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.character_rom_file.has_value()) {
         given_rom = read_character_rom(*options.character_rom_file);
     }
+    // One palette for the whole run, so that a wrong file is refused before
+    // any snapshot is read too.
+    const chosen_palette palette = choose_palette(options.palette);
     make_folders(options.output);
     const std::vector<planned_input> inputs = plan(options.inputs);
     run_report report(program_name, err_fd, options.is_quiet, inputs.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t index = next++; index < inputs.size(); index = next++) {
-            report.finish(index, rip_one(inputs[index], options, given_rom));
+            report.finish(index, rip_one(inputs[index], options, given_rom, palette));
         }
     };
     const std::size_t workers = worker_count(options, inputs.size());
@@ -147,7 +151,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const std::vector<rip_card> cards = report.cards();
     bool is_complete = report.refused() == 0;
     try {
-        const std::string page = rip_page(cards);
+        const std::string page = rip_page(cards, palette.description);
         write_output_file(options.output + "/index.html",
                           std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
     } catch (const refusal& refused) {

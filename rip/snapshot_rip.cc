@@ -66,10 +66,12 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint
 class rip_builder {
 public:
     rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                const frame_replay* replay)
+                const frame_replay* replay, const chosen_palette& palette)
         : snapshot_(snapshot),
           naming_(naming),
           replay_(replay),
+          palette_(palette),
+          colors_(palette_colors(palette, palette_model_of_byte(snapshot.chip_model))),
           rom_(rom.rom.has_value() ? &*rom.rom : nullptr),
           state_(vic_state_of(snapshot, rom_)),
           machine_(machine_state_of(snapshot)),
@@ -82,7 +84,7 @@ public:
         add_screen();
         replay_rip replayed;
         if (replay_ != nullptr) {
-            replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register]);
+            replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], colors_);
             notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
         }
         add(std::move(replayed.frame));
@@ -100,6 +102,7 @@ public:
         const std::string json = rip_json_text(snapshot_, video_,
                                                {.input = naming_.input,
                                                 .mode = std::string(mode_name(mode_)),
+                                                .palette = palette_.name,
                                                 .files = listed,
                                                 .notes = notes_,
                                                 .replay = replay_});
@@ -137,7 +140,7 @@ private:
             notes_.push_back(naming_.input + ": no character ROM (" + std::string(no_rom_sources) +
                              "): the text cells that need it are drawn as blocks");
         }
-        add("screen.png", encode_png(picture.image));
+        add("screen.png", encode_png(picture.image, colors_, 1));
     }
 
     // As memlens-convert, then memlens write them, under memlens's names.
@@ -167,7 +170,7 @@ private:
         for (std::size_t n = 0; n < colors.background.size(); ++n) {
             colors.background[n] = snapshot_.vic_registers[background_color_register + n];
         }
-        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors)));
+        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors), colors_, 1));
     }
 
     bool is_sprite_bit(std::size_t reg, std::size_t n) const { return (snapshot_.vic_registers[reg] & (1u << n)) != 0; }
@@ -222,7 +225,7 @@ private:
                              std::string(no_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors())));
+        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, 1));
     }
 
     void add_bank_sprites() {
@@ -262,12 +265,14 @@ private:
                              std::string(no_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
         add("bank-sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors())));
+        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, 1));
     }
 
     const c64_snapshot& snapshot_;
     const rip_naming& naming_;
     const frame_replay* replay_;
+    const chosen_palette& palette_;
+    const c64_colors& colors_;
     const character_rom* rom_;
     vic_state state_;
     std::unique_ptr<machine_state> machine_;
@@ -280,8 +285,8 @@ private:
 }  // namespace
 
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay) {
-    return rip_builder(snapshot, rom, naming, replay).build();
+                          const frame_replay* replay, const chosen_palette& palette) {
+    return rip_builder(snapshot, rom, naming, replay, palette).build();
 }
 
 }  // namespace memlens

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/character_rom_search.h"
+#include "common/palette_choice.h"
 #include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
 #include "rip/page/page.h"
@@ -38,12 +39,13 @@ struct snapshot_rip {
 };
 
 // The files of `snapshot`, drawn with `rom`'s ROM (its notes become the
-// first notes). A ROM that is needed and missing costs the files or blocks
-// that need it, each with a note, never the rip.
+// first notes) in the colours that `palette` gives the snapshot's chip
+// model, which rip.json names. A ROM that is needed and missing costs the
+// files or blocks that need it, each with a note, never the rip.
 // `replay` is the frame replayed from the snapshot's state (replay_frame),
 // or null when none was run.
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay);
+                          const frame_replay* replay, const chosen_palette& palette);
 
 // The name of the JSON file, which the folder's owner test looks for.
 constexpr const char* rip_json_name = "rip.json";

@@ -108,7 +108,7 @@ rgb_picture decode_rgb_png(std::span<const std::uint8_t> file) {
     return picture;
 }
 
-::testing::AssertionResult is_c64_indexed_png(const decoded_png& png) {
+::testing::AssertionResult is_indexed_png_of(const decoded_png& png, const c64_colors& colors) {
     constexpr int palette_color_type = 3;
     if (png.color_type != palette_color_type || png.bit_depth != 4) {
         return ::testing::AssertionFailure()
@@ -118,16 +118,24 @@ rgb_picture decode_rgb_png(std::span<const std::uint8_t> file) {
         return ::testing::AssertionFailure() << png.palette.size() << " palette entries";
     }
     for (std::size_t i = 0; i < c64_color_count; ++i) {
-        if (png.palette[i] != c64_palette[i]) {
+        if (png.palette[i] != colors[i]) {
             return ::testing::AssertionFailure() << "palette entry " << i << " is not C64 colour " << i;
         }
     }
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult is_c64_indexed_png(const decoded_png& png) {
+    return is_indexed_png_of(png, c64_palette);
+}
+
 indexed_image c64_picture(std::span<const std::uint8_t> file) {
+    return c64_picture(file, c64_palette);
+}
+
+indexed_image c64_picture(std::span<const std::uint8_t> file, const c64_colors& colors) {
     const decoded_png png = decode_png(file);
-    EXPECT_TRUE(is_c64_indexed_png(png));
+    EXPECT_TRUE(is_indexed_png_of(png, colors));
     EXPECT_EQ(png.width, png.image.width);
     EXPECT_EQ(png.height, png.image.height);
     return png.image;

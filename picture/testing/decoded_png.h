@@ -33,12 +33,17 @@ struct decoded_png {
 // palette does not hold.
 decoded_png decode_png(std::span<const std::uint8_t> file);
 
-// Whether `file` is an indexed PNG of depth 4 whose palette is the C64
-// palette, in colour-number order.
+// Whether `file` is an indexed PNG of depth 4 whose palette is `colors`,
+// in colour-number order.
+::testing::AssertionResult is_indexed_png_of(const decoded_png& png, const c64_colors& colors);
+
+// is_indexed_png_of(png, c64_palette): the default palette.
 ::testing::AssertionResult is_c64_indexed_png(const decoded_png& png);
 
-// The picture in `file` after checking it as is_c64_indexed_png does.
+// The picture in `file` after checking it as is_indexed_png_of(png,
+// colors) does; without `colors`, of the default palette.
 indexed_image c64_picture(std::span<const std::uint8_t> file);
+indexed_image c64_picture(std::span<const std::uint8_t> file, const c64_colors& colors);
 
 // A PNG of any colour type as its RGB pixels, row by row (an alpha channel
 // is dropped): a screenshot that another program wrote in its own palette.

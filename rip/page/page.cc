@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/hex_text.h"
-#include "common/palette.h"
+#include "common/palette_choice.h"
 #include "picture/file_render.h"
 #include "picture/screen_render.h"
 #include "rip/page/html_text.h"
@@ -161,7 +161,7 @@ std::string summary_text(const std::vector<rip_card>& cards) {
 
 }  // namespace
 
-std::string rip_page(const std::vector<rip_card>& cards) {
+std::string rip_page(const std::vector<rip_card>& cards, const std::string& palette_description) {
     const std::string summary = summary_text(cards);
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -173,8 +173,11 @@ std::string rip_page(const std::vector<rip_card>& cards) {
     for (const rip_card& card : cards) {
         html += card_html(card);
     }
-    return html + "</main>\n<footer>Colours of the " + html_escaped(c64_palette_name) +
-           " palette.</footer>\n</body>\n</html>\n";
+    return html + "</main>\n<footer>Colours of " + html_escaped(palette_description) + ".</footer>\n</body>\n</html>\n";
+}
+
+std::string rip_page(const std::vector<rip_card>& cards) {
+    return rip_page(cards, default_palette().description);
 }
 
 }  // namespace memlens

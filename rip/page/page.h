@@ -43,6 +43,11 @@ struct rip_card {
 // notes, and no picture. A picture is shown only when its file is in
 // `files`, so the page names no file that the card does not list. Every
 // text of a card passes through html_escaped().
+//
+// The footer names the colours of the pictures: `palette_description`, as
+// chosen_palette gives it ("the Pepto PAL palette"); without it, the
+// default palette's.
+std::string rip_page(const std::vector<rip_card>& cards, const std::string& palette_description);
 std::string rip_page(const std::vector<rip_card>& cards);
 
 }  // namespace memlens

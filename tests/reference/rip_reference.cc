@@ -221,7 +221,8 @@ std::uint8_t bank_sheet_pixel(const rip_machine& machine, std::size_t x, std::si
 
 std::string expected_rip_json(const rip_machine& machine, const rip_header& header, const std::string& input,
                               const std::vector<std::pair<std::string, std::size_t>>& files,
-                              const std::vector<std::string>& notes, const rip_replay_outcome& replay) {
+                              const std::vector<std::string>& notes, const rip_replay_outcome& replay,
+                              const std::string& palette) {
     using json = nlohmann::ordered_json;
     const std::uint16_t bank = vic_bank(port_a_pins(machine.port_a, machine.port_a_direction));
     const std::uint8_t d018 = reg(machine, 0xd018);
@@ -260,6 +261,7 @@ std::string expected_rip_json(const rip_machine& machine, const rip_header& head
     expected["replay"]["replayed"] = false;
     expected["replay"]["fallback"] = replay.fallback.empty() ? json(nullptr) : json(replay.fallback);
     expected["sprites_in_frame"] = json::array();
+    expected["palette"] = palette;
     expected["files"] = json::array();
     for (const auto& [name, size] : files) {
         json file = json::object();

@@ -1,0 +1,26 @@
+// The SID's fixed answers.
+#include "machine/sid_stub.h"
+
+namespace memlens {
+namespace {
+
+constexpr std::uint8_t register_bits = 0x1f;
+constexpr std::uint8_t paddle_x = 0x19;
+constexpr std::uint8_t paddle_y = 0x1a;
+// An unplugged paddle never charges its line to the threshold within the
+// measuring time: the count runs to its end.
+constexpr std::uint8_t unplugged_paddle = 0xff;
+
+}  // namespace
+
+std::uint8_t sid_stub::read(std::uint8_t reg) const {
+    const std::uint8_t index = reg & register_bits;
+    if (index == paddle_x || index == paddle_y) {
+        return unplugged_paddle;
+    }
+    return 0;
+}
+
+void sid_stub::write(std::uint8_t, std::uint8_t) {}
+
+}  // namespace memlens

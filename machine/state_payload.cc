@@ -1,0 +1,62 @@
+#include "machine/state_payload.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/byte_fields.h"
+#include "common/escaped_text.h"
+#include "common/regular_file.h"
+#include "common/vice_format.h"
+
+namespace memlens {
+
+std::uint16_t state_payload::word_at(std::size_t offset) const {
+    return le16(span_at(offset, 2).first<2>());
+}
+
+std::uint32_t state_payload::dword_at(std::size_t offset) const {
+    return le32(span_at(offset, 4).first<4>());
+}
+
+std::uint64_t state_payload::qword_at(std::size_t offset) const {
+    return std::uint64_t{dword_at(offset)} | (std::uint64_t{dword_at(offset + 4)} << 32);
+}
+
+std::span<const std::uint8_t> state_payload::span_at(std::size_t offset, std::size_t length) const {
+    // subspan would be undefined past the end: a layout that reaches beyond
+    // the bytes read is a fault of this program, not of the file.
+    if (offset > bytes.size() || length > bytes.size() - offset) {
+        throw std::logic_error("a field of a state record lies beyond the bytes read");
+    }
+    return std::span(bytes).subspan(offset, length);
+}
+
+state_payload read_state_payload(const regular_file& file, const record_header& record, std::uint64_t wanted) {
+    state_payload payload;
+    payload.header = record;
+    // record_walk has checked that the whole record lies in the file and is
+    // no smaller than its header.
+    payload.size = record.size - vice_format::record_header_size;
+    payload.bytes.resize(static_cast<std::size_t>(std::min(wanted, payload.size)));
+    file.read_at(record.offset + vice_format::record_header_size, payload.bytes);
+    return payload;
+}
+
+std::string payload_text(const state_payload& payload) {
+    std::string text = "record \"";
+    text += printable_ascii(payload.header.name);
+    text += "\" " + vice_format::version_text(payload.header.major, payload.header.minor) + " (" +
+            std::to_string(payload.size) + " bytes)";
+    return text;
+}
+
+std::string no_layout_problem(const state_payload& payload) {
+    return payload_text(payload) + " has no layout the replay knows";
+}
+
+std::string too_short_problem(const state_payload& payload, const std::string& layout, std::uint64_t needed) {
+    return payload_text(payload) + " is too short for its " + layout + " layout, which needs " +
+           std::to_string(needed) + " bytes";
+}
+
+}  // namespace memlens

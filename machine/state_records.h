@@ -1,0 +1,42 @@
+// The records of a snapshot that a running machine starts from, one reader
+// for each: the CPU, C64MEM, the CIAs, the VIC-II and C64ROM. Each reads
+// its record at the layout that the machine, the record's version and its
+// payload's size select, and returns why it could not (one sentence naming
+// the record), or an empty text when `into` was filled.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "machine/replay_state.h"
+#include "machine/state_payload.h"
+
+namespace memlens {
+
+// The most payload bytes any layout of each record needs; more are never
+// read.
+constexpr std::uint64_t cpu_bytes_wanted = 103;
+constexpr std::uint64_t memory_bytes_wanted = 65555;
+constexpr std::uint64_t cia_bytes_wanted = 77;
+constexpr std::uint64_t vic_bytes_wanted = 2055;
+constexpr std::uint64_t rom_bytes_wanted = 20480;
+
+// MAINCPU or MAINC64CPU of `machine` ("C64" or "C64SC").
+std::string read_cpu_record(const state_payload& payload, std::string_view machine, cpu_record_state& into);
+
+// C64MEM: the CPU port, the cartridge lines and the RAM.
+std::string read_memory_record(const state_payload& payload, replay_state& into);
+
+// CIA1 or CIA2.
+std::string read_cia_record(const state_payload& payload, cia_state& into);
+
+// VIC-II or VIC-IISC at the layout of `machine`; x64's frame timing is told
+// by `clock`, the CPU's.
+std::string read_vic_record(const state_payload& payload, std::string_view machine, std::uint64_t clock,
+                            vic_chip_state& into);
+
+// C64ROM: the KERNAL, BASIC and the character ROM.
+std::string read_rom_record(const state_payload& payload, replay_state& into);
+
+}  // namespace memlens
