@@ -98,6 +98,7 @@ picture_options read_command_line(int argc, const char* const* argv) {
             break;
         case palette:
             options.palette = palette_option(optarg);
+            break;
         case replay:
             options.replays = true;
             break;
