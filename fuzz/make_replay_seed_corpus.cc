@@ -105,7 +105,7 @@ std::vector<seed> all_seeds() {
     std::vector<seed> seeds;
     for (const machine& each : machines) {
         for (const kinds_row& layout : layouts) {
-            const bytes file = machine_state_file(*each.state, *layout.kinds);
+            const bytes file = replay_state_file(*each.state, *layout.kinds);
             for (const std::uint8_t choice : {std::uint8_t{0}, std::uint8_t{1}}) {
                 bytes content{choice};
                 content.insert(content.end(), file.begin(), file.end());

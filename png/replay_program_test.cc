@@ -93,7 +93,7 @@ void expect_border_split(const indexed_image& image, unsigned first_line) {
 
 TEST(PngReplay, DrawsTheFrameTheMachineShowed) {
     const scoped_temp_dir dir;
-    put_file(dir.file("split.vsf"), machine_state_file(*border_split(), x64sc_kinds));
+    put_file(dir.file("split.vsf"), replay_state_file(*border_split(), x64sc_kinds));
     const png_run run = run_png({"--replay", dir.file("split.vsf"), dir.file("frame.png")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
@@ -106,7 +106,7 @@ TEST(PngReplay, DrawsTheFrameTheMachineShowed) {
 
 TEST(PngReplay, WithoutBorderTheDisplayWindowOfTheFrame) {
     const scoped_temp_dir dir;
-    put_file(dir.file("split.vsf"), machine_state_file(*border_split(), x64sc_kinds));
+    put_file(dir.file("split.vsf"), replay_state_file(*border_split(), x64sc_kinds));
     const png_run run = run_png({"--replay", "--no-border", dir.file("split.vsf"), dir.file("window.png")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     const indexed_image window = c64_picture(file_bytes(dir.file("window.png")));
@@ -121,7 +121,7 @@ TEST(PngReplay, FallbackDrawsTheInstantWithOneNote) {
     const scoped_temp_dir dir;
     const auto state = border_split();
     put_bytes(*state, 0x0800, {0xea, 0xea, 0x02});  // NOP; NOP; JAM
-    put_file(dir.file("jam.vsf"), machine_state_file(*state, x64sc_kinds));
+    put_file(dir.file("jam.vsf"), replay_state_file(*state, x64sc_kinds));
     const png_run instant = run_png({dir.file("jam.vsf"), dir.file("instant.png")});
     ASSERT_EQ(instant.exit_status, 0) << instant.errors;
     const png_run run = run_png({"--replay", dir.file("jam.vsf"), dir.file("frame.png")});
@@ -154,7 +154,7 @@ TEST(PngReplay, SnapshotWithoutTheMachinesRecordsFallsBack) {
 
 TEST(PngReplay, KernalFileOfTheWrongSizeIsRefused) {
     const scoped_temp_dir dir;
-    put_file(dir.file("split.vsf"), machine_state_file(*border_split(), x64sc_kinds));
+    put_file(dir.file("split.vsf"), replay_state_file(*border_split(), x64sc_kinds));
     put_file(dir.file("kernal"), std::vector<std::uint8_t>(8191));
     const png_run run = run_png({"--replay", "--kernal", dir.file("kernal"), dir.file("split.vsf"), dir.file("f.png")});
     EXPECT_EQ(run.exit_status, 1);
