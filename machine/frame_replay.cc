@@ -29,15 +29,24 @@ public:
             return;
         }
         misses_in_frame_ = misses - misses_before_frame_;
+        missed_rom_ = machine_ == nullptr ? std::nullopt : machine_->missed_rom();
         frame_ = vic.frame();
         sprites_ = vic.sprites_shown();
         writes_ = vic.writes();
+        // The CPU's access of this cycle came before the chip began the next
+        // frame: a write it made belongs to that frame.
+        while (writes_.empty() == false && writes_.back().line == 0 && writes_.back().cycle == 0) {
+            writes_.pop_back();
+        }
     }
 
     bool has_frame() const { return frame_.has_value(); }
     // Whether the frame fetched from the character ROM that the machine does
     // not hold: then it is not the frame the user saw.
     bool misses_character_rom() const { return misses_in_frame_ != 0; }
+    // The first ROM that a CPU read needed before the frame's end, which
+    // the machine does not hold.
+    std::optional<rom_kind> missed_rom() const { return missed_rom_; }
 
     void hand_over(frame_replay& replay) {
         replay.frame = std::move(frame_);
@@ -50,6 +59,7 @@ private:
     int starts_ = 0;
     std::uint64_t misses_before_frame_ = 0;
     std::uint64_t misses_in_frame_ = 0;
+    std::optional<rom_kind> missed_rom_;
     std::optional<indexed_image> frame_;
     std::vector<sprite_in_frame> sprites_;
     std::vector<register_write> writes_;
@@ -93,12 +103,20 @@ std::string run_to_frame_end(c64_machine& machine, const frame_capture& capture)
         }
         const std::uint16_t address = machine.cpu().registers().pc;
         const step_outcome outcome = machine.step();
+        if (capture.has_frame()) {
+            break;
+        }
         if (outcome.kind == step_kind::jammed || machine.cpu().is_jammed()) {
             return jam_reason(outcome.opcode, address);
         }
         if (const std::optional<rom_kind> missed = machine.missed_rom(); missed.has_value()) {
             return missed_rom_reason(*missed);
         }
+    }
+    // The step that ended the frame may have read a missing ROM before its
+    // end; one that it read after does not show.
+    if (const std::optional<rom_kind> missed = capture.missed_rom(); missed.has_value()) {
+        return missed_rom_reason(*missed);
     }
     return {};
 }
