@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "machine/testing/quiet_machine.h"
+#include "picture/testing/decoded_png.h"
 
 namespace memlens {
 namespace {
@@ -226,6 +228,80 @@ TEST(FrameReplay, CharacterRomGivenDrawsTheText) {
     EXPECT_EQ(replay.frame->at(32, 35), 0x00);
     EXPECT_EQ(replay.frame->at(351, 234), 0x00);
     EXPECT_EQ(replay.frame->at(31, 35), light_blue);
+}
+
+// Sprite 0 multiplexed: a raster interrupt at line 20 puts it at Y 100
+// with the image at $3000, one at line 150 at Y 180 with the image at
+// $3040; the text screen shows character 0 of an empty set in RAM.
+std::unique_ptr<replay_state> multiplexed_sprite() {
+    auto state = quiet_machine(30, 0);
+    state->vic.registers[0x11] = 0x1b;
+    state->vic.registers[0x18] = 0x18;
+    state->vic.allows_bad_lines = true;
+    state->vic.registers[0x12] = 150;
+    state->vic.raster_compare = 150;
+    state->vic.registers[0x1a] = 0x01;
+    state->vic.interrupt_mask = 0x01;
+    state->vic.registers[0x15] = 0x01;
+    state->vic.registers[0x00] = 100;
+    state->vic.registers[0x01] = 100;
+    state->vic.registers[0x27] = 0x01;
+    state->ram[0x07f8] = 0xc0;
+    for (std::size_t i = 0; i < 63; ++i) {
+        state->ram[0x3000 + i] = static_cast<std::uint8_t>(i + 1);
+        state->ram[0x3040 + i] = static_cast<std::uint8_t>(0x80 | i);
+    }
+    put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});
+    put_vector(*state, 0xfffe, 0xc000);
+    put_bytes(*state, 0xc000,
+              {
+                  0xad, 0x12, 0xd0,  // LDA $d012
+                  0xc9, 0x96,        // CMP #150
+                  0xf0, 0x13,        // BEQ $c01a
+                  0xa9, 0x64,        // LDA #100
+                  0x8d, 0x01, 0xd0,  // STA $d001
+                  0xa9, 0xc0,        // LDA #$c0
+                  0x8d, 0xf8, 0x07,  // STA $07f8
+                  0xa9, 0x96,        // LDA #150
+                  0x8d, 0x12, 0xd0,  // STA $d012
+                  0x4c, 0x2a, 0xc0,  // JMP $c02a
+                  0xea,              // NOP
+                  0xa9, 0xb4,        // $c01a: LDA #180
+                  0x8d, 0x01, 0xd0,  // STA $d001
+                  0xa9, 0xc1,        // LDA #$c1
+                  0x8d, 0xf8, 0x07,  // STA $07f8
+                  0xa9, 0x14,        // LDA #20
+                  0x8d, 0x12, 0xd0,  // STA $d012
+                  0xea,              // NOP
+                  0xa9, 0x01,        // $c02a: LDA #$01
+                  0x8d, 0x19, 0xd0,  // STA $d019
+                  0x40,              // RTI
+              });
+    return state;
+}
+
+TEST(FrameReplay, MultiplexedSpriteShowsBothImagesWithTheirLines) {
+    const auto state = multiplexed_sprite();
+    const frame_replay replay = replay_frame(*state, {});
+    ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
+    ASSERT_EQ(replay.sprites_in_frame.size(), 2u);
+    const sprite_in_frame& upper = replay.sprites_in_frame[0];
+    const sprite_in_frame& lower = replay.sprites_in_frame[1];
+    EXPECT_EQ(upper.address, 0x3000);
+    EXPECT_EQ(lower.address, 0x3040);
+    EXPECT_TRUE(std::equal(upper.data.begin(), upper.data.end(), state->ram.begin() + 0x3000));
+    EXPECT_TRUE(std::equal(lower.data.begin(), lower.data.end(), state->ram.begin() + 0x3040));
+    EXPECT_EQ(upper.color, 0x01);
+    // Y is the line before the sprite's first row; 21 rows.
+    EXPECT_EQ(upper.first_line, 101u);
+    EXPECT_EQ(upper.last_line, 121u);
+    EXPECT_EQ(lower.first_line, 181u);
+    EXPECT_EQ(lower.last_line, 201u);
+    // The first row of each in the frame: sprite X 100 is frame x 108;
+    // its first byte's bits are its first 8 dots.
+    const indexed_image& frame = *replay.frame;
+    EXPECT_EQ(testing::pixel_text(frame, 108, pal_frame_row(101), 8), "66666661");  // $01
+    EXPECT_EQ(testing::pixel_text(frame, 108, pal_frame_row(181), 8), "16666666");  // $80
 }
 
 }  // namespace
