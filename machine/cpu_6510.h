@@ -44,7 +44,9 @@ enum class step_kind {
     instruction,
     // The 7-cycle sequence that enters an IRQ or NMI handler.
     interrupt,
-    // A JAM opcode stopped the CPU; it does nothing more.
+    // A JAM opcode stopped the CPU; it does nothing more. The step that
+    // meets the opcode reads it and the byte after it (2 cycles) and leaves
+    // PC after the opcode.
     jammed,
 };
 
@@ -58,14 +60,20 @@ struct step_outcome {
 
 class cpu_6510 {
 public:
+    // P is kept with bit 5 set and B clear: B exists only in the copies of
+    // P on the stack.
     explicit cpu_6510(const cpu_registers& start, unstable_opcode_constants constants = {});
 
     // One instruction, or the interrupt sequence when an interrupt is due.
     // An interrupt is due when the NMI line went from clear to asserted, or
     // the IRQ line is asserted while I is clear, as the lines stood before
     // the last cycle of the previous instruction (the chip polls them
-    // there). NMI wins over IRQ. A jammed CPU makes no access and returns
-    // step_kind::jammed.
+    // there; a taken branch that stays in its page polls only before its
+    // second cycle). NMI wins over IRQ, and an NMI edge that comes before an
+    // IRQ's or BRK's vector fetch takes that sequence to the NMI vector. The
+    // first instruction of a handler always runs. Before the first step
+    // there is no previous instruction: the lines as set then count. A
+    // jammed CPU makes no access and returns step_kind::jammed.
     step_outcome step(cpu_bus& bus);
 
     // The interrupt lines, as the chips drive them: IRQ is a level, NMI
@@ -78,7 +86,24 @@ public:
     bool is_jammed() const;
 
 private:
-    // The implementation's state.
+    // One step's bus cycles (cpu_6510.cc).
+    friend class cpu_6510_cycles;
+
+    cpu_registers registers_;
+    unstable_opcode_constants constants_;
+    bool is_jammed_ = false;
+    std::uint8_t jam_opcode_ = 0;
+    // The lines as the chips drive them, and an NMI edge not yet served.
+    bool is_irq_asserted_ = false;
+    bool is_nmi_asserted_ = false;
+    bool is_nmi_edge_pending_ = false;
+    // The poll: what the lines asked for before the latest bus access.
+    bool is_irq_polled_ = false;
+    bool is_nmi_polled_ = false;
+    // What the previous step's final poll decided for the next step.
+    bool has_polled_ = false;
+    bool is_irq_due_ = false;
+    bool is_nmi_due_ = false;
 };
 
 }  // namespace memlens
