@@ -9,6 +9,10 @@ include(GoogleTest)
 # folder is there.
 set(MEMLENS_REAL_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/real" CACHE PATH
     "Folder of real VICE snapshots read by the tests that look for them")
+# The snapshots of raster effects with VICE's screenshot of the frame after
+# each, which the replay's tests compare when the folder is there.
+set(MEMLENS_RASTER_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/raster" CACHE PATH
+    "Folder of VICE snapshots of raster effects and their frames, read by the replay's tests")
 
 # memlens_test_executable(NAME SOURCES ... [LIBRARIES ...] [DEFINITIONS ...]
 #                         [DEPENDS targets the tests run, built first]

@@ -59,8 +59,18 @@ struct frame_replay {
     std::vector<sprite_in_frame> sprites_in_frame;
     std::vector<register_write> writes;
     vic_model model = vic_model::mos6569r3;
+    // The cycles the machine ran: at most two frames of the chip's standard
+    // and the rest of the instruction in progress.
+    std::uint64_t cycles = 0;
 };
 
+// Runs `state` from the snapshot's position to the next start of a frame
+// (line 0), then through that whole frame, with `roms` (each one that is
+// empty is not known). Deterministic, and bounded: no more than two frames
+// of cycles and the few of the instruction in progress. Falls back (no
+// frame, a fallback_reason) when the cartridge lines select a cartridge,
+// the CPU is or becomes jammed, a read needs a ROM that is not known, or the
+// frame fetches from the character ROM that is not known.
 frame_replay replay_frame(const replay_state& state, const replay_roms& roms);
 
 }  // namespace memlens

@@ -21,6 +21,9 @@ enum option_code : int {
     lower_case,
     drawn,
     palette,
+    replay,
+    kernal_rom_file,
+    basic_rom_file,
 };
 
 constexpr option long_options[] = {
@@ -32,6 +35,9 @@ constexpr option long_options[] = {
     {"lower-case", no_argument, nullptr, lower_case},
     {"drawn", no_argument, nullptr, drawn},
     {"palette", required_argument, nullptr, palette},
+    {"replay", no_argument, nullptr, replay},
+    {"kernal", required_argument, nullptr, kernal_rom_file},
+    {"basic", required_argument, nullptr, basic_rom_file},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -54,6 +60,10 @@ constexpr std::string_view usage =
     "                    the colours: pepto (default), colodore, vice (VICE's\n"
     "                    screenshots, by chip model), a VICE palette file (a path\n"
     "                    with a slash), or NAME.vpl from a VICE data folder\n"
+    "  --replay          run the snapshot's machine on through one whole frame and\n"
+    "                    draw the frame it showed, raster effects and all\n"
+    "  --kernal FILE     the KERNAL ROM (8192 bytes) for --replay\n"
+    "  --basic FILE      the BASIC ROM (8192 bytes) for --replay\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -95,6 +105,15 @@ picture_options read_command_line(int argc, const char* const* argv) {
         case palette:
             options.palette = palette_option(optarg);
             break;
+        case replay:
+            options.replays = true;
+            break;
+        case kernal_rom_file:
+            options.kernal_rom_file = optarg;
+            break;
+        case basic_rom_file:
+            options.basic_rom_file = optarg;
+            break;
         case 'h':
             options.wants_help = true;
             break;
@@ -108,8 +127,17 @@ picture_options read_command_line(int argc, const char* const* argv) {
     if (options.wants_help || options.wants_version) {
         return options;
     }
+    if (options.shows_drawn_frame && options.replays) {
+        refuse_usage("--drawn and --replay are two different frames; give one of them");
+    }
     if (options.shows_drawn_frame && options.shows_sprites == false) {
         refuse_usage("--no-sprites cannot take the sprites out of the frame VICE drew (--drawn)");
+    }
+    if (options.replays == false && (options.kernal_rom_file.has_value() || options.basic_rom_file.has_value())) {
+        refuse_usage("--kernal and --basic are the ROMs of --replay, which is not given");
+    }
+    if (options.replays && options.shows_sprites == false) {
+        refuse_usage("--no-sprites cannot take the sprites out of the frame that --replay runs");
     }
     const int names = argc - optind;
     if (names != 2) {

@@ -22,6 +22,11 @@ struct picture_options {
     bool shows_drawn_frame = false;
     std::size_t scale = 1;
     std::optional<std::string> character_rom_file;
+    // --replay: a snapshot's machine runs on through one whole frame, and
+    // the frame it drew is the picture; with the ROMs it may need.
+    bool replays = false;
+    std::optional<std::string> kernal_rom_file;
+    std::optional<std::string> basic_rom_file;
     // The colour of 0 bits in a PETSCII screen and a sprite set.
     std::uint8_t background = 0;
     rom_half petscii_rom_half = rom_half::upper_case;
@@ -36,9 +41,10 @@ struct picture_options {
 
 // Reads the options and the two file names of argv[1] to argv[argc - 1].
 // Refuses (status 2) an unknown option, an option without its value, a
-// value out of range, an empty --palette, and a count of file names other
-// than two, unless
-// --help or --version is given.
+// value out of range, an empty --palette, a count of file names other than
+// two, --kernal or --basic without --replay, and --no-sprites with it (the
+// replayed frame is what the chip drew, sprites and all), unless --help or
+// --version is given.
 picture_options read_command_line(int argc, const char* const* argv);
 
 // The text that --help prints.

@@ -1,5 +1,6 @@
 #include "png/png_program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "png/command_line.h"
+#include "png/replayed_screen.h"
 
 namespace memlens {
 
@@ -55,20 +57,34 @@ indexed_image stored_picture(const picture_options& options, const c64_snapshot&
 
 drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom) {
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
-    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
-    const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
-    const visible_frame frame = frame_of(*snapshot);
-    const vic_state state = vic_state_of(*snapshot, rom);
     drawn_picture drawn;
     drawn.model = palette_model_of_byte(snapshot->chip_model);
     if (snapshot->model_not_known.empty() == false) {
         drawn.notes.push_back(options.input + ": " + snapshot->model_not_known);
     }
+    if (options.replays) {
+        replayed_screen replayed = replay_screen(options);
+        drawn.notes.insert(drawn.notes.end(), replayed.notes.begin(), replayed.notes.end());
+        if (replayed.image.has_value()) {
+            drawn.image = std::move(*replayed.image);
+            drawn.model = replayed.model;
+            return drawn;
+        }
+    }
+    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
+    const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
+    const visible_frame frame = frame_of(*snapshot);
+    const vic_state state = vic_state_of(*snapshot, rom);
     if (options.shows_drawn_frame) {
         // The ROM draws nothing of this picture: its notes would not concern it.
         drawn.image = stored_picture(options, *snapshot);
     } else {
-        drawn.notes.insert(drawn.notes.end(), choice.notes.begin(), choice.notes.end());
+        for (const std::string& note : choice.notes) {
+            // The replay's choice of ROMs may have said the same already.
+            if (std::find(drawn.notes.begin(), drawn.notes.end(), note) == drawn.notes.end()) {
+                drawn.notes.push_back(note);
+            }
+        }
         const screen_picture picture = render_screen(
             state, {.frame = frame, .shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
         if (picture.misses_rom) {
@@ -143,6 +159,13 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.wants_help || options.wants_version) {
         return show_help_or_version(out_fd, options.wants_help, usage_text(), program_name);
     }
+    const file_kind_row* kind = kind_by_name(options.input);
+    // A file memlens wrote holds pictures, not a machine to run: the
+    // command line asks for what this input cannot give (its name alone
+    // says so), so it is refused as a wrong command line, not drawn without.
+    if (options.replays && kind != nullptr) {
+        refuse_usage("--replay runs a snapshot's machine; " + options.input + " is a file that memlens wrote");
+    }
     // Read first, so that a wrong --chargen or --palette file is refused
     // whatever the input is and whether or not it needs the ROM.
     std::optional<character_rom> given_rom;
@@ -150,7 +173,6 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         given_rom = read_character_rom(*options.character_rom_file);
     }
     const chosen_palette palette = choose_palette(options.palette);
-    const file_kind_row* kind = kind_by_name(options.input);
     const drawn_picture drawn =
         kind == nullptr ? draw_snapshot(options, given_rom) : draw_memlens_file(options, *kind, given_rom);
     write_output_file(options.output, encode_png(drawn.image, palette_colors(palette, drawn.model), options.scale));

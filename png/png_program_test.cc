@@ -149,6 +149,11 @@ TEST(PngProgram, AWrongCommandLineExitsWithTwoAndOneLine) {
         {{"--scale=-1", in, out}, "--scale takes a whole number from 1 to 16, not '-1'"},
         {{"--background", "16", in, out}, "--background takes a whole number from 0 to 15, not '16'"},
         {{"--help=all"}, "option '--help' takes no value"},
+        {{"--replay", in, out}, "--replay runs a snapshot's machine; " + in + " is a file that memlens wrote"},
+        {{"--kernal", in, in, out}, "--kernal and --basic are the ROMs of --replay, which is not given"},
+        {{"--basic", in, in, out}, "--kernal and --basic are the ROMs of --replay, which is not given"},
+        {{"--replay", "--no-sprites", in, out},
+         "--no-sprites cannot take the sprites out of the frame that --replay runs"},
     };
     for (const usage_case& row : cases) {
         SCOPED_TRACE(row.line);

@@ -86,6 +86,28 @@ decoded_png decode_png(std::span<const std::uint8_t> file) {
     return png;
 }
 
+rgb_picture decode_rgb_png(std::span<const std::uint8_t> file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
+        ADD_FAILURE() << "libpng: " << image.message;
+        return {};
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+        ADD_FAILURE() << "libpng: " << image.message;
+        png_image_free(&image);
+        return {};
+    }
+    rgb_picture picture{.width = image.width, .height = image.height, .pixels = {}};
+    picture.pixels.reserve(rgb.size() / 3);
+    for (std::size_t i = 0; i + 3 <= rgb.size(); i += 3) {
+        picture.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+    }
+    return picture;
+}
+
 ::testing::AssertionResult is_indexed_png_of(const decoded_png& png, const c64_colors& colors) {
     constexpr int palette_color_type = 3;
     if (png.color_type != palette_color_type || png.bit_depth != 4) {

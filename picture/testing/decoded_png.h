@@ -45,6 +45,18 @@ decoded_png decode_png(std::span<const std::uint8_t> file);
 indexed_image c64_picture(std::span<const std::uint8_t> file);
 indexed_image c64_picture(std::span<const std::uint8_t> file, const c64_colors& colors);
 
+// A PNG of any colour type as its RGB pixels, row by row (an alpha channel
+// is dropped): a screenshot that another program wrote in its own palette.
+struct rgb_picture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<rgb_color> pixels;
+};
+
+// Decodes `file`; fails the test (and returns an empty picture) when libpng
+// refuses it.
+rgb_picture decode_rgb_png(std::span<const std::uint8_t> file);
+
 // The pixels of `image` from (x, y) rightwards as hex digits, one a pixel:
 // "16166161".
 std::string pixel_text(const indexed_image& image, std::size_t x, std::size_t y, std::size_t count);

@@ -1,0 +1,81 @@
+#include "machine/c64_machine.h"
+
+namespace memlens {
+
+namespace {
+
+template <typename rom>
+const rom* known(const std::optional<rom>& image) {
+    return image.has_value() ? &*image : nullptr;
+}
+
+}  // namespace
+
+c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, const machine_options& options)
+    : options_(options),
+      ram_(state.ram),
+      color_ram_(state.vic.color_ram),
+      roms_(roms),
+      cia1_(state.cia1),
+      cia2_(state.cia2),
+      vic_bus_(ram_, color_ram_, cia2_, known(roms_.character)),
+      vic_(state.vic, vic_bus_),
+      io_({.vic = vic_, .sid = sid_, .color_ram = color_ram_, .cia1 = cia1_, .cia2 = cia2_, .vic_bus = vic_bus_}),
+      map_(ram_, {.kernal = known(roms_.kernal), .basic = known(roms_.basic), .character = known(roms_.character)},
+           state.port, io_),
+      // VICE's records hold no constants for the unstable opcodes, so they
+      // are those of the common chips.
+      cpu_(state.cpu.registers, unstable_opcode_constants{}),
+      holds_back_nmi_(cia2_.is_interrupt_asserted()) {
+    // The pending interrupts are not in the snapshot; each chip asserts its
+    // line again from its latch and mask, as it did at the snapshot's instant.
+    // The IRQ is a level, so an asserted one is simply due. The NMI counts
+    // on its edge, which the CPU saw before the instant (a handler that has
+    // not yet read $dd0d is running, or has run): a fresh edge now would
+    // enter the handler a second time.
+    drive_interrupt_lines();
+}
+
+step_outcome c64_machine::step() {
+    const std::uint64_t start = cycles_;
+    step_outcome outcome = cpu_.step(*this);
+    // The CPU counts its own accesses; the cycles it waited for BA count too.
+    outcome.cycles = static_cast<unsigned>(cycles_ - start);
+    return outcome;
+}
+
+std::uint8_t c64_machine::read(std::uint16_t address) {
+    while (vic_.is_ba_low() && is_at_limit() == false) {
+        end_cycle();
+    }
+    const std::uint8_t value = map_.read(address);
+    end_cycle();
+    return value;
+}
+
+void c64_machine::write(std::uint16_t address, std::uint8_t value) {
+    map_.write(address, value);
+    end_cycle();
+}
+
+void c64_machine::end_cycle() {
+    vic_.tick();
+    cia1_.tick();
+    cia2_.tick();
+    drive_interrupt_lines();
+    ++cycles_;
+    if (options_.watch != nullptr) {
+        options_.watch->cycle_ended(vic_);
+    }
+}
+
+void c64_machine::drive_interrupt_lines() {
+    cpu_.set_irq_line(vic_.is_irq_asserted() || cia1_.is_interrupt_asserted());
+    const bool is_nmi_asserted = cia2_.is_interrupt_asserted();
+    if (is_nmi_asserted == false) {
+        holds_back_nmi_ = false;
+    }
+    cpu_.set_nmi_line(is_nmi_asserted && holds_back_nmi_ == false);
+}
+
+}  // namespace memlens

@@ -1,0 +1,105 @@
+// A C64 that runs: the 6510 with its port, the RAM and colour RAM, the
+// ROMs, the VIC-II, both CIAs and the SID, wired as the board wires them and
+// moved on together one Φ2 cycle at a time from a snapshot's state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "common/c64_memory.h"
+#include "machine/c64_io.h"
+#include "machine/cia_6526.h"
+#include "machine/cpu_6510.h"
+#include "machine/frame_replay.h"
+#include "machine/memory_map.h"
+#include "machine/replay_state.h"
+#include "machine/sid_stub.h"
+#include "machine/vic_bank_bus.h"
+#include "machine/vic_ii.h"
+
+namespace memlens {
+
+// Told of every cycle once all chips have moved on through it.
+class cycle_watch {
+public:
+    virtual ~cycle_watch() = default;
+    virtual void cycle_ended(const vic_ii& vic) = 0;
+};
+
+struct machine_options {
+    // The clock stops here: once this many cycles have passed, a read no
+    // longer waits for BA, so that no instruction outlasts the bound by more
+    // than its own few accesses.
+    std::uint64_t cycle_limit = 0;
+    // May be null.
+    cycle_watch* watch = nullptr;
+};
+
+// One cycle, in this order: the CPU's access (a read or a write at the
+// address the instruction needs), then the VIC-II's cycle, then CIA1's and
+// CIA2's, then the interrupt lines as the chips now drive them (IRQ: the
+// VIC-II or CIA1; NMI: CIA2). The access comes first because it is the
+// CPU's half of the very cycle the chips then run: a register written in
+// this access has reached the chip before it runs that cycle (which then
+// applies it as its own pipeline does: a colour from the next 8 pixels),
+// and the write is kept with that cycle's raster position. Before a read,
+// every
+// cycle whose BA the VIC-II holds low passes without the CPU (the 6510 stops
+// at its first read and lets its writes go on, so up to three writes slip
+// through the lead-in of a bad line).
+class c64_machine final : private cpu_bus {
+public:
+    // Copies the RAM, the colour RAM and `roms`; the CPU starts from the
+    // stored registers, each chip from its own state (and drives its
+    // interrupt line from it: an IRQ asserted at the snapshot's instant is
+    // due at once if I is clear, an NMI asserted then is taken as served).
+    // The cartridge lines are not looked at: the map has no cartridge.
+    c64_machine(const replay_state& state, const replay_roms& roms, const machine_options& options);
+
+    c64_machine(const c64_machine&) = delete;
+    c64_machine& operator=(const c64_machine&) = delete;
+
+    // One instruction or interrupt sequence of the CPU, with every cycle it
+    // took (stalls included).
+    step_outcome step();
+
+    // The cycles run since the start.
+    std::uint64_t cycles() const { return cycles_; }
+    // Whether the cycle limit has been reached.
+    bool is_at_limit() const { return cycles_ >= options_.cycle_limit; }
+
+    const cpu_6510& cpu() const { return cpu_; }
+    const vic_ii& vic() const { return vic_; }
+    // The first ROM that a CPU read needed and the machine does not hold.
+    std::optional<rom_kind> missed_rom() const { return map_.missed_rom(); }
+    // How many of the VIC-II's fetches needed the character ROM, which the
+    // machine does not hold.
+    std::uint64_t character_rom_misses() const { return vic_bus_.character_rom_misses(); }
+    const std::array<std::uint8_t, c64_ram_size>& ram() const { return ram_; }
+
+private:
+    std::uint8_t read(std::uint16_t address) override;
+    void write(std::uint16_t address, std::uint8_t value) override;
+    void end_cycle();
+    void drive_interrupt_lines();
+
+    machine_options options_;
+    std::array<std::uint8_t, c64_ram_size> ram_;
+    std::array<std::uint8_t, color_ram_size> color_ram_;
+    replay_roms roms_;
+    cia_6526 cia1_;
+    cia_6526 cia2_;
+    sid_stub sid_;
+    vic_bank_bus vic_bus_;
+    vic_ii vic_;
+    c64_io io_;
+    memory_map map_;
+    cpu_6510 cpu_;
+    std::uint64_t cycles_ = 0;
+    // CIA2's NMI as it stood at the snapshot: its edge was the CPU's before
+    // the instant, so it counts again only once the line has gone clear.
+    bool holds_back_nmi_ = false;
+};
+
+}  // namespace memlens

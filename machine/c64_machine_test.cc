@@ -1,0 +1,186 @@
+// The wired machine cycle by cycle: the VIC-II's BA holding the CPU back on
+// a bad line, the I/O area's decoding, and CIA1's timer interrupt reaching
+// its handler, all on a few instructions put into RAM.
+#include "machine/c64_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/testing/quiet_machine.h"
+
+namespace memlens {
+namespace {
+
+using testing::put_bytes;
+using testing::put_vector;
+using testing::quiet_machine;
+
+constexpr std::uint8_t nop = 0xea;
+constexpr std::uint64_t no_limit = 1'000'000;
+
+std::unique_ptr<c64_machine> machine_of(const replay_state& state) {
+    return std::make_unique<c64_machine>(state, replay_roms{}, machine_options{.cycle_limit = no_limit});
+}
+
+TEST(C64Machine, BadLineHoldsTheCpuBackForFortyToFortyThreeCycles) {
+    // Display on, YSCROLL 3: lines $33, $3b, $43 ... are bad lines. The CPU
+    // runs NOPs from the start of line $32 through line $34.
+    const auto state = quiet_machine(0x32, 0);
+    state->vic.registers[0x11] = 0x1b;
+    state->vic.allows_bad_lines = true;
+    for (std::uint16_t at = 0x0800; at < 0x0a00; ++at) {
+        state->ram[at] = nop;
+    }
+    const auto machine = machine_of(*state);
+    std::vector<std::string> long_steps;
+    while (machine->vic().raster_line() < 0x35) {
+        const step_outcome outcome = machine->step();
+        ASSERT_EQ(outcome.kind, step_kind::instruction);
+        if (outcome.cycles != 2) {
+            long_steps.push_back("line " + std::to_string(machine->vic().raster_line()) + ": " +
+                                 std::to_string(outcome.cycles));
+            EXPECT_GE(outcome.cycles, 2u + 40u);
+            EXPECT_LE(outcome.cycles, 2u + 43u);
+            EXPECT_EQ(machine->vic().raster_line(), 0x33u);
+        }
+    }
+    EXPECT_EQ(long_steps.size(), 1u) << ::testing::PrintToString(long_steps);
+}
+
+TEST(C64Machine, WithoutBadLinesNoCycleIsTaken) {
+    const auto state = quiet_machine(0x32, 0);
+    for (std::uint16_t at = 0x0800; at < 0x0a00; ++at) {
+        state->ram[at] = nop;
+    }
+    const auto machine = machine_of(*state);
+    while (machine->vic().raster_line() < 0x35) {
+        EXPECT_EQ(machine->step().cycles, 2u);
+    }
+}
+
+// What a program reads back through the I/O area, stored into RAM $02 for
+// the test to see.
+struct io_case {
+    const char* name;
+    std::initializer_list<std::uint8_t> program;
+    std::uint8_t expected;
+};
+
+TEST(C64Machine, IoAreaDecodesEachChipByItsAddressLines) {
+    const io_case cases[] = {
+        // LDA #$f7; STA $dbff; LDA $dbff; AND #$0f; STA $02
+        {"colour RAM keeps four bits", {0xa9, 0xf7, 0x8d, 0xff, 0xdb, 0xad, 0xff, 0xdb, 0x29, 0x0f, 0x85, 0x02}, 0x07},
+        // LDA #$05; STA $d800; LDA $d800; AND #$0f; STA $02
+        {"colour RAM's first cell", {0xa9, 0x05, 0x8d, 0x00, 0xd8, 0xad, 0x00, 0xd8, 0x29, 0x0f, 0x85, 0x02}, 0x05},
+        // LDA #$2a; STA $dc12 (CIA1's DDRA through a mirror); LDA $dc02; STA $02
+        {"CIA1 register mirror", {0xa9, 0x2a, 0x8d, 0x12, 0xdc, 0xad, 0x02, 0xdc, 0x85, 0x02}, 0x2a},
+        // LDA #$2a; STA $dc02; LDA $dd02 (CIA2's DDRA, as it was); STA $02
+        {"CIA2 apart from CIA1", {0xa9, 0x2a, 0x8d, 0x02, 0xdc, 0xad, 0x02, 0xdd, 0x85, 0x02}, 0x3f},
+        // LDA #$07; STA $d3e1 (VIC-II register $21 through its last
+        // mirror); LDA $d021; AND #$0f; STA $02
+        {"VIC-II register mirror", {0xa9, 0x07, 0x8d, 0xe1, 0xd3, 0xad, 0x21, 0xd0, 0x29, 0x0f, 0x85, 0x02}, 0x07},
+        // LDA $d02f (no register there); STA $02
+        {"VIC-II's unused registers read $ff", {0xad, 0x2f, 0xd0, 0x85, 0x02}, 0xff},
+        // LDA #$55; STA $de00 (no cartridge); LDA #$99; STA $02
+        {"the cartridge pages take a write", {0xa9, 0x55, 0x8d, 0x00, 0xde, 0xa9, 0x99, 0x85, 0x02}, 0x99},
+    };
+    for (const io_case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto state = quiet_machine(100, 0);
+        put_bytes(*state, 0x0800, each.program);
+        const auto machine = machine_of(*state);
+        while (machine->cpu().registers().pc < 0x0800 + each.program.size()) {
+            ASSERT_EQ(machine->step().kind, step_kind::instruction);
+        }
+        EXPECT_EQ(machine->ram()[0x02], each.expected);
+    }
+}
+
+TEST(C64Machine, CiaOneTimerInterruptReachesItsHandlerEveryPeriod) {
+    // CIA1 timer A counts 5000 cycles and again, IMR bit 0: its handler at
+    // $c000 (through the RAM's $fffe, the KERNAL is out) counts in $02 and
+    // acknowledges by reading $dc0d. The main program loops on itself.
+    const auto state = quiet_machine(0, 0);
+    state->cia1.timer_a = 4999;
+    state->cia1.latch_a = 4999;
+    state->cia1.control_a = 0x01;
+    state->cia1.interrupt_mask = 0x01;
+    put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});  // JMP $0800
+    put_vector(*state, 0xfffe, 0xc000);
+    // INC $02; LDA $dc0d; RTI
+    put_bytes(*state, 0xc000, {0xe6, 0x02, 0xad, 0x0d, 0xdc, 0x40});
+    const auto machine = machine_of(*state);
+    constexpr std::uint64_t period = 5000;
+    constexpr std::uint64_t run = 10 * period + period / 2;
+    unsigned interrupts = 0;
+    while (machine->cycles() < run) {
+        if (machine->step().kind == step_kind::interrupt) {
+            interrupts += 1;
+            EXPECT_EQ(machine->cpu().registers().pc, 0xc000);
+        }
+    }
+    EXPECT_EQ(interrupts, 10u);
+    EXPECT_EQ(machine->ram()[0x02], 10u);
+}
+
+TEST(C64Machine, InterruptDisabledKeepsTheHandlerOut) {
+    const auto state = quiet_machine(0, 0);
+    state->cpu.registers.p = cpu_flag::unused | cpu_flag::interrupt_disable;
+    state->cia1.timer_a = 99;
+    state->cia1.latch_a = 99;
+    state->cia1.control_a = 0x01;
+    state->cia1.interrupt_mask = 0x01;
+    put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});
+    const auto machine = machine_of(*state);
+    while (machine->cycles() < 2000) {
+        EXPECT_EQ(machine->step().kind, step_kind::instruction);
+    }
+    EXPECT_TRUE(machine->cpu().registers().pc >= 0x0800 && machine->cpu().registers().pc <= 0x0802);
+}
+
+// A handler at $c000 through the RAM's NMI vector that counts in $02 and,
+// when `acknowledges`, reads $dd0d.
+void put_nmi_handler(replay_state& state, bool acknowledges) {
+    put_vector(state, 0xfffa, 0xc000);
+    if (acknowledges) {
+        put_bytes(state, 0xc000, {0xe6, 0x02, 0xad, 0x0d, 0xdd, 0x40});  // INC $02; LDA $dd0d; RTI
+    } else {
+        put_bytes(state, 0xc000, {0xe6, 0x02, 0x40});  // INC $02; RTI
+    }
+}
+
+TEST(C64Machine, NmiAssertedAtTheInstantIsNotTakenAgain) {
+    // CIA2's timer A flag and mask stand at the snapshot: its NMI was taken
+    // before, and the handler has not read $dd0d.
+    const auto state = quiet_machine(0, 0);
+    state->cia2.interrupt_flags = 0x81;
+    state->cia2.interrupt_mask = 0x01;
+    state->cia2.is_interrupt_asserted = true;
+    put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});
+    put_nmi_handler(*state, false);
+    const auto machine = machine_of(*state);
+    while (machine->cycles() < 1000) {
+        EXPECT_EQ(machine->step().kind, step_kind::instruction);
+    }
+    EXPECT_EQ(machine->ram()[0x02], 0u);
+}
+
+TEST(C64Machine, CiaTwoTimerNmiReachesItsHandler) {
+    const auto state = quiet_machine(0, 0);
+    state->cia2.timer_a = 999;
+    state->cia2.latch_a = 999;
+    state->cia2.control_a = 0x01;
+    state->cia2.interrupt_mask = 0x01;
+    put_bytes(*state, 0x0800, {0x78, 0x4c, 0x01, 0x08});  // SEI; JMP $0801: an NMI ignores I
+    put_nmi_handler(*state, true);
+    const auto machine = machine_of(*state);
+    while (machine->cycles() < 5500) {
+        machine->step();
+    }
+    EXPECT_EQ(machine->ram()[0x02], 5u);
+}
+
+}  // namespace
+}  // namespace memlens

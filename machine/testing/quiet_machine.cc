@@ -1,0 +1,38 @@
+#include "machine/testing/quiet_machine.h"
+
+namespace memlens::testing {
+
+std::unique_ptr<replay_state> quiet_machine(unsigned line, unsigned cycle) {
+    auto state = std::make_unique<replay_state>();
+    state->machine = "C64SC";
+    state->cpu.registers = {.a = 0, .x = 0, .y = 0, .sp = 0xff, .pc = 0x0800, .p = cpu_flag::unused};
+    state->port = {.data = 0x35, .direction = 0x2f, .data_read = 0x35};
+    // CIA2 port A: bits 0-1 output 11, bank 0.
+    state->cia2.port_a = 0x97;
+    state->cia2.direction_a = 0x3f;
+    vic_chip_state& vic = state->vic;
+    vic.model = vic_model::mos6569r3;
+    vic.registers[0x11] = 0x0b;
+    vic.registers[0x16] = 0x08;
+    vic.registers[0x18] = 0x14;
+    vic.registers[0x20] = 0x0e;
+    vic.registers[0x21] = 0x06;
+    vic.raster_line = line;
+    vic.raster_cycle = cycle;
+    vic.rc = 0;
+    return state;
+}
+
+void put_bytes(replay_state& state, std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
+    std::size_t at = address;
+    for (const std::uint8_t byte : bytes) {
+        state.ram[at & 0xffff] = byte;
+        ++at;
+    }
+}
+
+void put_vector(replay_state& state, std::uint16_t address, std::uint16_t target) {
+    put_bytes(state, address, {static_cast<std::uint8_t>(target & 0xff), static_cast<std::uint8_t>(target >> 8)});
+}
+
+}  // namespace memlens::testing

@@ -1,0 +1,33 @@
+// Small C64 states for the machine's tests, built in code: a PAL C64 whose
+// chips are quiet until a test wakes them, and the bytes of a few
+// instructions put into its RAM.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+#include "machine/replay_state.h"
+
+namespace memlens::testing {
+
+// A 6569 at raster `line`, `cycle`; the KERNAL and BASIC banked out
+// ($01 = $35, I/O in); VIC bank 0 with the screen at $0400 and the
+// characters at $1000; the display switched off ($d011 = $0b, so no bad
+// lines), border light blue, background blue; both CIAs' timers stopped and
+// no interrupt enabled anywhere; the CPU at $0800 with I clear and SP $ff.
+// On the heap: it holds 64 KiB of RAM.
+std::unique_ptr<replay_state> quiet_machine(unsigned line = 0, unsigned cycle = 0);
+
+// Puts `bytes` into the RAM from `address` on.
+void put_bytes(replay_state& state, std::uint16_t address, std::initializer_list<std::uint8_t> bytes);
+
+// Puts `target` low byte first at `address` (a vector such as $fffe).
+void put_vector(replay_state& state, std::uint16_t address, std::uint16_t target);
+
+// The frame row on which raster line `line` of a PAL frame is drawn.
+constexpr std::size_t pal_frame_row(unsigned line) {
+    return line - 16;
+}
+
+}  // namespace memlens::testing

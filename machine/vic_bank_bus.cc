@@ -1,0 +1,39 @@
+#include "machine/vic_bank_bus.h"
+
+#include "common/vice_snapshot.h"
+#include "picture/vic_memory.h"
+
+namespace memlens {
+
+namespace {
+
+constexpr std::uint16_t color_ram_index_mask = color_ram_size - 1;
+constexpr std::uint8_t color_ram_value_mask = 0x0f;
+
+}  // namespace
+
+vic_bank_bus::vic_bank_bus(const std::array<std::uint8_t, c64_ram_size>& ram,
+                           const std::array<std::uint8_t, color_ram_size>& color_ram, const cia_6526& cia2,
+                           const character_rom* rom)
+    : ram_(ram), color_ram_(color_ram), cia2_(cia2), rom_(rom) {}
+
+std::uint16_t vic_bank_bus::bank_address() {
+    // Asked of the pins at every fetch: a program that writes $dd00 in the
+    // middle of the screen moves the chip to the other bank from that cycle.
+    return vic_bank_address(cia2_.port_a_pins());
+}
+
+std::uint8_t vic_bank_bus::fetch(std::uint16_t address) {
+    const vic_memory memory(ram_, bank_address(), rom_);
+    if (memory.misses_rom(address)) {
+        character_rom_misses_ += 1;
+    }
+    last_fetched_ = memory.fetch(address);
+    return last_fetched_;
+}
+
+std::uint8_t vic_bank_bus::color_ram(std::uint16_t index) {
+    return static_cast<std::uint8_t>(color_ram_[index & color_ram_index_mask] & color_ram_value_mask);
+}
+
+}  // namespace memlens

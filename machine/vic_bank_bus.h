@@ -1,0 +1,46 @@
+// What the running VIC-II reads: the 16 KiB bank that the pins of CIA2
+// port A select at the moment of each fetch, with the character ROM at
+// $1000-$1fff of banks 0 and 2, and the colour RAM.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/c64_memory.h"
+#include "common/character_rom.h"
+#include "machine/cia_6526.h"
+#include "machine/vic_ii.h"
+
+namespace memlens {
+
+class vic_bank_bus final : public vic_bus {
+public:
+    // `ram`, `color_ram`, `cia2` and `rom` (null: not known) must outlive
+    // the bus.
+    vic_bank_bus(const std::array<std::uint8_t, c64_ram_size>& ram,
+                 const std::array<std::uint8_t, color_ram_size>& color_ram, const cia_6526& cia2,
+                 const character_rom* rom);
+
+    // A fetch in the ROM's window of a bus without the ROM reads 0 and is
+    // counted (character_rom_misses).
+    std::uint8_t fetch(std::uint16_t address) override;
+    std::uint8_t color_ram(std::uint16_t index) override;
+    std::uint16_t bank_address() override;
+
+    // How many fetches needed the character ROM that the bus does not hold.
+    std::uint64_t character_rom_misses() const { return character_rom_misses_; }
+
+    // The byte of the last fetch: what the data bus holds when nothing
+    // drives it.
+    std::uint8_t last_fetched() const { return last_fetched_; }
+
+private:
+    const std::array<std::uint8_t, c64_ram_size>& ram_;
+    const std::array<std::uint8_t, color_ram_size>& color_ram_;
+    const cia_6526& cia2_;
+    const character_rom* rom_;
+    std::uint64_t character_rom_misses_ = 0;
+    std::uint8_t last_fetched_ = 0xff;
+};
+
+}  // namespace memlens

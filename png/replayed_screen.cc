@@ -1,0 +1,59 @@
+#include "png/replayed_screen.h"
+
+#include "common/regular_file.h"
+#include "common/vic_model.h"
+#include "machine/frame_replay.h"
+#include "machine/replay_roms_choice.h"
+#include "machine/replay_state.h"
+
+namespace memlens {
+
+namespace {
+
+indexed_image display_window(const indexed_image& frame, const visible_frame& place) {
+    constexpr std::size_t window_width = 320;
+    constexpr std::size_t window_height = 200;
+    indexed_image window(window_width, window_height);
+    for (std::size_t y = 0; y < window_height; ++y) {
+        for (std::size_t x = 0; x < window_width; ++x) {
+            window.at(x, y) = frame.at(place.window_left + x, place.window_top + y);
+        }
+    }
+    return window;
+}
+
+std::string stand_in_note(const std::string& input, const std::string& reason) {
+    return input + ": not replayed, the picture shows the snapshot's instant: " + reason;
+}
+
+}  // namespace
+
+replayed_screen replay_screen(const picture_options& options) {
+    replayed_screen replayed;
+    const regular_file file(options.input);
+    const replay_state_reading reading = read_replay_state(file);
+    if (reading.state == nullptr) {
+        replayed.notes.push_back(stand_in_note(options.input, reading.problem));
+        return replayed;
+    }
+    const replay_rom_choice roms = choose_replay_roms(
+        *reading.state,
+        {.kernal = options.kernal_rom_file, .basic = options.basic_rom_file, .character = options.character_rom_file});
+    for (const std::string& note : roms.notes) {
+        replayed.notes.push_back(options.input + ": " + note);
+    }
+    const frame_replay replay = replay_frame(*reading.state, roms.roms);
+    for (const std::string& note : replay.notes) {
+        replayed.notes.push_back(options.input + ": " + note);
+    }
+    if (replay.frame.has_value() == false) {
+        replayed.notes.push_back(stand_in_note(options.input, replay.fallback_reason));
+        return replayed;
+    }
+    replayed.model = replay.model;
+    replayed.image = options.shows_border ? *replay.frame
+                                          : display_window(*replay.frame, visible_frame_of(standard_of(replay.model)));
+    return replayed;
+}
+
+}  // namespace memlens
