@@ -13,31 +13,11 @@
 #include "picture/testing/decoded_png.h"
 #include "rip/tests/rip_fixtures.h"
 #include "tests/support/files.h"
+#include "tests/support/published_palettes.h"
 #include "tests/support/temp_dir.h"
 
 namespace memlens::testing {
 namespace {
-
-// Sixteen colours written as "rrggbb" words, in C64 colour order.
-c64_colors colours_of(const std::string& words) {
-    c64_colors colours{};
-    for (std::size_t n = 0; n < colours.size(); ++n) {
-        const auto component = [&](std::size_t offset) {
-            return static_cast<std::uint8_t>(std::stoul(words.substr(n * 7 + offset, 2), nullptr, 16));
-        };
-        colours[n] = {component(0), component(2), component(4)};
-    }
-    return colours;
-}
-
-const std::string pepto =
-    "000000 ffffff 68372b 70a4b2 6f3d86 588d43 352879 b8c76f 6f4f25 433900 9a6759 444444 6c6c6c 9ad284 6c5eb5 959595";
-const std::string colodore =
-    "000000 ffffff 96282e 5bd6ce 9f2dad 41b936 2724c4 eff347 9f4815 5e3500 da5f66 474747 787878 91ff84 6864ff aeaeae";
-const std::string vice_6569 =
-    "000000 ffffff ab3c65 87f0cb b23def 5ed638 3a31ff ffff3b b76418 814c00 ea79a3 626262 949494 b2ff8d 8178ff cdcdcd";
-const std::string vice_6567 =
-    "000000 ffffff a94764 8ae6cb 9a58b9 72bd67 1949b4 fff88d c46241 974000 e686a3 626262 949494 c6ffba 6291fb cdcdcd";
 
 const std::vector<std::string> pictures = {"screen.png", "font.png", "sprites.png", "bank-sprites.png"};
 
