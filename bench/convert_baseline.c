@@ -168,12 +168,21 @@ int main(int argc, char** argv) {
         fail();
     }
 
+    /* The PAL chips by their model byte; the benchmark feeds no other. */
+    static const char* const pal_chips[] = {"6569", "8565", "6569R1"};
+    const unsigned model = video_payload[0];
+    if (model >= sizeof pal_chips / sizeof pal_chips[0]) {
+        fail();
+    }
     const unsigned char* version = input + file_header_size + version_marker_size;
     char line[512];
-    const int length = snprintf(
-        line, sizeof line, "%s: VICE %u.%u.%u r%lu, format %u.%u, machine %.16s, VIC-II %u.%u in the x64sc layout\n",
-        argv[1], version[0], version[1], version[2], (unsigned long)le32(version + 4), input[magic_size],
-        input[magic_size + 1], (const char*)input + magic_size + 2, video[name_size], video[name_size + 1]);
+    const int length =
+        snprintf(line, sizeof line,
+                 "%s: VICE %u.%u.%u r%lu, format %u.%u, machine %.16s, VIC-II %u.%u in the x64sc layout, "
+                 "chip %s (PAL)\n",
+                 argv[1], version[0], version[1], version[2], (unsigned long)le32(version + 4), input[magic_size],
+                 input[magic_size + 1], (const char*)input + magic_size + 2, video[name_size], video[name_size + 1],
+                 pal_chips[model]);
     if (length < 0 || length >= (int)sizeof line || write(1, line, (size_t)length) != length) {
         fail();
     }

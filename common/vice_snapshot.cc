@@ -245,6 +245,16 @@ c64_snapshot read_c64_snapshot(const std::string& path) {
     const located_record& video = *found[role_index(record_role::video)];
     snapshot.vic_record = video.header;
     snapshot.vic_layout = video.layout->layout;
+    if (snapshot.vic_layout == "x64sc") {
+        snapshot.model = vic_model_of_byte(snapshot.chip_model);
+        if (snapshot.model.has_value() == false) {
+            snapshot.model_not_known = "the VIC-II model byte " + std::to_string(snapshot.chip_model) +
+                                       " names no chip that VICE emulates: drawn as PAL";
+        }
+    }
+    drawn_frame_reading drawn = read_drawn_frame(file, video.header, snapshot.vic_layout, standard_of(snapshot));
+    snapshot.drawn_frame = std::move(drawn.frame);
+    snapshot.no_drawn_frame = std::move(drawn.missing);
     return snapshot;
 }
 

@@ -12,6 +12,8 @@
 
 #include "common/c64_memory.h"
 #include "common/character_rom.h"
+#include "common/drawn_frame.h"
+#include "common/vic_model.h"
 
 namespace memlens {
 
@@ -85,6 +87,16 @@ struct c64_snapshot {
     // The VIC-II model byte of the x64sc layouts (see vic_model); the x64
     // layout stores none, and its snapshots count as PAL, 0.
     std::uint8_t chip_model = 0;
+    // The model that byte names; none for an x64 snapshot and for a byte no
+    // VICE writes (then model_not_known says so). Either is drawn as PAL:
+    // x64 stores no model because it emulates the PAL chip by default, and
+    // a picture in the common frame serves a user better than a refusal.
+    std::optional<vic_model> model;
+    std::string model_not_known;
+    // What VICE had drawn, kept at the end of the VIC-II record from VICE
+    // 3.6 on; otherwise no_drawn_frame says why there is none.
+    std::optional<memlens::drawn_frame> drawn_frame;
+    std::string no_drawn_frame;
     // The four C64MEM bytes in front of the RAM: CPU port data, CPU port
     // direction, EXROM, GAME.
     std::array<std::uint8_t, 4> memory_setup{};
@@ -120,8 +132,16 @@ struct c64_snapshot {
 // record name occurs more than once, the last such record is the one read,
 // as memlens lets a later record overwrite an earlier one; every one of them
 // must have a known layout and hold its pieces. Keeps no list of records,
-// so its memory does not grow with the file.
+// so its memory does not grow with the file. An unknown model byte and a
+// VIC-II record without a frame VICE drew (read_drawn_frame) never refuse
+// it: model_not_known and no_drawn_frame say why, and the pictures of the
+// registers need neither.
 c64_snapshot read_c64_snapshot(const std::string& path);
+
+// The standard of the snapshot's chip: PAL when it stores no known model.
+inline video_standard standard_of(const c64_snapshot& snapshot) {
+    return snapshot.model.has_value() ? standard_of(*snapshot.model) : video_standard::pal;
+}
 
 // The levels of CIA2 port A's pins: a bit set as an input reads 1.
 constexpr std::uint8_t port_a_pins(std::uint8_t port_a, std::uint8_t direction) {

@@ -109,6 +109,20 @@ std::vector<seed> all_seeds() {
     seeds.push_back(with_choice("x64-text-bare", snapshot_input | no_border_bit | no_sprites_bit, x64_snapshot(text)));
     seeds.push_back(with_choice("x64-text-scaled", snapshot_input | scale_bit, x64_snapshot(text)));
     seeds.push_back(with_choice("named-snapshot", named_snapshot_input, x64_snapshot(text)));
+    // The frame VICE drew: a whole one is beyond the inputs' length, so the
+    // tails here claim their sizes and are cut short, and one is of a VICE
+    // before 3.6.
+    for (const std::uint32_t pixel_bytes : {0u, 1000u}) {
+        c64_pieces drawn = text;
+        drawn.chip_model = 3;
+        drawn.draw_buffer = draw_buffer_fields{
+            .raster_line = 100, .width = 384, .height = 275, .pitch = 384, .pixels = pattern(pixel_bytes, 12)};
+        vice_header_fields header;
+        seeds.push_back(with_choice("x64sc-drawn-cut-" + std::to_string(pixel_bytes), snapshot_input | lower_case_bit,
+                                    vice_snapshot_file(drawn, header, x64sc_vicii_1_3, 1, 5, false)));
+    }
+    seeds.push_back(
+        with_choice("x64-drawn-none", snapshot_input | lower_case_bit | no_sprites_bit, x64_snapshot(text)));
     seeds.push_back(with_choice("unwritable", unwritable_input, x64_snapshot(text)));
     seeds.push_back(with_choice("koala", koala_input, memlens_file(koala_format, 1)));
     seeds.push_back(with_choice("hires", hires_input, memlens_file(hires_format, 2)));

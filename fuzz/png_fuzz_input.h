@@ -24,8 +24,10 @@ constexpr std::uint8_t kind_mask = 0x07;
 // The other bits: options of the run.
 constexpr std::uint8_t no_border_bit = 0x08;
 constexpr std::uint8_t no_sprites_bit = 0x10;
-constexpr std::uint8_t scale_bit = 0x20;       // --scale 2
-constexpr std::uint8_t lower_case_bit = 0x40;  // --lower-case
-constexpr std::uint8_t chargen_bit = 0x80;     // --chargen with a 4096-byte file
+constexpr std::uint8_t scale_bit = 0x20;  // --scale 2
+// --lower-case; for the snapshot kinds, where it would change nothing,
+// --drawn instead (and then no --no-sprites, which it refuses).
+constexpr std::uint8_t lower_case_bit = 0x40;
+constexpr std::uint8_t chargen_bit = 0x80;  // --chargen with a 4096-byte file
 
 }  // namespace memlens::png_fuzz

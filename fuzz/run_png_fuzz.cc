@@ -91,9 +91,12 @@ void render_chip_state(std::span<const std::uint8_t> rest, bool shows_border, bo
     }
     const vic_state state{registers, color_ram,
                           vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram), bank, has_rom ? &rom : nullptr)};
-    const screen_picture picture = render_screen(state, {shows_border, shows_sprites});
-    const std::size_t width = shows_border ? frame_width : window_width;
-    const std::size_t height = shows_border ? frame_height : window_height;
+    // Both frames, PAL's and NTSC's, by the next input byte.
+    const visible_frame frame = visible_frame_of((next() & 1u) != 0 ? video_standard::ntsc : video_standard::pal);
+    const screen_picture picture =
+        render_screen(state, {.frame = frame, .shows_border = shows_border, .shows_sprites = shows_sprites});
+    const std::size_t width = shows_border ? frame.width : window_width;
+    const std::size_t height = shows_border ? frame.height : window_height;
     if (picture.image.width != width || picture.image.height != height ||
         picture.image.pixels.size() != width * height) {
         finding("a picture of the wrong size");
@@ -127,10 +130,13 @@ int run_one(const std::uint8_t* data, std::size_t size) {
     const std::string rom = directory + "/chargen";
     put_file(input, rest);
     std::vector<std::string> words = {"memlens-png"};
+    const std::uint8_t kind = choice & kind_mask;
+    const bool is_snapshot = kind == snapshot_input || kind == named_snapshot_input || kind == unwritable_input;
+    const bool draws_frame = is_snapshot && (choice & lower_case_bit) != 0;
     if ((choice & no_border_bit) != 0) {
         words.push_back("--no-border");
     }
-    if ((choice & no_sprites_bit) != 0) {
+    if ((choice & no_sprites_bit) != 0 && draws_frame == false) {
         words.push_back("--no-sprites");
     }
     if ((choice & scale_bit) != 0) {
@@ -138,7 +144,7 @@ int run_one(const std::uint8_t* data, std::size_t size) {
         words.push_back("2");
     }
     if ((choice & lower_case_bit) != 0) {
-        words.push_back("--lower-case");
+        words.push_back(draws_frame ? "--drawn" : "--lower-case");
     }
     if ((choice & chargen_bit) != 0) {
         // The ROM is the first 4096 bytes of the input's rest, 0 behind it.

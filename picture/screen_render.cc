@@ -265,10 +265,11 @@ std::uint8_t mix(const graphics_pixel& graphics, const sprite_pixel& sprite) {
 screen_picture render_screen(const vic_state& state, const screen_options& options) {
     graphics_layer graphics = draw_graphics(state);
     graphics_fetcher sprite_fetcher(state);
-    const std::size_t width = options.shows_border ? frame_width : window_width;
-    const std::size_t height = options.shows_border ? frame_height : window_height;
-    const std::size_t left = options.shows_border ? window_left : 0;
-    const std::size_t top = options.shows_border ? window_top : 0;
+    const visible_frame& frame = options.frame;
+    const std::size_t width = options.shows_border ? frame.width : window_width;
+    const std::size_t height = options.shows_border ? frame.height : window_height;
+    const std::size_t left = options.shows_border ? frame.window_left : 0;
+    const std::size_t top = options.shows_border ? frame.window_top : 0;
     std::vector<sprite_pixel> sprites;
     if (options.shows_sprites) {
         sprites = draw_sprites(state, sprite_fetcher, width, height, left, top);

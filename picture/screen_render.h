@@ -8,18 +8,17 @@
 #include <cstdint>
 
 #include "common/c64_memory.h"
+#include "common/vic_model.h"
 #include "picture/indexed_image.h"
 #include "picture/vic_memory.h"
 
 namespace memlens {
 
-// The PAL frame that a monitor shows, and the 40 x 25 display window in it.
-constexpr std::size_t frame_width = 384;
-constexpr std::size_t frame_height = 272;
+// The 40 x 25 display window. The frame around it is the one VICE shows of
+// the chip's standard (visible_frame_of): 384 x 272 with the window at
+// (32, 35) for PAL and PAL-N, 384 x 247 with it at (32, 23) for NTSC.
 constexpr std::size_t window_width = 40 * 8;
 constexpr std::size_t window_height = 25 * 8;
-constexpr std::size_t window_left = 32;
-constexpr std::size_t window_top = 35;
 // The sprite position that puts a sprite's top-left pixel on the display
 // window's top-left pixel.
 constexpr unsigned sprite_window_x = 24;
@@ -36,8 +35,10 @@ struct vic_state {
 };
 
 struct screen_options {
-    // true: the 384 x 272 frame, with the border, fine scroll, the 38-column
-    // and 24-row modes and the display enable bit applied. false: the bare
+    // The frame drawn when shows_border is set.
+    visible_frame frame = visible_frame_of(video_standard::pal);
+    // true: the frame, with the border, fine scroll, the 38-column and
+    // 24-row modes and the display enable bit applied. false: the bare
     // 320 x 200 picture as the screen memory lays it out, without any of
     // them (sprites stand where they would stand in the display window).
     bool shows_border = true;

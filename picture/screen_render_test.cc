@@ -392,8 +392,8 @@ TEST(ScreenRender, TheBorderHidesSprites) {
 TEST(ScreenRender, NoSpritesLeavesThemOut) {
     screen_fixture machine = sprite_screen();
     machine.sprite(0, 24, 50, 0x30, {leftmost_dot});
-    EXPECT_EQ(pixel_text(machine.drawn({true, false}), 32, 35, 1), "6");
-    EXPECT_EQ(pixel_text(machine.drawn({false, false}), 0, 0, 1), "6");
+    EXPECT_EQ(pixel_text(machine.drawn({.shows_border = true, .shows_sprites = false}), 32, 35, 1), "6");
+    EXPECT_EQ(pixel_text(machine.drawn({.shows_border = false, .shows_sprites = false}), 0, 0, 1), "6");
 }
 
 // The border: every cell shows character 1, whose top-left and

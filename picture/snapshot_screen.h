@@ -11,4 +11,10 @@ namespace memlens {
 // `rom` (may be null: not known) as the character ROM of banks 0 and 2.
 vic_state vic_state_of(const c64_snapshot& snapshot, const character_rom* rom);
 
+// The frame VICE shows of the snapshot's chip: NTSC's for an NTSC model,
+// PAL's for every other and when the snapshot stores no known model.
+inline visible_frame frame_of(const c64_snapshot& snapshot) {
+    return visible_frame_of(standard_of(snapshot));
+}
+
 }  // namespace memlens

@@ -19,6 +19,7 @@ enum option_code : int {
     character_rom_file,
     background,
     lower_case,
+    drawn,
     palette,
     replay,
     kernal_rom_file,
@@ -32,6 +33,7 @@ constexpr option long_options[] = {
     {"chargen", required_argument, nullptr, character_rom_file},
     {"background", required_argument, nullptr, background},
     {"lower-case", no_argument, nullptr, lower_case},
+    {"drawn", no_argument, nullptr, drawn},
     {"palette", required_argument, nullptr, palette},
     {"replay", no_argument, nullptr, replay},
     {"kernal", required_argument, nullptr, kernal_rom_file},
@@ -48,6 +50,7 @@ constexpr std::string_view usage =
     "\n"
     "Options:\n"
     "  --no-border       the bare 320 x 200 picture, without border and scroll\n"
+    "  --drawn           a snapshot as the frame VICE drew (VICE 3.6 and later)\n"
     "  --no-sprites      leave the sprites out\n"
     "  --scale N         draw every pixel N x N pixels large (1-16, default 1)\n"
     "  --chargen FILE    the character ROM (4096 bytes) for a snapshot without one\n"
@@ -96,6 +99,9 @@ picture_options read_command_line(int argc, const char* const* argv) {
         case lower_case:
             options.petscii_rom_half = rom_half::lower_case;
             break;
+        case drawn:
+            options.shows_drawn_frame = true;
+            break;
         case palette:
             options.palette = palette_option(optarg);
             break;
@@ -121,8 +127,14 @@ picture_options read_command_line(int argc, const char* const* argv) {
     if (options.wants_help || options.wants_version) {
         return options;
     }
+    if (options.shows_drawn_frame && options.shows_sprites == false) {
+        refuse_usage("--no-sprites cannot take the sprites out of the frame VICE drew (--drawn)");
+    }
     if (options.replays == false && (options.kernal_rom_file.has_value() || options.basic_rom_file.has_value())) {
         refuse_usage("--kernal and --basic are the ROMs of --replay, which is not given");
+    }
+    if (options.replays && options.shows_drawn_frame) {
+        refuse_usage("--replay and --drawn each choose the frame to draw; give one of them");
     }
     if (options.replays && options.shows_sprites == false) {
         refuse_usage("--no-sprites cannot take the sprites out of the frame that --replay runs");

@@ -18,6 +18,8 @@ constexpr std::size_t max_scale = 16;
 struct picture_options {
     bool shows_border = true;
     bool shows_sprites = true;
+    // A snapshot as the frame VICE drew, not as its registers show it.
+    bool shows_drawn_frame = false;
     std::size_t scale = 1;
     std::optional<std::string> character_rom_file;
     // --replay: a snapshot's machine runs on through one whole frame, and
@@ -40,9 +42,10 @@ struct picture_options {
 // Reads the options and the two file names of argv[1] to argv[argc - 1].
 // Refuses (status 2) an unknown option, an option without its value, a
 // value out of range, an empty --palette, a count of file names other than
-// two, --kernal or --basic without --replay, and --no-sprites with it (the
-// replayed frame is what the chip drew, sprites and all), unless --help or
-// --version is given.
+// two, --kernal or --basic without --replay, --replay with --drawn (each
+// chooses the frame), and --no-sprites with either of them (their frames
+// are what the chip drew, sprites and all), unless --help or --version is
+// given.
 picture_options read_command_line(int argc, const char* const* argv);
 
 // The text that --help prints.

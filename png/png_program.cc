@@ -16,6 +16,7 @@
 #include "common/regular_file.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
+#include "picture/drawn_picture.h"
 #include "picture/file_render.h"
 #include "picture/png_encode.h"
 #include "picture/screen_render.h"
@@ -41,40 +42,77 @@ struct drawn_picture {
     std::vector<std::string> notes;
 };
 
+// With --drawn, the frame VICE drew; refused when the snapshot holds none
+// or an empty one, since the picture would then show nothing the user saw.
+indexed_image stored_picture(const picture_options& options, const c64_snapshot& snapshot) {
+    if (snapshot.drawn_frame.has_value() == false) {
+        refuse(options.input, "no frame VICE drew: " + snapshot.no_drawn_frame);
+    }
+    if (snapshot.drawn_frame->is_blank()) {
+        refuse(options.input, "the frame VICE drew is all black: nothing had been drawn yet");
+    }
+    return drawn_frame_picture(*snapshot.drawn_frame,
+                               {.frame = frame_of(snapshot), .shows_border = options.shows_border});
+}
+
 drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom) {
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
+    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
+    const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
+    const visible_frame frame = frame_of(*snapshot);
+    const vic_state state = vic_state_of(*snapshot, rom);
     drawn_picture drawn;
     drawn.model = palette_model_of_byte(snapshot->chip_model);
+    if (snapshot->model_not_known.empty() == false) {
+        drawn.notes.push_back(options.input + ": " + snapshot->model_not_known);
+    }
     if (options.replays) {
         replayed_screen replayed = replay_screen(options);
-        drawn.notes = std::move(replayed.notes);
+        drawn.notes.insert(drawn.notes.end(), replayed.notes.begin(), replayed.notes.end());
         if (replayed.image.has_value()) {
             drawn.image = std::move(*replayed.image);
             drawn.model = replayed.model;
             return drawn;
         }
     }
-    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
-    for (const std::string& note : choice.notes) {
-        // The replay's choice of ROMs may have said the same already.
-        if (std::find(drawn.notes.begin(), drawn.notes.end(), note) == drawn.notes.end()) {
-            drawn.notes.push_back(note);
+    if (options.shows_drawn_frame) {
+        // The ROM draws nothing of this picture: its notes would not concern it.
+        drawn.image = stored_picture(options, *snapshot);
+    } else {
+        for (const std::string& note : choice.notes) {
+            // A replay that fell back may have said the same of its ROMs.
+            if (std::find(drawn.notes.begin(), drawn.notes.end(), note) == drawn.notes.end()) {
+                drawn.notes.push_back(note);
+            }
+        }
+        const screen_picture picture = render_screen(
+            state, {.frame = frame, .shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
+        if (picture.misses_rom) {
+            drawn.notes.push_back(options.input +
+                                  ": no character ROM (no C64ROM record, no --chargen FILE, none in a VICE data "
+                                  "folder): the text cells that need it are drawn as blocks");
+        }
+        drawn.image = picture.image;
+    }
+    // Compared with the whole picture of the instant, whatever the options,
+    // so that the note means the same on every command line; not when that
+    // picture lacks the ROM, whose blocks would differ from any frame.
+    if (snapshot->drawn_frame.has_value() && snapshot->drawn_frame->is_blank() == false) {
+        const screen_picture instant =
+            render_screen(state, {.frame = frame, .shows_border = true, .shows_sprites = true});
+        if (instant.misses_rom == false && window_differs(*snapshot->drawn_frame, instant.image, frame)) {
+            drawn.notes.push_back(options.input + ": " + std::string(drawn_frame_differs_note));
         }
     }
-    const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
-    const screen_picture picture = render_screen(
-        vic_state_of(*snapshot, rom), {.shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
-    if (picture.misses_rom) {
-        drawn.notes.push_back(options.input +
-                              ": no character ROM (no C64ROM record, no --chargen FILE, none in a VICE data "
-                              "folder): the text cells that need it are drawn as blocks");
-    }
-    drawn.image = picture.image;
     return drawn;
 }
 
 drawn_picture draw_memlens_file(const picture_options& options, const file_kind_row& kind,
                                 const std::optional<character_rom>& given_rom) {
+    if (options.shows_drawn_frame) {
+        refuse(options.input,
+               "--drawn draws a snapshot's frame, and this is " + std::string(kind.description) + " file");
+    }
     const small_file file = read_small_file(options.input, memlens_file_limit);
     const c64_file_format* format = format_by_size(kind, file.size);
     if (format == nullptr) {

@@ -23,12 +23,16 @@ struct sample_case {
     std::size_t x;
     std::size_t y;
     std::uint8_t window_color;
+    // 272 for a PAL chip, 247 for an NTSC one.
+    std::size_t height = 272;
 };
 
 const sample_case samples[] = {
     {"asm6502lang-end.vsf", 14, 40, 230, 6},
     {"asm6502lang-start.vsf", 14, 40, 230, 6},
-    {"bucketsnbombs-start.vsf", 14, 40, 230, 6},
+    // NTSC machines: the window 12 lines higher, in a frame of 247 lines.
+    {"bucketsnbombs-start.vsf", 14, 40, 218, 6, 247},
+    {"c64testharness-vsf_template.vsf", 14, 40, 218, 6, 247},
     {"cazzillo-snapshot.vsf", 14, 40, 230, 6},
     {"mad64-c64.vsf", 14, 40, 230, 6},
     {"tiny64-start.vsf", 14, 40, 230, 6},
@@ -53,10 +57,60 @@ TEST(RealSamplePictures, EveryC64SnapshotDrawsItsFrame) {
         ASSERT_EQ(run.exit_status, 0) << run.errors;
         const indexed_image frame = testing::c64_picture(testing::file_bytes(dir.file("out.png")));
         ASSERT_EQ(frame.width, 384u);
-        ASSERT_EQ(frame.height, 272u);
+        ASSERT_EQ(frame.height, row.height);
         EXPECT_EQ(frame.at(0, 0), row.border);
-        EXPECT_EQ(frame.at(383, 271), row.border);
+        EXPECT_EQ(frame.at(383, row.height - 1), row.border);
         EXPECT_EQ(frame.at(row.x, row.y), row.window_color);
+    }
+}
+
+struct drawn_sample {
+    const char* file;
+    std::size_t height;
+    // A pixel of the frame VICE drew and its colour.
+    std::size_t x;
+    std::size_t y;
+    std::uint8_t color;
+};
+
+// The snapshots of VICE 3.6 and later whose frame holds a picture: the
+// BASIC screens' border and blue window, the games' black border.
+const drawn_sample drawn_samples[] = {
+    {"mad64-c64.vsf", 272, 40, 230, 6},
+    {"c64testharness-vsf_template.vsf", 247, 40, 218, 6},
+    {"poker4-snapshot.vsf", 272, 0, 0, 0},
+    {"quake64-snap.vsf", 272, 0, 0, 0},
+};
+
+TEST(RealSamplePictures, TheFrameViceDrewIsDrawnWhereItHoldsOne) {
+    const std::string folder = MEMLENS_REAL_SAMPLES;
+    if (std::filesystem::is_directory(folder) == false) {
+        GTEST_SKIP() << "no sample folder at " << folder;
+    }
+    const testing::scoped_temp_dir dir;
+    for (const drawn_sample& row : drawn_samples) {
+        SCOPED_TRACE(row.file);
+        const testing::png_run run = testing::run_png({"--drawn", folder + "/" + row.file, dir.file("drawn.png")});
+        ASSERT_EQ(run.exit_status, 0) << run.errors;
+        const indexed_image frame = testing::c64_picture(testing::file_bytes(dir.file("drawn.png")));
+        ASSERT_EQ(frame.width, 384u);
+        ASSERT_EQ(frame.height, row.height);
+        EXPECT_EQ(frame.at(row.x, row.y), row.color);
+    }
+    // Where the window's picture is the registers' of the instant, the two
+    // agree: no note. poker4 draws it so; mad64's BASIC screen as well.
+    for (const char* file : {"poker4-snapshot.vsf", "mad64-c64.vsf"}) {
+        SCOPED_TRACE(file);
+        const testing::png_run run = testing::run_png({folder + "/" + file, dir.file("plain.png")});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.errors, "");
+    }
+    // Zeros, and the records of VICE before 3.6, are refused.
+    for (const char* file : {"cazzillo-snapshot.vsf", "conjurer-snapshot.vsf", "tiny64-start.vsf", "rambo2-rom.vsf"}) {
+        SCOPED_TRACE(file);
+        const testing::png_run run = testing::run_png({"--drawn", folder + "/" + file, dir.file("none.png")});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("none.png")));
     }
 }
 

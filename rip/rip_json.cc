@@ -62,6 +62,13 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
     } else {
         document["vice_version"] = nullptr;
     }
+    if (snapshot.model.has_value()) {
+        document["chip"] = vic_model_name(*snapshot.model);
+    } else {
+        document["chip"] = nullptr;
+    }
+    document["standard"] = standard_name(standard_of(snapshot));
+    document["drawn_frame"] = fields.has_drawn_frame;
     document["mode"] = fields.mode;
     document["addresses"] = {{"bank", video.addr_vicbank},
                              {"bitmap", video.addr_bitmap},

@@ -17,6 +17,8 @@ namespace memlens {
 struct rip_json_fields {
     std::string input;
     std::string mode;
+    // drawn.png, the frame VICE drew, is among the files.
+    bool has_drawn_frame = false;
     // The palette's name as chosen_palette gives it; the default one's
     // unless given.
     std::string palette = "pepto";
@@ -27,7 +29,10 @@ struct rip_json_fields {
     const frame_replay* replay = nullptr;
 };
 
-// The JSON text: the keys input, machine, format, vice_version, mode,
+// The JSON text: the keys input, machine, format, vice_version, chip (the
+// VIC-II model, "6569", "6567", ...; null when the snapshot stores none
+// that VICE writes), standard ("PAL", "NTSC", "PAL-N": the frame the
+// pictures are drawn in), drawn_frame (whether drawn.png is written), mode,
 // addresses (bank, bitmap, screen, font as memlens's report gives them),
 // border, background ($d021-$d024), sprite_multicolor ($d025, $d026),
 // sprites (eight objects, sprite 1 first), replay (whether the frame was

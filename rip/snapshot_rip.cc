@@ -10,6 +10,7 @@
 #include "export/file_layout.h"
 #include "export/sprite_set_layout.h"
 #include "picture/display_mode.h"
+#include "picture/drawn_picture.h"
 #include "picture/font_sheet.h"
 #include "picture/png_encode.h"
 #include "picture/screen_render.h"
@@ -33,6 +34,8 @@ constexpr std::size_t bank_sheet_columns = 16;
 // The colour a font sheet gives a code that the screen does not show: the
 // C64's start-up text colour.
 constexpr std::uint8_t light_blue = 14;
+
+constexpr const char* drawn_frame_file = "drawn.png";
 
 constexpr std::string_view no_rom_sources = "no C64ROM record, no --chargen FILE, none in a VICE data folder";
 
@@ -76,7 +79,8 @@ public:
           state_(vic_state_of(snapshot, rom_)),
           machine_(machine_state_of(snapshot)),
           video_(derive_video_state(*machine_)),
-          mode_(mode_of(snapshot.vic_registers[control_1_register], snapshot.vic_registers[control_2_register])) {
+          mode_(mode_of(snapshot.vic_registers[control_1_register], snapshot.vic_registers[control_2_register])),
+          frame_(frame_of(snapshot)) {
         notes_ = rom.notes;
     }
 
@@ -102,6 +106,7 @@ public:
         const std::string json = rip_json_text(snapshot_, video_,
                                                {.input = naming_.input,
                                                 .mode = std::string(mode_name(mode_)),
+                                                .has_drawn_frame = has_drawn_frame_,
                                                 .palette = palette_.name,
                                                 .files = listed,
                                                 .notes = notes_,
@@ -111,6 +116,8 @@ public:
         card.input = naming_.input;
         card.is_ripped = true;
         card.mode = mode_name(mode_);
+        card.screen_width = frame_.width;
+        card.screen_height = frame_.height;
         card.bank = video_.addr_vicbank;
         card.bitmap = video_.addr_bitmap;
         card.screen = video_.addr_screen;
@@ -135,12 +142,38 @@ private:
 
     // As memlens-png draws it, byte for byte.
     void add_screen() {
-        const screen_picture picture = render_screen(state_, {.shows_border = true, .shows_sprites = true});
+        if (snapshot_.model_not_known.empty() == false) {
+            notes_.push_back(naming_.input + ": " + snapshot_.model_not_known);
+        }
+        const screen_picture picture =
+            render_screen(state_, {.frame = frame_, .shows_border = true, .shows_sprites = true});
         if (picture.misses_rom) {
             notes_.push_back(naming_.input + ": no character ROM (" + std::string(no_rom_sources) +
                              "): the text cells that need it are drawn as blocks");
         }
         add("screen.png", encode_png(picture.image, colors_, 1));
+        add_drawn_frame(picture);
+    }
+
+    // As memlens-png --drawn draws it; an empty frame shows nothing the
+    // user saw and is left out.
+    void add_drawn_frame(const screen_picture& instant) {
+        if (snapshot_.drawn_frame.has_value() == false) {
+            return;
+        }
+        const drawn_frame& drawn = *snapshot_.drawn_frame;
+        if (drawn.is_blank()) {
+            notes_.push_back(naming_.input +
+                             ": the frame VICE drew is all black, nothing had been drawn yet: no drawn.png");
+            return;
+        }
+        // A picture without the ROM it needs differs from any frame.
+        if (instant.misses_rom == false && window_differs(drawn, instant.image, frame_)) {
+            notes_.push_back(naming_.input + ": " + std::string(drawn_frame_differs_note));
+        }
+        add(drawn_frame_file,
+            encode_png(drawn_frame_picture(drawn, {.frame = frame_, .shows_border = true}), colors_, 1));
+        has_drawn_frame_ = true;
     }
 
     // As memlens-convert, then memlens write them, under memlens's names.
@@ -278,6 +311,8 @@ private:
     std::unique_ptr<machine_state> machine_;
     video_state video_;
     display_mode mode_;
+    visible_frame frame_;
+    bool has_drawn_frame_ = false;
     std::vector<std::string> notes_;
     snapshot_rip rip_;
 };

@@ -26,7 +26,8 @@ struct rip_naming {
 };
 
 struct snapshot_rip {
-    // In the order they are written and listed: screen.png, replay.png
+    // In the order they are written and listed: screen.png, drawn.png (when
+    // the snapshot holds a frame VICE drew that is not empty), replay.png
     // (when the frame was replayed), memlens's image
     // file and sprite set, font.64c and font.png (when the mode fetches a
     // font and the font is known), sprites.spd, sprites.png,

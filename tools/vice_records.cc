@@ -26,6 +26,8 @@ void put_le32_into(bytes& out, std::uint32_t value) {
     }
 }
 
+bytes vicii_record_with_buffer(const c64_pieces& pieces, const vicii_kind& kind, const draw_buffer_fields& buffer);
+
 }  // namespace
 
 vice_header_fields classic_x64_header() {
@@ -100,11 +102,41 @@ bytes cia2_record(const c64_pieces& pieces, std::uint8_t minor) {
 }
 
 bytes vicii_record(const c64_pieces& pieces, const vicii_kind& kind, std::optional<std::size_t> record_size) {
+    if (pieces.draw_buffer.has_value() && kind.draw_buffer_offset.has_value() && record_size.has_value() == false) {
+        return vicii_record_with_buffer(pieces, kind, *pieces.draw_buffer);
+    }
     bytes payload = pattern(record_size.value_or(kind.record_size) - record_header_size, 99);
     put_at(payload, kind.registers_offset, pieces.vic_registers);
     put_at(payload, kind.color_ram_offset, pieces.color_ram);
+    if (kind.model_offset.has_value()) {
+        payload.at(*kind.model_offset) = pieces.chip_model;
+    }
     return vice_record(kind.name, kind.major, kind.minor, payload);
 }
+
+bytes draw_buffer_bytes(const draw_buffer_fields& fields) {
+    bytes out;
+    put_le32_into(out, fields.raster_line);
+    put_le32_into(out, fields.width);
+    put_le32_into(out, fields.height);
+    put_le32_into(out, fields.pitch);
+    out.insert(out.end(), fields.pixels.begin(), fields.pixels.end());
+    return out;
+}
+
+namespace {
+
+// The record's size is what its payload and the buffer add up to.
+bytes vicii_record_with_buffer(const c64_pieces& pieces, const vicii_kind& kind, const draw_buffer_fields& buffer) {
+    const bytes tail = draw_buffer_bytes(buffer);
+    const std::size_t payload_size = *kind.draw_buffer_offset + tail.size();
+    bytes record = vicii_record(pieces, kind, record_header_size + payload_size);
+    std::copy(tail.begin(), tail.end(),
+              record.begin() + static_cast<std::ptrdiff_t>(record_header_size + *kind.draw_buffer_offset));
+    return record;
+}
+
+}  // namespace
 
 bytes c64rom_record(const c64_pieces& pieces) {
     assert(pieces.character_rom.size() == 4096);

@@ -42,6 +42,34 @@ vice_header_fields classic_x64_header();
 // The 37 or 58 header bytes.
 bytes vice_header(const vice_header_fields& fields = {});
 
+// The draw buffer that VICE 3.6 and later append to the VIC-II record: the
+// four numbers, then `pixels`, which need not be width x (height + 4) bytes
+// long, so that a test can build a buffer that does not add up.
+struct draw_buffer_fields {
+    std::uint32_t raster_line = 0;
+    std::uint32_t width = 384;
+    std::uint32_t height = 312;
+    std::uint32_t pitch = 384;
+    bytes pixels;
+};
+
+// The 16 + pixels bytes of the tail.
+bytes draw_buffer_bytes(const draw_buffer_fields& fields);
+
+// A buffer of `width` x `height` whose visible row y, column x holds
+// color_at(x, y); the padding rows above and below hold 0.
+template <typename color_function>
+draw_buffer_fields draw_buffer(std::uint32_t width, std::uint32_t height, color_function color_at) {
+    draw_buffer_fields fields{.raster_line = 0, .width = width, .height = height, .pitch = width, .pixels = {}};
+    fields.pixels.resize(std::size_t{width} * (std::size_t{height} + 4));
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            fields.pixels[(std::size_t{y} + 2) * width + x] = color_at(x, y);
+        }
+    }
+    return fields;
+}
+
 // Every piece of a C64 that the records below carry.
 struct c64_pieces {
     // CPU port data, CPU port direction, EXROM, GAME.
@@ -56,6 +84,11 @@ struct c64_pieces {
     std::uint8_t port_a_direction = 0x3f;
     // 4096 bytes; written into the C64ROM record behind KERNAL and BASIC.
     bytes character_rom = bytes(4096, 0);
+    // The VIC-II model byte of the x64sc records: 0 the PAL 6569.
+    std::uint8_t chip_model = 0;
+    // The draw buffer, for the VIC-II versions that append one; without it
+    // their tail is pattern bytes.
+    std::optional<draw_buffer_fields> draw_buffer;
 };
 
 // A record of any name: header (size = 22 + payload) and payload.
@@ -82,17 +115,24 @@ struct vicii_kind {
     std::size_t registers_offset;
     std::size_t color_ram_offset;
     std::size_t record_size;
+    // Where the x64sc layouts keep the model byte; x64 keeps none.
+    std::optional<std::size_t> model_offset = std::nullopt;
+    // Where the draw buffer begins, for the versions that append one.
+    std::optional<std::size_t> draw_buffer_offset = std::nullopt;
 };
 inline constexpr vicii_kind x64_vicii_1_1{"x64 VIC-II 1.1", "VIC-II", 1, 1, 1119, 43, 1251};
 inline constexpr vicii_kind x64_vicii_1_2{"x64 VIC-II 1.2", "VIC-II", 1, 2, 1119, 43, 1252};
-inline constexpr vicii_kind x64_vicii_1_3{"x64 VIC-II 1.3", "VIC-II", 1, 3, 1119, 43, 160535};
-inline constexpr vicii_kind x64sc_vicii_1_1{"x64sc VIC-II 1.1", "VIC-II", 1, 1, 1, 757, 2073};
-inline constexpr vicii_kind x64sc_vicii_1_2{"x64sc VIC-II 1.2", "VIC-II", 1, 2, 1, 761, 123437};
-inline constexpr vicii_kind x64sc_vicii_1_3{"x64sc VIC-II 1.3", "VIC-II", 1, 3, 1, 761, 123437};
-inline constexpr vicii_kind x64sc_viciisc_1_4{"x64sc VIC-IISC 1.4", "VIC-IISC", 1, 4, 1, 761, 123437};
+inline constexpr vicii_kind x64_vicii_1_3{"x64 VIC-II 1.3", "VIC-II", 1, 3, 1119, 43, 160535, std::nullopt, 1233};
+inline constexpr vicii_kind x64sc_vicii_1_1{"x64sc VIC-II 1.1", "VIC-II", 1, 1, 1, 757, 2073, 0};
+inline constexpr vicii_kind x64sc_vicii_1_2{"x64sc VIC-II 1.2", "VIC-II", 1, 2, 1, 761, 123437, 0};
+inline constexpr vicii_kind x64sc_vicii_1_3{"x64sc VIC-II 1.3", "VIC-II", 1, 3, 1, 761, 123437, 0, 2055};
+inline constexpr vicii_kind x64sc_viciisc_1_4{"x64sc VIC-IISC 1.4", "VIC-IISC", 1, 4, 1, 761, 123437, 0, 2055};
 
 // The record of `kind`, `record_size` bytes in all (the kind's own size
-// unless given; it must hold both pieces).
+// unless given; it must hold both pieces), with the pieces' model byte
+// where the kind keeps one. When the kind appends a draw buffer and the
+// pieces hold one (and no size is given), the record ends with it and is as
+// long as it adds up to; otherwise the tail is pattern bytes too.
 bytes vicii_record(const c64_pieces& pieces, const vicii_kind& kind, std::optional<std::size_t> record_size = {});
 
 // C64ROM 0.0: KERNAL (8192 pattern bytes), BASIC (8192), the character ROM

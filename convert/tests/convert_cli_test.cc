@@ -43,22 +43,23 @@ vice_header_fields header_of(const char* machine, std::uint8_t major, std::uint8
 const std::vector<layout_case>& layout_cases() {
     static const std::vector<layout_case> cases = {
         {"x64 of VICE 2.4", header_of("C64", 1, 1, std::nullopt), &x64_vicii_1_1, 0, 2, false,
-         "in.vsf: no version block, format 1.1, machine C64, VIC-II 1.1 in the x64 layout"},
+         "in.vsf: no version block, format 1.1, machine C64, VIC-II 1.1 in the x64 layout, no chip model (PAL)"},
         {"x64 VIC-II 1.2", header_of("C64", 1, 1, vice_version_fields{3, 0, 0, 31813}), &x64_vicii_1_2, 0, 2, true,
-         "in.vsf: VICE 3.0.0 r31813, format 1.1, machine C64, VIC-II 1.2 in the x64 layout"},
+         "in.vsf: VICE 3.0.0 r31813, format 1.1, machine C64, VIC-II 1.2 in the x64 layout, no chip model (PAL)"},
         {"x64 of VICE 3.7", header_of("C64", 2, 0, vice_version_fields{3, 7, 0, 0}), &x64_vicii_1_3, 1, 3, false,
-         "in.vsf: VICE 3.7.0 r0, format 2.0, machine C64, VIC-II 1.3 in the x64 layout"},
+         "in.vsf: VICE 3.7.0 r0, format 2.0, machine C64, VIC-II 1.3 in the x64 layout, no chip model (PAL)"},
         {"x64sc of VICE 3.3", header_of("C64SC", 1, 1, vice_version_fields{3, 3, 0, 37152}), &x64sc_vicii_1_1, 1, 2,
-         true, "in.vsf: VICE 3.3.0 r37152, format 1.1, machine C64SC, VIC-II 1.1 in the x64sc layout"},
+         true, "in.vsf: VICE 3.3.0 r37152, format 1.1, machine C64SC, VIC-II 1.1 in the x64sc layout, chip 6569 (PAL)"},
         {"x64sc VIC-II 1.2", header_of("C64SC", 2, 0, vice_version_fields{3, 6, 0, 0}), &x64sc_vicii_1_2, 1, 4, true,
-         "in.vsf: VICE 3.6.0 r0, format 2.0, machine C64SC, VIC-II 1.2 in the x64sc layout"},
+         "in.vsf: VICE 3.6.0 r0, format 2.0, machine C64SC, VIC-II 1.2 in the x64sc layout, chip 6569 (PAL)"},
         {"x64sc of VICE 3.8", header_of("C64SC", 2, 0, vice_version_fields{3, 8, 0, 0}), &x64sc_vicii_1_3, 1, 5, false,
-         "in.vsf: VICE 3.8.0 r0, format 2.0, machine C64SC, VIC-II 1.3 in the x64sc layout"},
+         "in.vsf: VICE 3.8.0 r0, format 2.0, machine C64SC, VIC-II 1.3 in the x64sc layout, chip 6569 (PAL)"},
         {"x64sc of today's trunk", header_of("C64SC", 2, 0, vice_version_fields{3, 10, 0, 46128}), &x64sc_viciisc_1_4,
-         1, 5, false, "in.vsf: VICE 3.10.0 r46128, format 2.0, machine C64SC, VIC-IISC 1.4 in the x64sc layout"},
+         1, 5, false,
+         "in.vsf: VICE 3.10.0 r46128, format 2.0, machine C64SC, VIC-IISC 1.4 in the x64sc layout, chip 6569 (PAL)"},
         {"a trunk build with a 1.1 header and newer records",
          header_of("C64SC", 1, 1, vice_version_fields{3, 5, 0, 39000}), &x64sc_vicii_1_3, 1, 5, true,
-         "in.vsf: VICE 3.5.0 r39000, format 1.1, machine C64SC, VIC-II 1.3 in the x64sc layout"},
+         "in.vsf: VICE 3.5.0 r39000, format 1.1, machine C64SC, VIC-II 1.3 in the x64sc layout, chip 6569 (PAL)"},
     };
     return cases;
 }
@@ -107,6 +108,41 @@ TEST(ConvertProgram, EveryLayoutIsWrittenAsTheClassicSnapshot) {
                                                                             pieces.port_a, each.with_roms)));
         EXPECT_EQ(names_in(place.dir.path()), (std::set<std::string>{"in.vsf", "out.vsf"}));
         EXPECT_EQ(mode_of(place.dir.file("out.vsf")), 0644u);
+    }
+}
+
+// The classic file keeps no model, so the line names the chip and, for a
+// chip that is not PAL, that the classic file is drawn as PAL; the file
+// itself is the same for every model.
+TEST(ConvertProgram, TheSummaryNamesTheChipModel) {
+    struct model_case {
+        std::uint8_t byte;
+        const char* chip;
+    };
+    const model_case cases[] = {
+        {0, "chip 6569 (PAL)"},
+        {1, "chip 8565 (PAL)"},
+        {2, "chip 6569R1 (PAL)"},
+        {3, "chip 6567 (NTSC, drawn as PAL from the classic file)"},
+        {4, "chip 8562 (NTSC, drawn as PAL from the classic file)"},
+        {5, "chip 6567R56A (NTSC, drawn as PAL from the classic file)"},
+        {6, "chip 6572 (PAL-N, drawn as PAL from the classic file)"},
+        {7, "chip model byte 7 unknown (PAL)"},
+        {255, "chip model byte 255 unknown (PAL)"},
+    };
+    c64_pieces pieces = distinct_pieces();
+    const vice_header_fields header = header_of("C64SC", 2, 0, vice_version_fields{3, 8, 0, 0});
+    for (const model_case& each : cases) {
+        SCOPED_TRACE(each.chip);
+        pieces.chip_model = each.byte;
+        const work_place place(vice_snapshot_file(pieces, header, x64sc_vicii_1_3, 1, 5, false));
+        const convert_result result = place.run({"in.vsf", "out.vsf"});
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output, "in.vsf: VICE 3.8.0 r0, format 2.0, machine C64SC, VIC-II 1.3 in the x64sc layout, " +
+                                     std::string(each.chip) + "\n");
+        EXPECT_EQ(result.errors, "");
+        EXPECT_TRUE(holds_bytes(place.dir.file("out.vsf"),
+                                expected_classic(pieces, header.version, true, pieces.port_a, false)));
     }
 }
 

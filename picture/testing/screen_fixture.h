@@ -48,7 +48,7 @@ struct screen_fixture {
 };
 
 // The bare 320 x 200 picture, and the frame.
-constexpr screen_options bare_picture{false, true};
-constexpr screen_options full_frame{true, true};
+constexpr screen_options bare_picture{.shows_border = false, .shows_sprites = true};
+constexpr screen_options full_frame{.shows_border = true, .shows_sprites = true};
 
 }  // namespace memlens::testing

@@ -6,7 +6,6 @@
 #include "common/hex_text.h"
 #include "common/palette_choice.h"
 #include "picture/file_render.h"
-#include "picture/screen_render.h"
 #include "rip/page/html_text.h"
 #include "rip/page/link_path.h"
 
@@ -30,7 +29,9 @@ constexpr std::size_t shown_scale = 2;
 // 16 x 16 cells of 8 x 8 pixels with a line of one pixel between and around.
 constexpr std::size_t font_sheet_side = 16 * 8 + 17;
 
-constexpr card_picture screen_picture{"screen.png", frame_width, frame_height, "Screen", "screen"};
+// The screen pictures' sizes are the card's: the frame of the chip's standard.
+constexpr card_picture screen_picture{"screen.png", 0, 0, "Screen", "screen"};
+constexpr card_picture drawn_frame_picture{"drawn.png", 0, 0, "Frame VICE drew", "screen drawn"};
 constexpr card_picture detail_pictures[] = {
     {"sprites.png", sprite_set_width, sprite_set_height, "Sprites", "sprites"},
     {"font.png", font_sheet_side, font_sheet_side, "Font", "font"},
@@ -54,6 +55,8 @@ h1 { margin: 0.2rem 0; font-size: 1.6rem; }
 img { image-rendering: pixelated; max-width: 100%; height: auto; display: block; }
 figure { margin: 0; }
 figcaption { font-size: 0.85rem; color: #55556a; margin-top: 0.2rem; }
+.frames { display: flex; gap: 0.5rem; align-items: flex-start; }
+.frames figure { flex: 1 1 0; min-width: 0; }
 .details { display: flex; flex-wrap: wrap; gap: 1rem; align-items: flex-start; margin-top: 0.8rem; }
 .facts { display: grid; grid-template-columns: auto auto; gap: 0.1rem 0.8rem; margin: 0; }
 .facts dt { color: #55556a; }
@@ -132,8 +135,22 @@ std::string card_html(const rip_card& card) {
         html += "<p class=\"reason\">Refused: <bdi>" + html_escaped(card.reason) + "</bdi></p>\n";
         return html + notes_html(card) + files_html(card) + "</article>\n";
     }
+    // The frame VICE drew stands beside the picture of the instant, both
+    // in the frame's size, so that a difference shows at a glance.
+    const auto framed = [&](card_picture picture) {
+        picture.width = card.screen_width;
+        picture.height = card.screen_height;
+        return picture_html(card, picture);
+    };
+    const bool shows_drawn_frame = lists_file(card, drawn_frame_picture.file);
+    if (shows_drawn_frame) {
+        html += "<div class=\"frames\">\n";
+    }
     if (lists_file(card, screen_picture.file)) {
-        html += picture_html(card, screen_picture);
+        html += framed(screen_picture);
+    }
+    if (shows_drawn_frame) {
+        html += framed(drawn_frame_picture) + "</div>\n";
     }
     html += "<div class=\"details\">\n" + facts_html(card);
     for (const card_picture& picture : detail_pictures) {

@@ -2,6 +2,7 @@
 // and files written for it, or the reason it was refused.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct rip_card {
     std::uint16_t bitmap = 0;
     std::uint16_t screen = 0;
     std::uint16_t font = 0;
+    // The size of screen.png and drawn.png: the frame VICE shows of the
+    // chip's standard.
+    std::size_t screen_width = 384;
+    std::size_t screen_height = 272;
     // The file names in the folder, in the order rip.json lists them,
     // rip.json last.
     std::vector<std::string> files;

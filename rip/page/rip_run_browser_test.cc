@@ -1,5 +1,6 @@
 // The page as memlens-rip writes it, opened in a real browser: a small run
-// of a text screen, a Koala picture and a refused file, whose names need
+// of a text screen, a Koala picture of an NTSC machine with the frame VICE
+// drew and a refused file, whose names need
 // escaping and link encoding, gives a page whose every picture loads,
 // whose every link leads to its file and which logs nothing.
 #include <gtest/gtest.h>
@@ -39,9 +40,13 @@ c64_pieces text_screen() {
     return pieces;
 }
 
-// Multicolour bitmap at $2000, screen $0400 ($d018 $18).
+// Multicolour bitmap at $2000, screen $0400 ($d018 $18), of an NTSC 8562
+// whose snapshot holds the frame VICE drew.
 c64_pieces koala_picture() {
     c64_pieces pieces;
+    pieces.chip_model = 4;
+    pieces.draw_buffer =
+        draw_buffer(384, 275, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>((x ^ y) % 16); });
     pieces.vic_registers[0x11] = 0x3b;
     pieces.vic_registers[0x16] = 0xd8;
     pieces.vic_registers[0x18] = 0x18;
@@ -80,13 +85,13 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
 
     const browser_report report = check_page_in_browser(chromium(), dir.file("out/index.html"));
     EXPECT_TRUE(report.is_clean()) << described(report);
-    // The text screen's screen, sprites and font; the Koala's screen and
-    // sprites; the refused file none.
-    EXPECT_EQ(report.picture_count, 5u) << described(report);
+    // The text screen's screen, sprites and font; the Koala's screen, drawn
+    // frame and sprites; the refused file none.
+    EXPECT_EQ(report.picture_count, 6u) << described(report);
     // Every picture is a link to itself too, and every file of the two
-    // folders has its link: ten for the text screen, eight for the Koala
-    // (no font), rip.json among them.
-    EXPECT_EQ(report.link_count, 5u + 10u + 8u) << described(report);
+    // folders has its link: ten for the text screen, nine for the Koala
+    // (drawn.png, no font), rip.json among them.
+    EXPECT_EQ(report.link_count, 6u + 10u + 9u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
 }
 

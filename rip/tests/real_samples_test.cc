@@ -23,23 +23,28 @@ struct sample_case {
     const char* image_suffix;
     // The font lies in RAM or the snapshot holds the ROM.
     bool has_font;
+    // The model x64sc stored (none for x64), and the frame's standard.
+    const char* chip;
+    const char* standard;
+    // VICE 3.6 or later saved a frame that is not all zeros.
+    bool has_drawn_frame;
 };
 
 const sample_case samples[] = {
-    {"asm6502lang-end", "standard text", 0, "-petscii.bin", true},
-    {"asm6502lang-start", "standard text", 0, "-petscii.bin", true},
-    {"bucketsnbombs-start", "standard text", 0, "-petscii.bin", true},
-    {"bugrepellent-start", "standard text", 0, "-petscii.bin", true},
-    {"c64testharness-vsf_template", "standard text", 0, "-petscii.bin", false},
-    {"cazzillo-snapshot", "standard text", 0, "-petscii.bin", false},
-    {"compunet-vice-snapshot-ccmgs", "standard text", 0, "-petscii.bin", false},
-    {"conjurer-snapshot", "multicolor text", 0xc000, "-petscii.bin", true},
-    {"mad64-c64", "standard text", 0, "-petscii.bin", true},
-    {"poker4-snapshot", "multicolor bitmap", 0xc000, "-koala.kla", false},
-    {"quake64-snap", "standard text", 0xc000, "-petscii.bin", true},
-    {"rambo2-norom", "multicolor text", 0x4000, "-petscii.bin", true},
-    {"rambo2-rom", "invalid multicolor text", 0x4000, "-petscii.bin", true},
-    {"tiny64-start", "standard text", 0, "-petscii.bin", true},
+    {"asm6502lang-end", "standard text", 0, "-petscii.bin", true, nullptr, "PAL", false},
+    {"asm6502lang-start", "standard text", 0, "-petscii.bin", true, nullptr, "PAL", false},
+    {"bucketsnbombs-start", "standard text", 0, "-petscii.bin", true, "6567", "NTSC", false},
+    {"bugrepellent-start", "standard text", 0, "-petscii.bin", true, "8565", "PAL", false},
+    {"c64testharness-vsf_template", "standard text", 0, "-petscii.bin", false, "8562", "NTSC", true},
+    {"cazzillo-snapshot", "standard text", 0, "-petscii.bin", false, nullptr, "PAL", false},
+    {"compunet-vice-snapshot-ccmgs", "standard text", 0, "-petscii.bin", false, "8565", "PAL", true},
+    {"conjurer-snapshot", "multicolor text", 0xc000, "-petscii.bin", true, "8565", "PAL", false},
+    {"mad64-c64", "standard text", 0, "-petscii.bin", true, "8565", "PAL", true},
+    {"poker4-snapshot", "multicolor bitmap", 0xc000, "-koala.kla", false, "8565", "PAL", true},
+    {"quake64-snap", "standard text", 0xc000, "-petscii.bin", true, "8565", "PAL", true},
+    {"rambo2-norom", "multicolor text", 0x4000, "-petscii.bin", true, nullptr, "PAL", false},
+    {"rambo2-rom", "invalid multicolor text", 0x4000, "-petscii.bin", true, nullptr, "PAL", false},
+    {"tiny64-start", "standard text", 0, "-petscii.bin", true, "8565", "PAL", false},
 };
 
 TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreRefused) {
@@ -68,6 +73,10 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreRefused) {
         EXPECT_EQ(json["input"], input);
         EXPECT_EQ(json["mode"], row.mode);
         EXPECT_EQ(json["addresses"]["bank"], row.bank);
+        EXPECT_EQ(json["chip"], row.chip == nullptr ? nlohmann::json(nullptr) : nlohmann::json(row.chip));
+        EXPECT_EQ(json["standard"], row.standard);
+        EXPECT_EQ(json["drawn_frame"], row.has_drawn_frame);
+        EXPECT_EQ(exists(ripped + "/drawn.png"), row.has_drawn_frame);
         EXPECT_EQ(exists(ripped + "/font.64c"), row.has_font);
         EXPECT_EQ(exists(ripped + "/font.png"), row.has_font);
         for (const nlohmann::json& file : json["files"]) {
@@ -78,6 +87,11 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreRefused) {
         const captured_run png = run_memlens_png({input, dir.file("screen.png")});
         ASSERT_EQ(png.exit_status, 0) << png.errors;
         EXPECT_TRUE(holds_bytes(ripped + "/screen.png", file_bytes(dir.file("screen.png"))));
+        if (row.has_drawn_frame) {
+            const captured_run drawn = run_memlens_png({"--drawn", input, dir.file("drawn.png")});
+            ASSERT_EQ(drawn.exit_status, 0) << drawn.errors;
+            EXPECT_TRUE(holds_bytes(ripped + "/drawn.png", file_bytes(dir.file("drawn.png"))));
+        }
         const captured_run convert = run_memlens_convert({input, dir.file("classic.vsf")});
         ASSERT_EQ(convert.exit_status, 0) << convert.errors;
         const captured_run memlens = run_memlens_at({dir.file("classic.vsf"), row.name}, dir.path());

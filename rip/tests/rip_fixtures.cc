@@ -99,11 +99,11 @@ bytes snapshot_file(const c64_pieces& pieces, snapshot_layout layout, bool with_
 reference::rip_header header_of(snapshot_layout layout) {
     switch (layout) {
     case snapshot_layout::x64_classic:
-        return {"C64", "1.1", std::nullopt};
+        return {.machine = "C64", .format = "1.1", .vice_version = std::nullopt, .chip = std::nullopt};
     case snapshot_layout::x64sc_3_3:
-        return {"C64SC", "1.1", "3.3.0 r37152"};
+        return {.machine = "C64SC", .format = "1.1", .vice_version = "3.3.0 r37152", .chip = "6569"};
     case snapshot_layout::x64sc_today:
-        return {"C64SC", "2.0", "3.10.0 r46128"};
+        return {.machine = "C64SC", .format = "2.0", .vice_version = "3.10.0 r46128", .chip = "6569"};
     }
     return {};
 }

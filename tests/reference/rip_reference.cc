@@ -232,6 +232,9 @@ std::string expected_rip_json(const rip_machine& machine, const rip_header& head
     expected["machine"] = header.machine;
     expected["format"] = header.format;
     expected["vice_version"] = header.vice_version.has_value() ? json(*header.vice_version) : json(nullptr);
+    expected["chip"] = header.chip.has_value() ? json(*header.chip) : json(nullptr);
+    expected["standard"] = header.standard;
+    expected["drawn_frame"] = header.has_drawn_frame;
     expected["mode"] = mode_name(reg(machine, 0xd011), reg(machine, 0xd016));
     expected["addresses"]["bank"] = bank;
     expected["addresses"]["bitmap"] = bitmap_address(bank, d018);

@@ -63,6 +63,11 @@ struct rip_header {
     std::string machine;
     std::string format;                       // "1.1", "2.0"
     std::optional<std::string> vice_version;  // "3.6.1 r0"
+    // The VIC-II model as its users name it ("6569", "6567"); none for x64.
+    std::optional<std::string> chip;
+    // "PAL", "NTSC", "PAL-N".
+    std::string standard = "PAL";
+    bool has_drawn_frame = false;
 };
 
 // What rip.json says of the replayed frame: no frame and why (empty: no
