@@ -260,7 +260,7 @@ cell_box cursor_cell(const c64_snapshot& snapshot) {
     const std::uint16_t bank = vic_bank_address(port_a_pins(snapshot.cia2_port_a, snapshot.cia2_port_a_direction));
     const std::size_t screen = bank + std::size_t{(snapshot.vic_registers[0x18] >> 4) & 0x0fu} * 0x0400;
     const std::size_t cell = (std::size_t{line} + snapshot.ram[0xd3] - screen) % 1024;
-    const std::size_t left = visible_frame_of(video_standard::pal).window_left + (cell % 40) * 8;
+    const std::size_t left = visible_frame{}.window_left + (cell % 40) * 8;
     const std::size_t top = rows_above_window + (cell / 40) * 8;
     return {.left = left, .top = top, .right = left + 7, .bottom = top + 7};
 }
@@ -311,7 +311,7 @@ TEST(RealSamples, EveryC64SnapshotReplaysAndStillScreensMatchTheirInstant) {
         EXPECT_LE(replay.cycles, 2 * std::uint64_t{timing_of(state->vic.model).cycles_per_frame()} + 8);
         ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
         const character_rom* rom = roms.character.has_value() ? &*roms.character : nullptr;
-        const indexed_image instant = render_screen(vic_state_of(*snapshot, rom), {.frame = frame_of(*snapshot)}).image;
+        const indexed_image instant = render_screen(vic_state_of(*snapshot, rom), {}).image;
         const difference d = window_difference(*replay.frame, instant);
         std::cout << name << ": replayed in " << replay.cycles << " cycles against the instant: " << d << "\n";
         if (std::find(std::begin(still_screens), std::end(still_screens), name) != std::end(still_screens)) {

@@ -16,6 +16,10 @@ constexpr std::size_t sprite_cell_width = 24;
 constexpr std::size_t sprite_cell_height = 21;
 constexpr std::size_t sprite_data_bytes = 21 * 3;
 
+// The sprite images a replayed frame showed go this many to a row, as a
+// bank's 256 blocks do.
+constexpr std::size_t sprites_in_frame_columns = 16;
+
 // The colours all sprites share.
 struct sprite_sheet_colors {
     std::uint8_t background = 0;    // $d021, behind every cell

@@ -127,14 +127,14 @@ picture_options read_command_line(int argc, const char* const* argv) {
     if (options.wants_help || options.wants_version) {
         return options;
     }
+    if (options.shows_drawn_frame && options.replays) {
+        refuse_usage("--drawn and --replay are two different frames; give one of them");
+    }
     if (options.shows_drawn_frame && options.shows_sprites == false) {
         refuse_usage("--no-sprites cannot take the sprites out of the frame VICE drew (--drawn)");
     }
     if (options.replays == false && (options.kernal_rom_file.has_value() || options.basic_rom_file.has_value())) {
         refuse_usage("--kernal and --basic are the ROMs of --replay, which is not given");
-    }
-    if (options.replays && options.shows_drawn_frame) {
-        refuse_usage("--replay and --drawn each choose the frame to draw; give one of them");
     }
     if (options.replays && options.shows_sprites == false) {
         refuse_usage("--no-sprites cannot take the sprites out of the frame that --replay runs");

@@ -57,10 +57,6 @@ indexed_image stored_picture(const picture_options& options, const c64_snapshot&
 
 drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom) {
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
-    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
-    const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
-    const visible_frame frame = frame_of(*snapshot);
-    const vic_state state = vic_state_of(*snapshot, rom);
     drawn_picture drawn;
     drawn.model = palette_model_of_byte(snapshot->chip_model);
     if (snapshot->model_not_known.empty() == false) {
@@ -75,12 +71,16 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
             return drawn;
         }
     }
+    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
+    const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
+    const visible_frame frame = frame_of(*snapshot);
+    const vic_state state = vic_state_of(*snapshot, rom);
     if (options.shows_drawn_frame) {
         // The ROM draws nothing of this picture: its notes would not concern it.
         drawn.image = stored_picture(options, *snapshot);
     } else {
         for (const std::string& note : choice.notes) {
-            // A replay that fell back may have said the same of its ROMs.
+            // The replay's choice of ROMs may have said the same already.
             if (std::find(drawn.notes.begin(), drawn.notes.end(), note) == drawn.notes.end()) {
                 drawn.notes.push_back(note);
             }

@@ -16,6 +16,7 @@ enum option_code : int {
     kernal,
     basic,
     palette,
+    no_replay,
 };
 
 constexpr option long_options[] = {
@@ -24,6 +25,7 @@ constexpr option long_options[] = {
     {"chargen", required_argument, nullptr, chargen},
     {"kernal", required_argument, nullptr, kernal},
     {"basic", required_argument, nullptr, basic},
+    {"no-replay", no_argument, nullptr, no_replay},
     {"palette", required_argument, nullptr, palette},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -46,6 +48,7 @@ constexpr std::string_view usage =
     "  --kernal FILE     the KERNAL ROM (8192 bytes) the replay runs where a\n"
     "                    snapshot holds none\n"
     "  --basic FILE      the BASIC ROM (8192 bytes), likewise\n"
+    "  --no-replay       run no snapshot's machine: no replay.png\n"
     "  --palette NAME|FILE\n"
     "                    the colours: pepto (default), colodore, vice (VICE's\n"
     "                    screenshots, by chip model), a VICE palette file (a path\n"
@@ -94,6 +97,9 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
             break;
         case basic:
             options.basic_rom_file = optarg;
+            break;
+        case no_replay:
+            options.replays = false;
             break;
         case palette:
             options.palette = palette_option(optarg);

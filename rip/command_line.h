@@ -22,6 +22,8 @@ struct rip_options {
     // The ROMs the frame's replay runs with where a snapshot holds none.
     std::optional<std::string> kernal_rom_file;
     std::optional<std::string> basic_rom_file;
+    // Whether each snapshot's machine runs one frame for replay.png.
+    bool replays = true;
     // A built-in palette's name, a palette to look up, or a palette file
     // (common/palette_choice.h); never empty.
     std::string palette = "pepto";

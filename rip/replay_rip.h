@@ -14,9 +14,6 @@
 
 namespace memlens {
 
-// The strip holds this many sprites to a row, as the bank's sheet does.
-constexpr std::size_t sprites_in_frame_columns = 16;
-
 struct replay_rip {
     // replay.png, when the frame was replayed.
     std::optional<rip_file> frame;

@@ -19,6 +19,7 @@
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
+#include "machine/snapshot_file_replay.h"
 #include "rip/command_line.h"
 #include "rip/folder_names.h"
 #include "rip/folder_writer.h"
@@ -74,8 +75,22 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
     try {
         // On the heap: 64 KiB of RAM and more, once per worker.
         const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input.path));
-        const rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
-        snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem}, nullptr, palette);
+        rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
+        std::optional<snapshot_file_replay> replayed;
+        if (options.replays) {
+            replayed = replay_snapshot_file(input.path, {.kernal = options.kernal_rom_file,
+                                                         .basic = options.basic_rom_file,
+                                                         .character = options.character_rom_file});
+            for (const std::string& note : replayed->rom_notes) {
+                // The character ROM's choice may have been said already.
+                const std::string line = input.path + ": " + note;
+                if (std::find(rom.notes.begin(), rom.notes.end(), line) == rom.notes.end()) {
+                    rom.notes.push_back(line);
+                }
+            }
+        }
+        snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
+                                        replayed.has_value() ? &replayed->replay : nullptr, palette);
         write_rip_folder(options.output, planned.folder, rip.files, input.path);
         input_outcome outcome;
         outcome.card = std::move(rip.card);

@@ -118,6 +118,11 @@ public:
         card.mode = mode_name(mode_);
         card.screen_width = frame_.width;
         card.screen_height = frame_.height;
+        if (replay_ != nullptr && replay_->frame.has_value()) {
+            card.replay_width = replay_->frame->width;
+            card.replay_height = replay_->frame->height;
+            card.sprites_in_frame = replay_->sprites_in_frame.size();
+        }
         card.bank = video_.addr_vicbank;
         card.bitmap = video_.addr_bitmap;
         card.screen = video_.addr_screen;

@@ -1,11 +1,13 @@
 #include "rip/page/page.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
 #include "common/hex_text.h"
 #include "common/palette_choice.h"
 #include "picture/file_render.h"
+#include "picture/sprite_sheet.h"
 #include "rip/page/html_text.h"
 #include "rip/page/link_path.h"
 
@@ -32,6 +34,8 @@ constexpr std::size_t font_sheet_side = 16 * 8 + 17;
 // The screen pictures' sizes are the card's: the frame of the chip's standard.
 constexpr card_picture screen_picture{"screen.png", 0, 0, "Screen", "screen"};
 constexpr card_picture drawn_frame_picture{"drawn.png", 0, 0, "Frame VICE drew", "screen drawn"};
+constexpr card_picture replay_picture{"replay.png", 0, 0, "Frame replayed", "screen replayed"};
+constexpr card_picture sprites_in_frame_picture{"sprites-in-frame.png", 0, 0, "Sprites in the frame", "sprites"};
 constexpr card_picture detail_pictures[] = {
     {"sprites.png", sprite_set_width, sprite_set_height, "Sprites", "sprites"},
     {"font.png", font_sheet_side, font_sheet_side, "Font", "font"},
@@ -135,28 +139,42 @@ std::string card_html(const rip_card& card) {
         html += "<p class=\"reason\">Refused: <bdi>" + html_escaped(card.reason) + "</bdi></p>\n";
         return html + notes_html(card) + files_html(card) + "</article>\n";
     }
-    // The frame VICE drew stands beside the picture of the instant, both
-    // in the frame's size, so that a difference shows at a glance.
-    const auto framed = [&](card_picture picture) {
-        picture.width = card.screen_width;
-        picture.height = card.screen_height;
+    // The frame VICE drew and the replayed one stand beside the picture of
+    // the instant, all in the frame's size, so that a difference shows at a
+    // glance.
+    const auto framed = [&](card_picture picture, std::size_t width, std::size_t height) {
+        picture.width = width;
+        picture.height = height;
         return picture_html(card, picture);
     };
     const bool shows_drawn_frame = lists_file(card, drawn_frame_picture.file);
-    if (shows_drawn_frame) {
+    const bool shows_replay = lists_file(card, replay_picture.file);
+    const bool shows_frames = shows_drawn_frame || shows_replay;
+    if (shows_frames) {
         html += "<div class=\"frames\">\n";
     }
     if (lists_file(card, screen_picture.file)) {
-        html += framed(screen_picture);
+        html += framed(screen_picture, card.screen_width, card.screen_height);
     }
     if (shows_drawn_frame) {
-        html += framed(drawn_frame_picture) + "</div>\n";
+        html += framed(drawn_frame_picture, card.screen_width, card.screen_height);
+    }
+    if (shows_replay) {
+        html += framed(replay_picture, card.replay_width, card.replay_height);
+    }
+    if (shows_frames) {
+        html += "</div>\n";
     }
     html += "<div class=\"details\">\n" + facts_html(card);
     for (const card_picture& picture : detail_pictures) {
         if (lists_file(card, picture.file)) {
             html += picture_html(card, picture);
         }
+    }
+    if (lists_file(card, sprites_in_frame_picture.file) && card.sprites_in_frame > 0) {
+        const std::size_t columns = std::min(card.sprites_in_frame, sprites_in_frame_columns);
+        html += framed(sprites_in_frame_picture, sprite_sheet_width(columns),
+                       sprite_sheet_height(card.sprites_in_frame, columns));
     }
     return html + "</div>\n" + notes_html(card) + files_html(card) + "</article>\n";
 }

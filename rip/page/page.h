@@ -30,6 +30,11 @@ struct rip_card {
     // chip's standard.
     std::size_t screen_width = 384;
     std::size_t screen_height = 272;
+    // The size of replay.png: the frame of the standard the replay ran, and
+    // the number of sprite images in sprites-in-frame.png.
+    std::size_t replay_width = 384;
+    std::size_t replay_height = 272;
+    std::size_t sprites_in_frame = 0;
     // The file names in the folder, in the order rip.json lists them,
     // rip.json last.
     std::vector<std::string> files;
@@ -42,8 +47,9 @@ struct rip_card {
 // it opens from the file system and can be copied with the folder.
 //
 // A ripped card shows the input's name, its mode, bank and addresses, the
-// pictures among its files (screen.png at twice its 384 x 272, sprites.png
-// and font.png at twice their size, drawn pixel for pixel), its notes and a
+// pictures among its files (screen.png at twice its 384 x 272, with
+// drawn.png and replay.png beside it; sprites.png, sprites-in-frame.png and
+// font.png at twice their size, drawn pixel for pixel), its notes and a
 // link to every file; a refused card shows the name, the reason and its
 // notes, and no picture. A picture is shown only when its file is in
 // `files`, so the page names no file that the card does not list. Every

@@ -85,13 +85,16 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
 
     const browser_report report = check_page_in_browser(chromium(), dir.file("out/index.html"));
     EXPECT_TRUE(report.is_clean()) << described(report);
-    // The text screen's screen, sprites and font; the Koala's screen, drawn
-    // frame and sprites; the refused file none.
-    EXPECT_EQ(report.picture_count, 6u) << described(report);
+    // The text screen's screen, replayed frame, sprites, sprites in the
+    // frame and font (its machine, which has its ROMs, runs the filler state
+    // of its records for a frame); the Koala's screen, drawn frame and
+    // sprites (its machine needs the KERNAL, which it lacks); the refused
+    // file none.
+    EXPECT_EQ(report.picture_count, 8u) << described(report);
     // Every picture is a link to itself too, and every file of the two
-    // folders has its link: ten for the text screen, nine for the Koala
+    // folders has its link: twelve for the text screen, nine for the Koala
     // (drawn.png, no font), rip.json among them.
-    EXPECT_EQ(report.link_count, 6u + 10u + 9u) << described(report);
+    EXPECT_EQ(report.link_count, 8u + 12u + 9u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
 }
 

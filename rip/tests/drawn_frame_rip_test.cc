@@ -77,7 +77,7 @@ TEST(RipDrawnFrame, ScreenAndDrawnFrameInTheFrameOfTheChip) {
         pieces.draw_buffer = draw_buffer(384, each.buffer_height, stripes);
         const std::string input = dir.file("game.vsf");
         put_file(input, vice_snapshot_file(pieces, vice_header_fields{}, x64sc_viciisc_1_4, 1, 5, false));
-        const captured_run run = run_rip({"-o", dir.file("out"), "-j", "1", input});
+        const captured_run run = run_rip({"-o", dir.file("out"), "-j", "1", "--no-replay", input});
         ASSERT_EQ(run.exit_status, 0) << run.errors;
         EXPECT_EQ(run.errors, "memlens-rip: " + input + ": " + differs_note + "\n");
         const std::string folder = dir.file("out/game");
@@ -132,7 +132,8 @@ TEST(RipDrawnFrame, NoDrawnPngWithoutAFrameOrWithAnEmptyOne) {
     put_file(dir.file("empty.vsf"), vice_snapshot_file(empty, vice_header_fields{}, x64sc_vicii_1_3, 1, 5, false));
     put_file(dir.file("old.vsf"),
              vice_snapshot_file(cell_machine(4), vice_header_fields{}, x64sc_vicii_1_1, 1, 5, false));
-    const captured_run run = run_rip({"-o", dir.file("out"), "-j", "1", dir.file("empty.vsf"), dir.file("old.vsf")});
+    const captured_run run =
+        run_rip({"-o", dir.file("out"), "-j", "1", "--no-replay", dir.file("empty.vsf"), dir.file("old.vsf")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     const std::string empty_note =
         dir.file("empty.vsf") + ": the frame VICE drew is all black, nothing had been drawn yet: no drawn.png";
@@ -170,7 +171,7 @@ TEST(RipDrawnFrame, AFrameThatAgreesInTheWindowGivesNoNote) {
         return x < 32 && y == 100 ? std::uint8_t{2} : std::uint8_t{14};
     });
     put_file(dir.file("bar.vsf"), vice_snapshot_file(pieces, vice_header_fields{}, x64sc_vicii_1_3, 1, 5, false));
-    const captured_run run = run_rip({"-o", dir.file("out"), "-j", "1", dir.file("bar.vsf")});
+    const captured_run run = run_rip({"-o", dir.file("out"), "-j", "1", "--no-replay", dir.file("bar.vsf")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const nlohmann::json json = json_of(dir.file("out/bar/rip.json"));

@@ -166,8 +166,8 @@ TEST(RipRefusals, ARefusedSnapshotLeavesTheOthersComplete) {
     put_file(dir.file("good.vsf"), text_snapshot(1));
     put_file(dir.file("plus4.vsf"), plus4_snapshot());
     put_file(dir.file("short.vsf"), first_bytes(text_snapshot(2), 300));
-    const captured_run run = run_rip({"-j", "3", "-o", dir.file("out"), dir.file("plus4.vsf"), dir.file("missing.vsf"),
-                                      dir.file("good.vsf"), dir.file("short.vsf")});
+    const captured_run run = run_rip({"-j", "3", "--no-replay", "-o", dir.file("out"), dir.file("plus4.vsf"),
+                                      dir.file("missing.vsf"), dir.file("good.vsf"), dir.file("short.vsf")});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.output, "memlens-rip: 1 snapshot ripped, 3 refused, into " + dir.file("out") + "\n");
     const std::string errors = run.errors;
@@ -274,7 +274,7 @@ TEST(RipNotes, WithoutARomTheFontIsLeftOutWithANote) {
     // Bank 0, font at $1000: the ROM's upper case.
     const c64_pieces pieces = machine_pieces({.name = "rom", .d018 = 0x14, .port_a = 0x97});
     put_file(dir.file("game.vsf"), snapshot_file(pieces, snapshot_layout::x64_classic, false));
-    const captured_run run = run_rip({"-o", "out", "game.vsf"}, dir.path());
+    const captured_run run = run_rip({"--no-replay", "-o", "out", "game.vsf"}, dir.path());
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     const std::string sources = "(no C64ROM record, no --chargen FILE, none in a VICE data folder)";
     std::vector<std::string> notes = {

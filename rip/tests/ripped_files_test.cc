@@ -99,7 +99,9 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
         rom_arguments = {"--chargen", dir.file("chargen")};
     }
 
-    std::vector<std::string> arguments = {"-o", dir.file("out"), "-j", "1"};
+    // The fixtures' machines are no programs: their replays are the replay's
+    // own tests' business.
+    std::vector<std::string> arguments = {"-o", dir.file("out"), "-j", "1", "--no-replay"};
     arguments.insert(arguments.end(), rom_arguments.begin(), rom_arguments.end());
     arguments.push_back(input);
     const captured_run run = run_rip(arguments);

@@ -1,0 +1,22 @@
+#include "machine/snapshot_file_replay.h"
+
+#include "common/regular_file.h"
+#include "machine/replay_state.h"
+
+namespace memlens {
+
+snapshot_file_replay replay_snapshot_file(const std::string& path, const replay_rom_files& files) {
+    snapshot_file_replay replayed;
+    const regular_file file(path);
+    const replay_state_reading reading = read_replay_state(file);
+    if (reading.state == nullptr) {
+        replayed.replay.fallback_reason = reading.problem;
+        return replayed;
+    }
+    replay_rom_choice roms = choose_replay_roms(*reading.state, files);
+    replayed.rom_notes = std::move(roms.notes);
+    replayed.replay = replay_frame(*reading.state, roms.roms);
+    return replayed;
+}
+
+}  // namespace memlens

@@ -1,0 +1,26 @@
+// The replay of a snapshot file as the picture programs run it: its running
+// state read, its ROMs chosen, one frame replayed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "machine/frame_replay.h"
+#include "machine/replay_roms_choice.h"
+
+namespace memlens {
+
+struct snapshot_file_replay {
+    // A state the replay cannot read falls back as the replay itself does:
+    // no frame, and the reader's problem as the reason.
+    frame_replay replay;
+    // What choose_replay_roms said of the ROMs, whole sentences.
+    std::vector<std::string> rom_notes;
+};
+
+// Replays the snapshot at `path`, whose header read_c64_snapshot accepted.
+// Refuses (naming it) a ROM file that `files` names and that is no ROM, as
+// choose_replay_roms does.
+snapshot_file_replay replay_snapshot_file(const std::string& path, const replay_rom_files& files);
+
+}  // namespace memlens
