@@ -13,6 +13,9 @@
 //   modern.vsf   the demo machine as x64sc of VICE 3.8 saves it (format
 //                2.0, machine C64SC, VIC-II 1.3 in x64sc's layout, the
 //                ROMs), about 210 KB, for memlens-convert
+//   replay.vsf   a running machine for memlens-png --replay: a text screen
+//                with eight sprites on, and a raster interrupt that splits
+//                the border and background twice a frame
 //
 // Usage: make_snapshots DIRECTORY RECORDS
 #include <algorithm>
@@ -25,7 +28,9 @@
 #include <string>
 #include <string_view>
 
+#include "machine/testing/quiet_machine.h"
 #include "tools/demo_picture.h"
+#include "tools/machine_records.h"
 #include "tools/snapshot_bytes.h"
 #include "tools/vice_records.h"
 
@@ -192,6 +197,49 @@ void write_modern(const std::string& path) {
     }
 }
 
+// Its frame takes what a game's takes of the CPU: bad lines, eight sprites'
+// DMA and an interrupt handler twice a frame; the KERNAL stays banked out,
+// since no ROM is shipped.
+void write_replay(const std::string& path) {
+    auto state = memlens::testing::quiet_machine(20, 3);
+    auto& registers = state->vic.registers;
+    registers[0x11] = 0x1b;
+    registers[0x18] = 0x18;
+    registers[0x15] = 0xff;
+    for (std::size_t n = 0; n < 8; ++n) {
+        registers[2 * n] = static_cast<std::uint8_t>(40 + 30 * n);
+        registers[2 * n + 1] = static_cast<std::uint8_t>(60 + 20 * n);
+        registers[0x27 + n] = static_cast<std::uint8_t>(n + 1);
+        state->ram[0x07f8 + n] = static_cast<std::uint8_t>(0xc0 + n);
+    }
+    for (std::size_t i = 0; i < 1000; ++i) {
+        state->ram[0x0400 + i] = static_cast<std::uint8_t>(i * 7);
+        state->vic.color_ram[i] = static_cast<std::uint8_t>(i % 16);
+    }
+    for (std::size_t i = 0; i < 0x2000; ++i) {
+        state->ram[0x2000 + i] = static_cast<std::uint8_t>((i * 37) ^ (i >> 3));
+    }
+    registers[0x12] = 100;
+    state->vic.raster_compare = 100;
+    registers[0x1a] = 0x01;
+    state->vic.interrupt_mask = 0x01;
+    memlens::testing::put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});  // JMP $0800
+    memlens::testing::put_vector(*state, 0xfffe, 0xc000);
+    // LDA $d012; EOR #100 ^ 200; STA $d012; LDA $d020; EOR #$0c; STA $d020;
+    // STA $d021; LDA #$01; STA $d019; RTI
+    memlens::testing::put_bytes(*state, 0xc000,
+                                {0xad, 0x12, 0xd0, 0x49, 0xac, 0x8d, 0x12, 0xd0, 0xad, 0x20, 0xd0, 0x49, 0x0c,
+                                 0x8d, 0x20, 0xd0, 0x8d, 0x21, 0xd0, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
+    const memlens::machine_file_kinds kinds{.header = memlens::vice_header_fields{},
+                                            .cpu = memlens::x64sc_cpu_1_2,
+                                            .memory_minor = 1,
+                                            .cia = memlens::cia_2_2_qword,
+                                            .vic = memlens::x64sc_vic_1_3};
+    if (memlens::write_file(path, memlens::replay_state_file(*state, kinds)) == false) {
+        stop("cannot write " + path);
+    }
+}
+
 void print_written(const char* name, std::uint64_t records) {
     std::printf("%s %s\n", name, std::to_string(records).c_str());
 }
@@ -213,5 +261,6 @@ int main(int argc, char** argv) {
     print_written("sparse.vsf", write_sparse(directory + "/sparse.vsf"));
     write_picture(directory + "/picture.vsf");
     write_modern(directory + "/modern.vsf");
+    write_replay(directory + "/replay.vsf");
     return 0;
 }

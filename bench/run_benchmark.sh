@@ -116,7 +116,16 @@ program_of() {
         "convert baseline") echo "$convert_baseline" ;;
         "png program") echo "$png" ;;
         "png baseline") echo "$png_baseline" ;;
+        "replay program" | "replay baseline") echo "$png" ;;
     esac
+}
+
+# The options that only the program of $1 gets: the replay's case times
+# memlens-png --replay against memlens-png's picture of the same instant.
+options_of() {
+    if [[ "$1 $2" == "replay program" ]]; then
+        echo --replay
+    fi
 }
 
 # Runs the program and the baseline of $1 with the arguments that follow,
@@ -190,6 +199,7 @@ for scale in $png_scales; do
     ((scale > 1)) && count=$large_runs
     echo "png-x$scale png $count picture-koala.kla:- --scale $scale ../picture-koala.kla out.png" >>"$cases"
 done
+echo "replay replay $runs replay.vsf:- ../replay.vsf out.png" >>"$cases"
 
 while read -r input expected_records; do
     compare_memlens "$input" "$expected_records" </dev/null
@@ -201,6 +211,11 @@ compare_pair convert ../modern.vsf out.vsf </dev/null
 for scale in $png_scales; do
     compare_pair png --scale "$scale" ../picture-koala.kla out.png </dev/null
 done
+# The replay's case compares two different pictures; it must replay, not
+# fall back to the picture of the instant with a note.
+replay_notes=$(cd "$work/runs" && "$png" --replay ../replay.vsf replay.png 2>&1) ||
+    stop "memlens-png --replay failed on replay.vsf: $replay_notes"
+[[ -z $replay_notes ]] || stop "memlens-png did not replay replay.vsf: $replay_notes"
 if [[ $is_compare_only == 1 ]]; then
     inputs=$(cut -d' ' -f1 "$work/inputs" | paste -s -d' ')
     echo "memlens benchmark: the baseline leaves memlens's console text and files on $inputs," \
@@ -262,7 +277,8 @@ measure() {
         ((round % 2 == 0)) && order="baseline program"
         local who
         for who in $order; do
-            batch "$count" "$(program_of "$key" "$who")" "$@" >>"$work/$who.times"
+            # shellcheck disable=SC2046 # no option or one word
+            batch "$count" "$(program_of "$key" "$who")" $(options_of "$key" "$who") "$@" >>"$work/$who.times"
         done
         paste -d' ' <(tail -n 1 "$work/program.times") <(tail -n 1 "$work/baseline.times") |
             awk '{ print $1 / $4 }' >>"$work/ratios"
@@ -275,7 +291,7 @@ measure() {
             "$(cut -d' ' -f1 "$work/$who.times" | sort -g | tail -n 1)" \
             "$(cut -d' ' -f2 "$work/$who.times" | median)" \
             "$(cut -d' ' -f3 "$work/$who.times" | sort -n | tail -n 1)" \
-            "$(syscalls "$(program_of "$key" "$who")" "$@")" "$ratio" >>"$rows"
+            "$(syscalls "$(program_of "$key" "$who")" $(options_of "$key" "$who") "$@")" "$ratio" >>"$rows"
     done
 }
 
@@ -342,7 +358,9 @@ else
     echo "  syscalls: n/a, strace is not installed"
 fi
 echo "  sparse.vsf takes $(du -k "$work/sparse.vsf" | cut -f1) KiB on disk; convert: modern.vsf, the demo"
-echo "  picture as x64sc saves it; png-xN: memlens's Koala file of the demo picture drawn at scale N"
+echo "  picture as x64sc saves it; png-xN: memlens's Koala file of the demo picture drawn at scale N;"
+echo "  replay: memlens-png --replay of replay.vsf (a running machine, one frame) against memlens-png's"
+echo "  picture of its instant, the baseline column; the goal is a ratio of at most 5"
 echo
 printf '%-8s %12s %16s %6s\n' "PNG" "memlens-png" "optipng -o2" ratio
 for scale in $png_scales; do

@@ -215,6 +215,13 @@ bool vic_ii::is_ba_low() const {
     const unsigned cycles = schedule_.timing.cycles_per_line;
     const bool is_dma_check =
         cycle_ == schedule_.sprite_dma_check_cycle || cycle_ == schedule_.sprite_dma_check_cycle + 1;
+    bool has_dma = is_dma_check;
+    for (const sprite_unit& sprite : sprites_) {
+        has_dma = has_dma || sprite.is_dma_on;
+    }
+    if (has_dma == false) {
+        return false;
+    }
     for (unsigned n = 0; n < sprites_.size(); ++n) {
         // Three cycles of lead-in, the pointer fetch's cycle and the next.
         const unsigned first = (schedule_.sprite_fetch_cycles[n] + cycles - 3) % cycles;
@@ -333,6 +340,14 @@ void vic_ii::tick() {
     const long first_frame_x = static_cast<long>(pixels_per_cycle * cycle_) -
                                static_cast<long>(pixels_per_cycle * x_origin_cycle) +
                                static_cast<long>(view_.window_left) - static_cast<long>(sprite_window_x);
+    // Most cycles of a frame show no sprite: their pixels pass over the
+    // sprites' units.
+    sprites_in_play_ = 0;
+    for (unsigned n = 0; n < sprites_.size(); ++n) {
+        if (sprites_[n].is_displayed || sprites_[n].is_drawing) {
+            sprites_in_play_ = static_cast<std::uint8_t>(sprites_in_play_ | bit_of(n));
+        }
+    }
     for (unsigned p = 0; p < pixels_per_cycle; ++p) {
         const unsigned x = (pixels_per_cycle * (cycle_ + timing.cycles_per_line - x_origin_cycle) + p) % line_pixels;
         draw_pixel(p, x, first_frame_x + p, frame_row, is_row_visible);
@@ -557,9 +572,12 @@ void vic_ii::draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t
     int front = -1;
     std::uint8_t front_color = 0;
     std::size_t front_register = 0;
-    for (unsigned n = 0; n < sprites_.size(); ++n) {
-        sprite_unit& sprite = sprites_[n];
+    for (unsigned n = 0; (sprites_in_play_ >> n) != 0; ++n) {
         const std::uint8_t bit = bit_of(n);
+        if ((sprites_in_play_ & bit) == 0) {
+            continue;
+        }
+        sprite_unit& sprite = sprites_[n];
         const unsigned sprite_x = registers_[2 * n] | (is_set(registers_[sprite_x_msb_register], bit) ? 0x100u : 0u);
         if (sprite.is_displayed && x == sprite_x) {
             sprite.is_drawing = true;

@@ -166,6 +166,9 @@ private:
     std::array<sprite_unit, 8> sprites_{};
 
     bool is_main_border_ = true;
+    // The sprites displayed or drawing in the cycle being drawn: the others'
+    // pixels pass over their units.
+    std::uint8_t sprites_in_play_ = 0;
     bool is_vertical_border_ = true;
 
     indexed_image frame_;
