@@ -49,6 +49,42 @@ TEST(C64Machine, BadLineHoldsTheCpuBackForFortyToFortyThreeCycles) {
     EXPECT_EQ(long_steps.size(), 1u) << ::testing::PrintToString(long_steps);
 }
 
+TEST(C64Machine, AWriteLandsAtTheCycleOfItsAccess) {
+    // LDA #$02 takes cycles 0 and 1 of line 100, STA $d020 reads in 2, 3
+    // and 4 and writes in 5.
+    const auto state = quiet_machine(100, 0);
+    put_bytes(*state, 0x0800, {0xa9, 0x02, 0x8d, 0x20, 0xd0});
+    const auto machine = machine_of(*state);
+    machine->step();
+    machine->step();
+    ASSERT_EQ(machine->vic().writes().size(), 1u);
+    const register_write& write = machine->vic().writes().back();
+    EXPECT_EQ(write.line, 100u);
+    EXPECT_EQ(write.cycle, 5u);
+    EXPECT_EQ(write.reg, 0x20);
+    EXPECT_EQ(write.value, 0x02);
+    EXPECT_EQ(machine->cycles(), 6u);
+}
+
+TEST(C64Machine, AWriteGoesOnWhileBaIsLowAndTheNextReadWaits) {
+    // STA $d020 from cycle 8 of the bad line $33: its reads in 8, 9 and 10
+    // come before BA goes low in 11, its write in 11 goes on while BA is
+    // low, and the NOP after it waits for the bus.
+    const auto state = quiet_machine(0x33, 8);
+    state->vic.registers[0x11] = 0x1b;
+    state->vic.allows_bad_lines = true;
+    state->vic.is_bad_line = true;
+    put_bytes(*state, 0x0800, {0x8d, 0x20, 0xd0, nop});
+    const auto machine = machine_of(*state);
+    EXPECT_EQ(machine->step().cycles, 4u);
+    ASSERT_EQ(machine->vic().writes().size(), 1u);
+    EXPECT_EQ(machine->vic().writes().back().line, 0x33u);
+    EXPECT_EQ(machine->vic().writes().back().cycle, 11u);
+    const unsigned nop_cycles = machine->step().cycles;
+    EXPECT_GE(nop_cycles, 2u + 40u);
+    EXPECT_LE(nop_cycles, 2u + 43u);
+}
+
 TEST(C64Machine, WithoutBadLinesNoCycleIsTaken) {
     const auto state = quiet_machine(0x32, 0);
     for (std::uint16_t at = 0x0800; at < 0x0a00; ++at) {
