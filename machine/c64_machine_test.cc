@@ -218,5 +218,35 @@ TEST(C64Machine, CiaTwoTimerNmiReachesItsHandler) {
     EXPECT_EQ(machine->ram()[0x02], 5u);
 }
 
+// The VIC-II's raster interrupt latched and enabled at the instant, with
+// the CPU's I clear and the handler at $c000 through the RAM's $fffe;
+// `last_opcode_info` as the CPU record stores it.
+std::unique_ptr<replay_state> interrupt_at_the_instant(std::uint32_t last_opcode_info) {
+    auto state = quiet_machine(100, 0);
+    state->vic.interrupt_latch = 0x01;
+    state->vic.interrupt_mask = 0x01;
+    state->cpu.last_opcode_info = last_opcode_info;
+    put_bytes(*state, 0x0800, {nop, nop});
+    put_vector(*state, 0xfffe, 0xc000);
+    return state;
+}
+
+TEST(C64Machine, InterruptAssertedAtTheInstantIsTakenAtOnce) {
+    const auto machine = machine_of(*interrupt_at_the_instant(0xea));
+    EXPECT_EQ(machine->step().kind, step_kind::interrupt);
+    EXPECT_EQ(machine->cpu().registers().pc, 0xc000);
+}
+
+TEST(C64Machine, InterruptAfterCliOrADelayingBranchWaitsOneInstruction) {
+    for (const std::uint32_t info : {0x458u, 0x1d0u}) {
+        SCOPED_TRACE(info);
+        const auto machine = machine_of(*interrupt_at_the_instant(info));
+        EXPECT_EQ(machine->step().kind, step_kind::instruction);
+        EXPECT_EQ(machine->cpu().registers().pc, 0x0801);
+        EXPECT_EQ(machine->step().kind, step_kind::interrupt);
+        EXPECT_EQ(machine->cpu().registers().pc, 0xc000);
+    }
+}
+
 }  // namespace
 }  // namespace memlens
