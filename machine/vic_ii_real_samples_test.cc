@@ -82,18 +82,17 @@ TEST(real_samples, StandingStateDrawsTheRenderersPicture) {
                               .color_ram = state.vic.color_ram,
                               .memory = vic_memory(std::span<const std::uint8_t, c64_ram_size>(state.ram), bank,
                                                    state.character.has_value() ? &*state.character : nullptr)};
-        const indexed_image expected = render_screen(still, {.shows_border = true, .shows_sprites = true}).image;
+        const indexed_image expected = render_screen(still, {.frame = visible_frame_of(standard_of(state.vic.model)),
+                                                             .shows_border = true,
+                                                             .shows_sprites = true})
+                                           .image;
         const indexed_image& drawn = chip.frame();
-        // The renderer draws the PAL frame; an NTSC frame's rows are its
-        // rows from 12 on, for the 235 lines of the frame before line 0.
-        const bool is_ntsc = standard_of(state.vic.model) == video_standard::ntsc;
-        const std::size_t expected_first_row = is_ntsc ? 12 : 0;
-        const std::size_t rows = is_ntsc ? timing_of(state.vic.model).lines - 28 : drawn.height;
         ASSERT_EQ(drawn.width, expected.width);
+        ASSERT_EQ(drawn.height, expected.height);
         std::size_t differences = 0;
-        for (std::size_t y = 0; y < rows; ++y) {
+        for (std::size_t y = 0; y < drawn.height; ++y) {
             for (std::size_t x = 0; x < drawn.width; ++x) {
-                if (drawn.at(x, y) != expected.at(x, expected_first_row + y)) {
+                if (drawn.at(x, y) != expected.at(x, y)) {
                     ++differences;
                 }
             }
