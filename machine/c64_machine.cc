@@ -4,6 +4,10 @@ namespace memlens {
 
 namespace {
 
+// The bits of VICE's last_opcode_info above the opcode.
+constexpr std::uint32_t delays_interrupt = 0x100;
+constexpr std::uint32_t enables_irq = 0x400;
+
 template <typename rom>
 const rom* known(const std::optional<rom>& image) {
     return image.has_value() ? &*image : nullptr;
@@ -34,6 +38,15 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
     // not yet read $dd0d is running, or has run): a fresh edge now would
     // enter the handler a second time.
     drive_interrupt_lines();
+    // After a CLI, or a branch taken within its page, the 6510 runs one more
+    // instruction before an interrupt already asserted: the CPU polls the
+    // lines first at its first step, so they stand clear for that poll and
+    // are driven from its first cycle on. (After a SEI the CPU would take
+    // such an interrupt once more despite the I flag the record holds; the
+    // core cannot be told so, and that one case runs without it.)
+    if ((state.cpu.last_opcode_info & (delays_interrupt | enables_irq)) != 0) {
+        cpu_.set_irq_line(false);
+    }
 }
 
 step_outcome c64_machine::step() {

@@ -53,7 +53,9 @@ public:
     // Copies the RAM, the colour RAM and `roms`; the CPU starts from the
     // stored registers, each chip from its own state (and drives its
     // interrupt line from it: an IRQ asserted at the snapshot's instant is
-    // due at once if I is clear, an NMI asserted then is taken as served).
+    // due at once if I is clear, or after one instruction when the last one
+    // was a CLI or a branch that delays it; an NMI asserted then is taken as
+    // served).
     // The cartridge lines are not looked at: the map has no cartridge.
     c64_machine(const replay_state& state, const replay_roms& roms, const machine_options& options);
 

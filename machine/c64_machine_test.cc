@@ -49,6 +49,42 @@ TEST(C64Machine, BadLineHoldsTheCpuBackForFortyToFortyThreeCycles) {
     EXPECT_EQ(long_steps.size(), 1u) << ::testing::PrintToString(long_steps);
 }
 
+TEST(C64Machine, AWriteLandsAtTheCycleOfItsAccess) {
+    // LDA #$02 takes cycles 0 and 1 of line 100, STA $d020 reads in 2, 3
+    // and 4 and writes in 5.
+    const auto state = quiet_machine(100, 0);
+    put_bytes(*state, 0x0800, {0xa9, 0x02, 0x8d, 0x20, 0xd0});
+    const auto machine = machine_of(*state);
+    machine->step();
+    machine->step();
+    ASSERT_EQ(machine->vic().writes().size(), 1u);
+    const register_write& write = machine->vic().writes().back();
+    EXPECT_EQ(write.line, 100u);
+    EXPECT_EQ(write.cycle, 5u);
+    EXPECT_EQ(write.reg, 0x20);
+    EXPECT_EQ(write.value, 0x02);
+    EXPECT_EQ(machine->cycles(), 6u);
+}
+
+TEST(C64Machine, AWriteGoesOnWhileBaIsLowAndTheNextReadWaits) {
+    // STA $d020 from cycle 8 of the bad line $33: its reads in 8, 9 and 10
+    // come before BA goes low in 11, its write in 11 goes on while BA is
+    // low, and the NOP after it waits for the bus.
+    const auto state = quiet_machine(0x33, 8);
+    state->vic.registers[0x11] = 0x1b;
+    state->vic.allows_bad_lines = true;
+    state->vic.is_bad_line = true;
+    put_bytes(*state, 0x0800, {0x8d, 0x20, 0xd0, nop});
+    const auto machine = machine_of(*state);
+    EXPECT_EQ(machine->step().cycles, 4u);
+    ASSERT_EQ(machine->vic().writes().size(), 1u);
+    EXPECT_EQ(machine->vic().writes().back().line, 0x33u);
+    EXPECT_EQ(machine->vic().writes().back().cycle, 11u);
+    const unsigned nop_cycles = machine->step().cycles;
+    EXPECT_GE(nop_cycles, 2u + 40u);
+    EXPECT_LE(nop_cycles, 2u + 43u);
+}
+
 TEST(C64Machine, WithoutBadLinesNoCycleIsTaken) {
     const auto state = quiet_machine(0x32, 0);
     for (std::uint16_t at = 0x0800; at < 0x0a00; ++at) {
@@ -180,6 +216,36 @@ TEST(C64Machine, CiaTwoTimerNmiReachesItsHandler) {
         machine->step();
     }
     EXPECT_EQ(machine->ram()[0x02], 5u);
+}
+
+// The VIC-II's raster interrupt latched and enabled at the instant, with
+// the CPU's I clear and the handler at $c000 through the RAM's $fffe;
+// `last_opcode_info` as the CPU record stores it.
+std::unique_ptr<replay_state> interrupt_at_the_instant(std::uint32_t last_opcode_info) {
+    auto state = quiet_machine(100, 0);
+    state->vic.interrupt_latch = 0x01;
+    state->vic.interrupt_mask = 0x01;
+    state->cpu.last_opcode_info = last_opcode_info;
+    put_bytes(*state, 0x0800, {nop, nop});
+    put_vector(*state, 0xfffe, 0xc000);
+    return state;
+}
+
+TEST(C64Machine, InterruptAssertedAtTheInstantIsTakenAtOnce) {
+    const auto machine = machine_of(*interrupt_at_the_instant(0xea));
+    EXPECT_EQ(machine->step().kind, step_kind::interrupt);
+    EXPECT_EQ(machine->cpu().registers().pc, 0xc000);
+}
+
+TEST(C64Machine, InterruptAfterCliOrADelayingBranchWaitsOneInstruction) {
+    for (const std::uint32_t info : {0x458u, 0x1d0u}) {
+        SCOPED_TRACE(info);
+        const auto machine = machine_of(*interrupt_at_the_instant(info));
+        EXPECT_EQ(machine->step().kind, step_kind::instruction);
+        EXPECT_EQ(machine->cpu().registers().pc, 0x0801);
+        EXPECT_EQ(machine->step().kind, step_kind::interrupt);
+        EXPECT_EQ(machine->cpu().registers().pc, 0xc000);
+    }
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ struct picture_options {
 // Reads the options and the two file names of argv[1] to argv[argc - 1].
 // Refuses (status 2) an unknown option, an option without its value, a
 // value out of range, an empty --palette, a count of file names other than
-// two, --kernal or --basic without --replay, and --no-sprites with it (the
-// replayed frame is what the chip drew, sprites and all), unless --help or
-// --version is given.
+// two, --kernal or --basic without --replay, --replay with --drawn (each
+// chooses the frame), and --no-sprites with either of them (their frames
+// are what the chip drew, sprites and all), unless --help or --version is
+// given.
 picture_options read_command_line(int argc, const char* const* argv);
 
 // The text that --help prints.

@@ -154,6 +154,7 @@ TEST(PngProgram, AWrongCommandLineExitsWithTwoAndOneLine) {
         {{"--basic", in, in, out}, "--kernal and --basic are the ROMs of --replay, which is not given"},
         {{"--replay", "--no-sprites", in, out},
          "--no-sprites cannot take the sprites out of the frame that --replay runs"},
+        {{"--replay", "--drawn", in, out}, "--drawn and --replay are two different frames; give one of them"},
     };
     for (const usage_case& row : cases) {
         SCOPED_TRACE(row.line);

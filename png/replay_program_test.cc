@@ -3,6 +3,7 @@
 // the PNG it leaves, decoded with libpng.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,43 @@ TEST(PngReplay, KernalFileOfTheWrongSizeIsRefused) {
     const std::string start = "memlens-png: " + dir.file("kernal") + ": ";
     EXPECT_EQ(run.errors.substr(0, start.size()), start) << run.errors;
     EXPECT_FALSE(testing::exists(dir.file("f.png")));
+}
+
+// The real samples that saved their ROMs replay without any ROM from
+// outside: the still BASIC screens give the instant's picture byte for
+// byte, and rambo2's title, which its raster interrupts colour line by
+// line, another one.
+TEST(PngReplay, RealSamplesWithTheirRomsReplay) {
+    const std::string folder = MEMLENS_REAL_SAMPLES;
+    if (std::filesystem::is_directory(folder) == false) {
+        GTEST_SKIP() << "no sample folder at " << folder;
+    }
+    struct sample_row {
+        const char* file;
+        bool shows_raster_effects;
+    };
+    const sample_row rows[] = {
+        {"asm6502lang-end.vsf", false},    {"asm6502lang-start.vsf", false}, {"bucketsnbombs-start.vsf", false},
+        {"bugrepellent-start.vsf", false}, {"mad64-c64.vsf", false},         {"tiny64-start.vsf", false},
+        {"rambo2-rom.vsf", true},
+    };
+    const scoped_temp_dir dir;
+    for (const sample_row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string input = folder + "/" + row.file;
+        const png_run instant = run_png({input, dir.file("instant.png")});
+        ASSERT_EQ(instant.exit_status, 0) << instant.errors;
+        const png_run run = run_png({"--replay", input, dir.file("frame.png")});
+        ASSERT_EQ(run.exit_status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        const std::vector<std::uint8_t> frame = file_bytes(dir.file("frame.png"));
+        if (row.shows_raster_effects) {
+            EXPECT_NE(frame, file_bytes(dir.file("instant.png")));
+            EXPECT_EQ(c64_picture(frame).height, 272u);
+        } else {
+            EXPECT_TRUE(testing::holds_bytes(dir.file("instant.png"), frame));
+        }
+    }
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "png/replayed_screen.h"
 
-#include "common/regular_file.h"
 #include "common/vic_model.h"
 #include "machine/frame_replay.h"
-#include "machine/replay_roms_choice.h"
-#include "machine/replay_state.h"
+#include "machine/snapshot_file_replay.h"
 
 namespace memlens {
 
@@ -30,19 +28,13 @@ std::string stand_in_note(const std::string& input, const std::string& reason) {
 
 replayed_screen replay_screen(const picture_options& options) {
     replayed_screen replayed;
-    const regular_file file(options.input);
-    const replay_state_reading reading = read_replay_state(file);
-    if (reading.state == nullptr) {
-        replayed.notes.push_back(stand_in_note(options.input, reading.problem));
-        return replayed;
-    }
-    const replay_rom_choice roms = choose_replay_roms(
-        *reading.state,
+    const snapshot_file_replay run = replay_snapshot_file(
+        options.input,
         {.kernal = options.kernal_rom_file, .basic = options.basic_rom_file, .character = options.character_rom_file});
-    for (const std::string& note : roms.notes) {
+    const frame_replay& replay = run.replay;
+    for (const std::string& note : run.rom_notes) {
         replayed.notes.push_back(options.input + ": " + note);
     }
-    const frame_replay replay = replay_frame(*reading.state, roms.roms);
     for (const std::string& note : replay.notes) {
         replayed.notes.push_back(options.input + ": " + note);
     }
