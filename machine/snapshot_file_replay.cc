@@ -5,7 +5,8 @@
 
 namespace memlens {
 
-snapshot_file_replay replay_snapshot_file(const std::string& path, const replay_rom_files& files) {
+snapshot_file_replay replay_snapshot_file(const std::string& path, const replay_rom_files& files,
+                                          const std::optional<character_rom>& character) {
     snapshot_file_replay replayed;
     const regular_file file(path);
     const replay_state_reading reading = read_replay_state(file);
@@ -13,7 +14,9 @@ snapshot_file_replay replay_snapshot_file(const std::string& path, const replay_
         replayed.replay.fallback_reason = reading.problem;
         return replayed;
     }
-    replay_rom_choice roms = choose_replay_roms(*reading.state, files);
+    replay_rom_choice roms =
+        choose_replay_roms(*reading.state, {.kernal = files.kernal, .basic = files.basic, .character = std::nullopt});
+    roms.roms.character = character;
     replayed.rom_notes = std::move(roms.notes);
     replayed.replay = replay_frame(*reading.state, roms.roms);
     return replayed;

@@ -62,8 +62,14 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
     if (snapshot->model_not_known.empty() == false) {
         drawn.notes.push_back(options.input + ": " + snapshot->model_not_known);
     }
+    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
+    if (options.shows_drawn_frame == false) {
+        // The ROM draws nothing of the frame VICE drew: its notes would not
+        // concern it.
+        drawn.notes.insert(drawn.notes.end(), choice.notes.begin(), choice.notes.end());
+    }
     if (options.replays) {
-        replayed_screen replayed = replay_screen(options);
+        replayed_screen replayed = replay_screen(options, choice.rom);
         drawn.notes.insert(drawn.notes.end(), replayed.notes.begin(), replayed.notes.end());
         if (replayed.image.has_value()) {
             drawn.image = std::move(*replayed.image);
@@ -71,20 +77,12 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
             return drawn;
         }
     }
-    const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
     const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
     const visible_frame frame = frame_of(*snapshot);
     const vic_state state = vic_state_of(*snapshot, rom);
     if (options.shows_drawn_frame) {
-        // The ROM draws nothing of this picture: its notes would not concern it.
         drawn.image = stored_picture(options, *snapshot);
     } else {
-        for (const std::string& note : choice.notes) {
-            // The replay's choice of ROMs may have said the same already.
-            if (std::find(drawn.notes.begin(), drawn.notes.end(), note) == drawn.notes.end()) {
-                drawn.notes.push_back(note);
-            }
-        }
         const screen_picture picture = render_screen(
             state, {.frame = frame, .shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
         if (picture.misses_rom) {

@@ -26,11 +26,11 @@ std::string stand_in_note(const std::string& input, const std::string& reason) {
 
 }  // namespace
 
-replayed_screen replay_screen(const picture_options& options) {
+replayed_screen replay_screen(const picture_options& options, const std::optional<character_rom>& character) {
     replayed_screen replayed;
     const snapshot_file_replay run = replay_snapshot_file(
-        options.input,
-        {.kernal = options.kernal_rom_file, .basic = options.basic_rom_file, .character = options.character_rom_file});
+        options.input, {.kernal = options.kernal_rom_file, .basic = options.basic_rom_file, .character = std::nullopt},
+        character);
     const frame_replay& replay = run.replay;
     for (const std::string& note : run.rom_notes) {
         replayed.notes.push_back(options.input + ": " + note);

@@ -28,6 +28,8 @@ struct replayed_screen {
 // Replays the snapshot `options.input`, whose header read_c64_snapshot has
 // accepted, with the ROMs the options name. Refuses (naming the file) a ROM
 // file of the wrong size, as choose_replay_roms does.
-replayed_screen replay_screen(const picture_options& options);
+// `character` is the character ROM the picture of the instant is drawn
+// with, which the replay runs with too.
+replayed_screen replay_screen(const picture_options& options, const std::optional<character_rom>& character);
 
 }  // namespace memlens

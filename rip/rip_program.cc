@@ -78,15 +78,12 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
         std::optional<snapshot_file_replay> replayed;
         if (options.replays) {
-            replayed = replay_snapshot_file(input.path, {.kernal = options.kernal_rom_file,
-                                                         .basic = options.basic_rom_file,
-                                                         .character = options.character_rom_file});
+            replayed = replay_snapshot_file(
+                input.path,
+                {.kernal = options.kernal_rom_file, .basic = options.basic_rom_file, .character = std::nullopt},
+                rom.rom);
             for (const std::string& note : replayed->rom_notes) {
-                // The character ROM's choice may have been said already.
-                const std::string line = input.path + ": " + note;
-                if (std::find(rom.notes.begin(), rom.notes.end(), line) == rom.notes.end()) {
-                    rom.notes.push_back(line);
-                }
+                rom.notes.push_back(input.path + ": " + note);
             }
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
