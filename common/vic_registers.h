@@ -1,8 +1,10 @@
 // The VIC-II's registers that the picture programs read, as indices into
-// the 64 bytes of $d000-$d03f that a snapshot holds.
+// the 64 bytes of $d000-$d03f that a snapshot holds, and the bits of the two
+// control registers.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace memlens {
 
@@ -23,5 +25,16 @@ constexpr std::size_t background_color_register = 0x21;     // $d021, $d022-$d02
 constexpr std::size_t sprite_multicolor_0_register = 0x25;  // $d025
 constexpr std::size_t sprite_multicolor_1_register = 0x26;  // $d026
 constexpr std::size_t sprite_color_register = 0x27;         // $d027, one a sprite
+
+// $d011.
+constexpr std::uint8_t extended_color_bit = 0x40;
+constexpr std::uint8_t bitmap_mode_bit = 0x20;
+constexpr std::uint8_t display_enable_bit = 0x10;
+constexpr std::uint8_t twenty_five_rows_bit = 0x08;
+// $d016.
+constexpr std::uint8_t multicolor_mode_bit = 0x10;
+constexpr std::uint8_t forty_columns_bit = 0x08;
+// Both: the fine scroll, Y in $d011 and X in $d016.
+constexpr std::uint8_t fine_scroll_mask = 0x07;
 
 }  // namespace memlens

@@ -9,15 +9,8 @@ namespace memlens {
 
 namespace {
 
-// $d011 bits.
+// $d011's bit 7: the raster's bit 8.
 constexpr std::uint8_t raster_high_bit = 0x80;
-constexpr std::uint8_t extended_color_bit = 0x40;
-constexpr std::uint8_t bitmap_bit = 0x20;
-constexpr std::uint8_t display_enable_bit = 0x10;
-constexpr std::uint8_t twenty_five_rows_bit = 0x08;
-// $d016 bits.
-constexpr std::uint8_t forty_columns_bit = 0x08;
-constexpr std::uint8_t scroll_mask = 0x07;
 // $d018: the bitmap's half of the bank, and the character set's 2 KiB.
 constexpr std::uint8_t bitmap_base_bit = 0x08;
 constexpr std::uint8_t character_base_bits = 0x0e;
@@ -100,7 +93,7 @@ std::uint8_t row_counter_of(const vic_chip_state& start) {
     }
     // Display state: RC counts the lines since the row's bad line, whose
     // line & 7 is YSCROLL; cycle 57 has counted this line already.
-    const unsigned y_scroll = start.registers[control_1_register] & scroll_mask;
+    const unsigned y_scroll = start.registers[control_1_register] & fine_scroll_mask;
     const unsigned counted = start.raster_cycle > row_counter_cycle ? 1 : 0;
     return static_cast<std::uint8_t>((start.raster_line + 8 - y_scroll + counted) & last_row);
 }
@@ -196,7 +189,7 @@ bool vic_ii::allows_bad_lines_now() const {
 bool vic_ii::is_bad_line() const {
     const unsigned y = raster_y();
     return allows_bad_lines_now() && y >= first_bad_line && y <= last_bad_line &&
-           (y & scroll_mask) == (registers_[control_1_register] & scroll_mask);
+           (y & fine_scroll_mask) == (registers_[control_1_register] & fine_scroll_mask);
 }
 
 bool vic_ii::would_switch_dma_on(unsigned n) const {
@@ -484,7 +477,7 @@ void vic_ii::fetch_graphics() {
         fetch.code = line_codes_[vmli_];
         fetch.color = line_colors_[vmli_];
         const std::uint8_t pointers = registers_[memory_pointers_register];
-        if (is_set(control_1, bitmap_bit)) {
+        if (is_set(control_1, bitmap_mode_bit)) {
             address = static_cast<std::uint16_t>(((pointers & bitmap_base_bit) << base_shift) | (vc_ << 3) | rc_);
         } else {
             address =
@@ -558,7 +551,7 @@ void vic_ii::check_vertical_border() {
 }
 
 void vic_ii::draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t frame_row, bool is_row_visible) {
-    if (has_fetched_ && position == (registers_[control_2_register] & scroll_mask)) {
+    if (has_fetched_ && position == (registers_[control_2_register] & fine_scroll_mask)) {
         shifter_ = fetched_;
         shifter_position_ = 0;
         has_fetched_ = false;

@@ -1,21 +1,13 @@
 #include "picture/display_mode.h"
 
+#include "common/vic_registers.h"
+
 namespace memlens {
-
-namespace {
-
-// $d011 bits.
-constexpr std::uint8_t extended_color_bit = 0x40;
-constexpr std::uint8_t bitmap_bit = 0x20;
-// $d016 bits.
-constexpr std::uint8_t multicolor_bit = 0x10;
-
-}  // namespace
 
 display_mode mode_of(std::uint8_t control_1, std::uint8_t control_2) {
     const bool is_extended = (control_1 & extended_color_bit) != 0;
-    const bool is_bitmap = (control_1 & bitmap_bit) != 0;
-    const bool is_multicolor = (control_2 & multicolor_bit) != 0;
+    const bool is_bitmap = (control_1 & bitmap_mode_bit) != 0;
+    const bool is_multicolor = (control_2 & multicolor_mode_bit) != 0;
     if (is_extended) {
         if (is_bitmap) {
             return is_multicolor ? display_mode::invalid_multicolor_bitmap : display_mode::invalid_hires_bitmap;

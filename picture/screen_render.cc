@@ -9,12 +9,6 @@ namespace memlens {
 
 namespace {
 
-// $d011 bits.
-constexpr std::uint8_t display_enable_bit = 0x10;
-constexpr std::uint8_t twenty_five_rows_bit = 0x08;
-// $d016 bits.
-constexpr std::uint8_t forty_columns_bit = 0x08;
-constexpr std::uint8_t scroll_mask = 0x07;
 // The vertical scroll value at which the first text row begins on the
 // display window's first line.
 constexpr int unscrolled_y = 3;
@@ -300,8 +294,8 @@ screen_picture render_screen(const vic_state& state, const screen_options& optio
     const std::size_t end_line = window_height - ((control_1 & twenty_five_rows_bit) != 0 ? 0 : rows_24_bottom);
     const std::size_t first_column = (control_2 & forty_columns_bit) != 0 ? 0 : columns_38_left;
     const std::size_t end_column = window_width - ((control_2 & forty_columns_bit) != 0 ? 0 : columns_38_right);
-    const int x_scroll = control_2 & scroll_mask;
-    const int y_shift = (control_1 & scroll_mask) - unscrolled_y;
+    const int x_scroll = control_2 & fine_scroll_mask;
+    const int y_shift = (control_1 & fine_scroll_mask) - unscrolled_y;
     // Window pixels that the scrolled picture leaves uncovered.
     const graphics_pixel uncovered{
         is_invalid(mode_of(state)) ? std::uint8_t{0} : color_value(registers[background_color_register]), false};
