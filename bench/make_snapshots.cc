@@ -201,7 +201,11 @@ void write_modern(const std::string& path) {
 // DMA and an interrupt handler twice a frame; the KERNAL stays banked out,
 // since no ROM is shipped.
 void write_replay(const std::string& path) {
-    auto state = memlens::testing::quiet_machine(20, 3);
+    // LDA $d012; EOR #100 ^ 200; STA $d012; LDA $d020; EOR #$0c; STA $d020;
+    // STA $d021; LDA #$01; STA $d019; RTI
+    auto state = memlens::testing::raster_interrupt_machine(
+        100, {0xad, 0x12, 0xd0, 0x49, 0xac, 0x8d, 0x12, 0xd0, 0xad, 0x20, 0xd0, 0x49, 0x0c,
+              0x8d, 0x20, 0xd0, 0x8d, 0x21, 0xd0, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
     auto& registers = state->vic.registers;
     registers[0x11] = 0x1b;
     registers[0x18] = 0x18;
@@ -219,17 +223,6 @@ void write_replay(const std::string& path) {
     for (std::size_t i = 0; i < 0x2000; ++i) {
         state->ram[0x2000 + i] = static_cast<std::uint8_t>((i * 37) ^ (i >> 3));
     }
-    registers[0x12] = 100;
-    state->vic.raster_compare = 100;
-    registers[0x1a] = 0x01;
-    state->vic.interrupt_mask = 0x01;
-    memlens::testing::put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});  // JMP $0800
-    memlens::testing::put_vector(*state, 0xfffe, 0xc000);
-    // LDA $d012; EOR #100 ^ 200; STA $d012; LDA $d020; EOR #$0c; STA $d020;
-    // STA $d021; LDA #$01; STA $d019; RTI
-    memlens::testing::put_bytes(*state, 0xc000,
-                                {0xad, 0x12, 0xd0, 0x49, 0xac, 0x8d, 0x12, 0xd0, 0xad, 0x20, 0xd0, 0x49, 0x0c,
-                                 0x8d, 0x20, 0xd0, 0x8d, 0x21, 0xd0, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
     const memlens::machine_file_kinds kinds{.header = memlens::vice_header_fields{},
                                             .cpu = memlens::x64sc_cpu_1_2,
                                             .memory_minor = 1,

@@ -19,6 +19,7 @@ namespace {
 using testing::put_bytes;
 using testing::put_vector;
 using testing::quiet_machine;
+using testing::raster_interrupt_machine;
 
 struct seed {
     std::string name;
@@ -26,16 +27,10 @@ struct seed {
 };
 
 std::unique_ptr<replay_state> raster_split() {
-    auto state = quiet_machine(20, 3);
-    state->vic.registers[0x12] = 100;
-    state->vic.raster_compare = 100;
-    state->vic.registers[0x1a] = 0x01;
-    state->vic.interrupt_mask = 0x01;
-    put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});
-    put_vector(*state, 0xfffe, 0xc000);
-    put_bytes(*state, 0xc000, {0xad, 0x12, 0xd0, 0x49, 0xac, 0x8d, 0x12, 0xd0, 0xee, 0x20,
-                               0xd0, 0xee, 0x11, 0xd0, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
-    return state;
+    // LDA $d012; EOR #100 ^ 200; STA $d012; INC $d020; INC $d011; LDA #$01;
+    // STA $d019; RTI
+    return raster_interrupt_machine(100, {0xad, 0x12, 0xd0, 0x49, 0xac, 0x8d, 0x12, 0xd0, 0xee, 0x20,
+                                          0xd0, 0xee, 0x11, 0xd0, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
 }
 
 std::unique_ptr<replay_state> sprites_on_text() {

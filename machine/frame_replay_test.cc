@@ -13,6 +13,7 @@
 namespace memlens {
 namespace {
 
+using testing::border_split_machine;
 using testing::pal_frame_row;
 using testing::put_bytes;
 using testing::put_vector;
@@ -32,34 +33,8 @@ constexpr std::uint8_t red = 0x02;
     return ::testing::AssertionSuccess();
 }
 
-// The border toggles between light blue and red at lines 100 and 200: the
-// raster interrupt comes through the RAM's $fffe (the KERNAL is out), and
-// its handler flips the compare line between the two and the border colour.
-std::unique_ptr<replay_state> border_split() {
-    auto state = quiet_machine(20, 3);
-    state->vic.registers[0x12] = 100;
-    state->vic.raster_compare = 100;
-    state->vic.registers[0x1a] = 0x01;
-    state->vic.interrupt_mask = 0x01;
-    put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});  // JMP $0800
-    put_vector(*state, 0xfffe, 0xc000);
-    put_bytes(*state, 0xc000,
-              {
-                  0xad, 0x12, 0xd0,  // LDA $d012
-                  0x49, 0xac,        // EOR #100 ^ 200
-                  0x8d, 0x12, 0xd0,  // STA $d012
-                  0xad, 0x20, 0xd0,  // LDA $d020
-                  0x49, 0x0c,        // EOR #light blue ^ red
-                  0x8d, 0x20, 0xd0,  // STA $d020
-                  0xa9, 0x01,        // LDA #$01
-                  0x8d, 0x19, 0xd0,  // STA $d019
-                  0x40,              // RTI
-              });
-    return state;
-}
-
 TEST(FrameReplay, RasterInterruptSplitsTheBorderFromTheLineItRanOn) {
-    const auto state = border_split();
+    const auto state = border_split_machine();
     const frame_replay replay = replay_frame(*state, {});
     ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
     const indexed_image& frame = *replay.frame;
@@ -89,7 +64,7 @@ TEST(FrameReplay, RasterInterruptSplitsTheBorderFromTheLineItRanOn) {
 }
 
 TEST(FrameReplay, SameStateSameFrame) {
-    const auto state = border_split();
+    const auto state = border_split_machine();
     const frame_replay first = replay_frame(*state, {});
     const frame_replay second = replay_frame(*state, {});
     ASSERT_TRUE(first.frame.has_value()) << first.fallback_reason;

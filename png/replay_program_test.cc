@@ -17,6 +17,7 @@
 namespace memlens {
 namespace {
 
+using testing::border_split_machine;
 using testing::c64_picture;
 using testing::file_bytes;
 using testing::png_run;
@@ -36,24 +37,6 @@ const machine_file_kinds x64sc_kinds{.header = vice_header_fields{},
                                      .memory_minor = 1,
                                      .cia = cia_2_2_qword,
                                      .vic = x64sc_vic_1_3};
-
-// The display off and the border light blue, turned red from line 100 to
-// line 200 by a raster interrupt through the RAM's $fffe; the snapshot
-// stands at line 20.
-std::unique_ptr<replay_state> border_split() {
-    auto state = quiet_machine(20, 3);
-    state->vic.registers[0x12] = 100;
-    state->vic.raster_compare = 100;
-    state->vic.registers[0x1a] = 0x01;
-    state->vic.interrupt_mask = 0x01;
-    put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});  // JMP $0800
-    put_vector(*state, 0xfffe, 0xc000);
-    // LDA $d012; EOR #100 ^ 200; STA $d012; LDA $d020; EOR #$0c; STA $d020;
-    // LDA #$01; STA $d019; RTI
-    put_bytes(*state, 0xc000, {0xad, 0x12, 0xd0, 0x49, 0xac, 0x8d, 0x12, 0xd0, 0xad, 0x20, 0xd0,
-                               0x49, 0x0c, 0x8d, 0x20, 0xd0, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
-    return state;
-}
 
 // Whether row `y` is `before` up to some x and `after` from there to its
 // end, with at least one pixel of each.
@@ -94,7 +77,7 @@ void expect_border_split(const indexed_image& image, unsigned first_line) {
 
 TEST(PngReplay, DrawsTheFrameTheMachineShowed) {
     const scoped_temp_dir dir;
-    put_file(dir.file("split.vsf"), replay_state_file(*border_split(), x64sc_kinds));
+    put_file(dir.file("split.vsf"), replay_state_file(*border_split_machine(), x64sc_kinds));
     const png_run run = run_png({"--replay", dir.file("split.vsf"), dir.file("frame.png")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
@@ -107,7 +90,7 @@ TEST(PngReplay, DrawsTheFrameTheMachineShowed) {
 
 TEST(PngReplay, WithoutBorderTheDisplayWindowOfTheFrame) {
     const scoped_temp_dir dir;
-    put_file(dir.file("split.vsf"), replay_state_file(*border_split(), x64sc_kinds));
+    put_file(dir.file("split.vsf"), replay_state_file(*border_split_machine(), x64sc_kinds));
     const png_run run = run_png({"--replay", "--no-border", dir.file("split.vsf"), dir.file("window.png")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     const indexed_image window = c64_picture(file_bytes(dir.file("window.png")));
@@ -120,7 +103,7 @@ TEST(PngReplay, WithoutBorderTheDisplayWindowOfTheFrame) {
 // (here: the character ROM it lacks), as a run without --replay says them.
 TEST(PngReplay, FallbackDrawsTheInstantWithOneNote) {
     const scoped_temp_dir dir;
-    const auto state = border_split();
+    const auto state = border_split_machine();
     put_bytes(*state, 0x0800, {0xea, 0xea, 0x02});  // NOP; NOP; JAM
     put_file(dir.file("jam.vsf"), replay_state_file(*state, x64sc_kinds));
     const png_run instant = run_png({dir.file("jam.vsf"), dir.file("instant.png")});
@@ -155,7 +138,7 @@ TEST(PngReplay, SnapshotWithoutTheMachinesRecordsFallsBack) {
 
 TEST(PngReplay, KernalFileOfTheWrongSizeIsRefused) {
     const scoped_temp_dir dir;
-    put_file(dir.file("split.vsf"), replay_state_file(*border_split(), x64sc_kinds));
+    put_file(dir.file("split.vsf"), replay_state_file(*border_split_machine(), x64sc_kinds));
     put_file(dir.file("kernal"), std::vector<std::uint8_t>(8191));
     const png_run run = run_png({"--replay", "--kernal", dir.file("kernal"), dir.file("split.vsf"), dir.file("f.png")});
     EXPECT_EQ(run.exit_status, 1);

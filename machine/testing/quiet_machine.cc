@@ -35,4 +35,31 @@ void put_vector(replay_state& state, std::uint16_t address, std::uint16_t target
     put_bytes(state, address, {static_cast<std::uint8_t>(target & 0xff), static_cast<std::uint8_t>(target >> 8)});
 }
 
+std::unique_ptr<replay_state> raster_interrupt_machine(unsigned line, std::initializer_list<std::uint8_t> handler) {
+    auto state = quiet_machine(20, 3);
+    state->vic.registers[0x11] = static_cast<std::uint8_t>(state->vic.registers[0x11] | ((line >> 1) & 0x80));
+    state->vic.registers[0x12] = static_cast<std::uint8_t>(line);
+    state->vic.raster_compare = static_cast<std::uint16_t>(line);
+    state->vic.registers[0x1a] = 0x01;
+    state->vic.interrupt_mask = 0x01;
+    put_bytes(*state, 0x0800, {0x4c, 0x00, 0x08});  // JMP $0800
+    put_vector(*state, 0xfffe, 0xc000);
+    put_bytes(*state, 0xc000, handler);
+    return state;
+}
+
+std::unique_ptr<replay_state> border_split_machine() {
+    return raster_interrupt_machine(100, {
+                                             0xad, 0x12, 0xd0,  // LDA $d012
+                                             0x49, 0xac,        // EOR #100 ^ 200
+                                             0x8d, 0x12, 0xd0,  // STA $d012
+                                             0xad, 0x20, 0xd0,  // LDA $d020
+                                             0x49, 0x0c,        // EOR #light blue ^ red
+                                             0x8d, 0x20, 0xd0,  // STA $d020
+                                             0xa9, 0x01,        // LDA #$01
+                                             0x8d, 0x19, 0xd0,  // STA $d019
+                                             0x40,              // RTI
+                                         });
+}
+
 }  // namespace memlens::testing

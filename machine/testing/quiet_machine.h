@@ -25,6 +25,15 @@ void put_bytes(replay_state& state, std::uint16_t address, std::initializer_list
 // Puts `target` low byte first at `address` (a vector such as $fffe).
 void put_vector(replay_state& state, std::uint16_t address, std::uint16_t target);
 
+// quiet_machine(20, 3) whose CPU loops at $0800 while a raster interrupt at
+// line `line` comes through the RAM's $fffe to `handler` at $c000.
+std::unique_ptr<replay_state> raster_interrupt_machine(unsigned line, std::initializer_list<std::uint8_t> handler);
+
+// The border toggles between light blue and red at lines 100 and 200: the
+// raster interrupt's handler flips the compare line between the two and the
+// border colour.
+std::unique_ptr<replay_state> border_split_machine();
+
 // The frame row on which raster line `line` of a PAL frame is drawn.
 constexpr std::size_t pal_frame_row(unsigned line) {
     return line - 16;
