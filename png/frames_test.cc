@@ -213,9 +213,10 @@ TEST(PngFrames, DrawnIsRefusedForAFileOfMemlensAndWithNoSprites) {
     const scoped_temp_dir dir;
     put_file(dir.file("in-koala.kla"), bytes(10003, 0));
     const png_run file_run = run_png({"--drawn", dir.file("in-koala.kla"), dir.file("out.png")});
-    EXPECT_EQ(file_run.exit_status, 1);
-    EXPECT_EQ(file_run.errors, "memlens-png: " + dir.file("in-koala.kla") +
-                                   ": --drawn draws a snapshot's frame, and this is a Koala picture file\n");
+    // As --replay is: the input's name alone makes the command line wrong.
+    EXPECT_EQ(file_run.exit_status, 2);
+    EXPECT_EQ(file_run.errors, "memlens-png: --drawn draws the frame a snapshot holds; " + dir.file("in-koala.kla") +
+                                   " is a file that memlens wrote; see 'memlens-png --help'\n");
     const png_run sprites_run = run_png({"--drawn", "--no-sprites", "in.vsf", dir.file("out.png")});
     EXPECT_EQ(sprites_run.exit_status, 2);
     EXPECT_EQ(sprites_run.errors,

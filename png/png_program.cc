@@ -107,10 +107,6 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
 
 drawn_picture draw_memlens_file(const picture_options& options, const file_kind_row& kind,
                                 const std::optional<character_rom>& given_rom) {
-    if (options.shows_drawn_frame) {
-        refuse(options.input,
-               "--drawn draws a snapshot's frame, and this is " + std::string(kind.description) + " file");
-    }
     const small_file file = read_small_file(options.input, memlens_file_limit);
     const c64_file_format* format = format_by_size(kind, file.size);
     if (format == nullptr) {
@@ -158,11 +154,15 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         return show_help_or_version(out_fd, options.wants_help, usage_text(), program_name);
     }
     const file_kind_row* kind = kind_by_name(options.input);
-    // A file memlens wrote holds pictures, not a machine to run: the
-    // command line asks for what this input cannot give (its name alone
-    // says so), so it is refused as a wrong command line, not drawn without.
+    // A file memlens wrote holds pictures, not a machine to run or a frame
+    // VICE drew: the command line asks for what this input cannot give (its
+    // name alone says so), so it is refused as a wrong command line, not
+    // drawn without.
     if (options.replays && kind != nullptr) {
         refuse_usage("--replay runs a snapshot's machine; " + options.input + " is a file that memlens wrote");
+    }
+    if (options.shows_drawn_frame && kind != nullptr) {
+        refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
     }
     // Read first, so that a wrong --chargen or --palette file is refused
     // whatever the input is and whether or not it needs the ROM.
