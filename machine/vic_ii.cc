@@ -525,6 +525,12 @@ graphics_dot vic_ii::next_graphics_dot() {
     return dot;
 }
 
+void vic_ii::skip_graphics_dot() {
+    if (shifter_position_ < pixels_per_cycle) {
+        shifter_position_ += 1;
+    }
+}
+
 void vic_ii::compare_border(unsigned x) {
     const bool is_40_columns = is_set(registers_[control_2_register], forty_columns_bit);
     if (x == (is_40_columns ? right_x_40_columns : right_x_38_columns)) {
@@ -556,10 +562,21 @@ void vic_ii::draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t
         shifter_position_ = 0;
         has_fetched_ = false;
     }
-    const graphics_dot dot = next_graphics_dot();
     compare_border(x);
-    const bool is_on_frame =
-        is_row_visible && frame_x >= 0 && frame_x < static_cast<long>(view_.width) && is_main_border_ == false;
+    const bool is_in_view = is_row_visible && frame_x >= 0 && frame_x < static_cast<long>(view_.width);
+    if (sprites_in_play_ == 0 && (is_main_border_ || is_in_view == false)) {
+        // No sprite to collide with, and the display does not show: the
+        // graphics only move on, and the border is drawn where it is seen.
+        skip_graphics_dot();
+        if (is_in_view) {
+            const bool is_grey_dot = shows_grey_dot_ && position == 0 && (changed_colors_ & 1u) != 0;
+            frame_.at(static_cast<std::size_t>(frame_x), frame_row) =
+                is_grey_dot ? grey_dot_color : static_cast<std::uint8_t>(drawn_colors_[0] & 0x0f);
+        }
+        return;
+    }
+    const graphics_dot dot = next_graphics_dot();
+    const bool is_on_frame = is_in_view && is_main_border_ == false;
 
     std::uint8_t opaque = 0;
     int front = -1;
@@ -612,7 +629,7 @@ void vic_ii::draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t
     set_collisions(is_several ? opaque : std::uint8_t{0},
                    dot.is_foreground && is_main_border_ == false ? opaque : std::uint8_t{0});
 
-    if (is_row_visible == false || frame_x < 0 || frame_x >= static_cast<long>(view_.width)) {
+    if (is_in_view == false) {
         return;
     }
     std::uint8_t color = dot.color;

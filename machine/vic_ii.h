@@ -117,6 +117,8 @@ private:
     void fetch_sprite(unsigned n);
     void draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t frame_row, bool is_row_visible);
     graphics_dot next_graphics_dot();
+    // Moves the graphics on by a pixel that nothing shows.
+    void skip_graphics_dot();
     void compare_border(unsigned x);
     void check_vertical_border();
     void set_raster_compare(std::uint16_t line);
