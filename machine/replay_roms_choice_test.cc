@@ -1,5 +1,6 @@
-// Which ROMs a replay runs with: the snapshot's own, a named file, VICE's
-// data folders under a temporary XDG_DATA_HOME; and the notes and refusals.
+// Which KERNAL and BASIC a replay runs with: the snapshot's own, a named
+// file, VICE's data folders under a temporary XDG_DATA_HOME; and the notes
+// and refusals.
 #include "machine/replay_roms_choice.h"
 
 #include <gtest/gtest.h>
@@ -108,9 +109,8 @@ TEST(ReplayRomsChoice, TheSnapshotsOwnThenTheNamedFileThenTheFolders) {
         const rom_files files[] = {
             {"kernal", "kernal-901227-03.bin", "k.rom", 8192},
             {"basic", "basic-901226-01.bin", "b.rom", 8192},
-            {"chargen", "chargen-901225-01.bin", "c.rom", 4096},
         };
-        replay_rom_files named;
+        given_replay_roms given;
         for (const rom_files& rom : files) {
             if (row.folder_has_short_name) {
                 put_file(folder + "/" + rom.short_name, pattern(rom.size, 3));
@@ -121,7 +121,7 @@ TEST(ReplayRomsChoice, TheSnapshotsOwnThenTheNamedFileThenTheFolders) {
             put_file(dir.file(rom.named), pattern(rom.size, 2));
         }
         if (row.file_named) {
-            named = {.kernal = dir.file("k.rom"), .basic = dir.file("b.rom"), .character = dir.file("c.rom")};
+            given = read_given_replay_roms(dir.file("k.rom"), dir.file("b.rom"));
         }
         replay_state state;
         if (row.snapshot_has) {
@@ -129,15 +129,15 @@ TEST(ReplayRomsChoice, TheSnapshotsOwnThenTheNamedFileThenTheFolders) {
             state.basic = image_of<8192>(1);
             state.character = image_of<4096>(1);
         }
-        const replay_rom_choice choice = choose_replay_roms(state, named);
+        const replay_rom_choice choice = choose_replay_roms(state, given);
         EXPECT_EQ(choice.roms.kernal, expected_image<8192>(row));
         EXPECT_EQ(choice.roms.basic, expected_image<8192>(row));
-        EXPECT_EQ(choice.roms.character, expected_image<4096>(row));
+        // The character ROM is the pictures' choice, not this one's.
+        EXPECT_FALSE(choice.roms.character.has_value());
         std::vector<std::string> notes;
         if (row.is_passed_over) {
             notes = {"run with the snapshot's own KERNAL ROM, not with " + dir.file("k.rom"),
-                     "run with the snapshot's own BASIC ROM, not with " + dir.file("b.rom"),
-                     "run with the snapshot's own character ROM, not with " + dir.file("c.rom")};
+                     "run with the snapshot's own BASIC ROM, not with " + dir.file("b.rom")};
         }
         EXPECT_EQ(choice.notes, notes);
     }
@@ -158,48 +158,32 @@ TEST(ReplayRomsChoice, AFolderFileOfTheWrongSizeIsPassedOver) {
 TEST(ReplayRomsChoice, ANamedFileThatIsNoROMIsRefused) {
     struct refused_case {
         const char* name;
-        std::size_t size;
-        replay_rom_files files;
+        std::optional<std::string> kernal;
+        std::optional<std::string> basic;
+        std::string file;
         std::string reason;
     };
     const scoped_temp_dir dir;
-    const scoped_environment data_home("XDG_DATA_HOME", dir.file("data"));
     put_file(dir.file("short.rom"), pattern(8191, 2));
-    put_file(dir.file("long.rom"), pattern(4097, 2));
+    put_file(dir.file("long.rom"), pattern(8193, 2));
     const refused_case cases[] = {
-        {"a KERNAL a byte short",
-         8191,
-         {.kernal = dir.file("short.rom"), .basic = std::nullopt, .character = std::nullopt},
+        {"a KERNAL a byte short", dir.file("short.rom"), std::nullopt, dir.file("short.rom"),
          "a KERNAL ROM has 8192 bytes, this file has 8191"},
-        {"a BASIC a byte short",
-         8191,
-         {.kernal = std::nullopt, .basic = dir.file("short.rom"), .character = std::nullopt},
-         "a BASIC ROM has 8192 bytes, this file has 8191"},
-        {"a character ROM a byte long",
-         4097,
-         {.kernal = std::nullopt, .basic = std::nullopt, .character = dir.file("long.rom")},
-         "a character ROM has 4096 bytes, this file has 4097"},
+        {"a BASIC a byte long", std::nullopt, dir.file("long.rom"), dir.file("long.rom"),
+         "a BASIC ROM has 8192 bytes, this file has 8193"},
     };
     for (const refused_case& row : cases) {
         SCOPED_TRACE(row.name);
-        // Refused even when the snapshot's own ROMs would be used.
-        replay_state state;
-        state.kernal.emplace();
-        state.basic.emplace();
-        state.character.emplace();
         try {
-            choose_replay_roms(state, row.files);
+            read_given_replay_roms(row.kernal, row.basic);
             ADD_FAILURE() << "not refused";
         } catch (const refusal& refused) {
-            const std::string named =
-                row.files.kernal.value_or(row.files.basic.value_or(row.files.character.value_or("")));
-            EXPECT_EQ(refused.file(), named);
+            EXPECT_EQ(refused.file(), row.file);
             EXPECT_EQ(refused.reason(), row.reason);
         }
     }
     try {
-        choose_replay_roms(replay_state{},
-                           {.kernal = dir.file("absent.rom"), .basic = std::nullopt, .character = std::nullopt});
+        read_given_replay_roms(dir.file("absent.rom"), std::nullopt);
         ADD_FAILURE() << "not refused";
     } catch (const refusal& refused) {
         EXPECT_EQ(refused.file(), dir.file("absent.rom"));

@@ -5,7 +5,7 @@
 
 namespace memlens {
 
-snapshot_file_replay replay_snapshot_file(const std::string& path, const replay_rom_files& files,
+snapshot_file_replay replay_snapshot_file(const std::string& path, const given_replay_roms& given,
                                           const std::optional<character_rom>& character) {
     snapshot_file_replay replayed;
     const regular_file file(path);
@@ -14,8 +14,7 @@ snapshot_file_replay replay_snapshot_file(const std::string& path, const replay_
         replayed.replay.fallback_reason = reading.problem;
         return replayed;
     }
-    replay_rom_choice roms =
-        choose_replay_roms(*reading.state, {.kernal = files.kernal, .basic = files.basic, .character = std::nullopt});
+    replay_rom_choice roms = choose_replay_roms(*reading.state, given);
     roms.roms.character = character;
     replayed.rom_notes = std::move(roms.notes);
     replayed.replay = replay_frame(*reading.state, roms.roms);

@@ -19,12 +19,11 @@ struct snapshot_file_replay {
 };
 
 // Replays the snapshot at `path`, whose header read_c64_snapshot accepted,
-// with `character` as its character ROM: the one its pictures of the
-// instant are drawn with (choose_character_rom), so that one choice, and
-// one note of it, serves both; `files.character` is not read. Refuses
-// (naming it) a KERNAL or BASIC file that `files` names and that is no such
-// ROM, as choose_replay_roms does.
-snapshot_file_replay replay_snapshot_file(const std::string& path, const replay_rom_files& files,
+// with the KERNAL and BASIC that choose_replay_roms takes of `given`, and
+// `character` as its character ROM: the one its pictures of the instant are
+// drawn with (choose_character_rom), so that one choice, and one note of
+// it, serves both.
+snapshot_file_replay replay_snapshot_file(const std::string& path, const given_replay_roms& given,
                                           const std::optional<character_rom>& character);
 
 }  // namespace memlens

@@ -55,7 +55,8 @@ indexed_image stored_picture(const picture_options& options, const c64_snapshot&
                                {.frame = frame_of(snapshot), .shows_border = options.shows_border});
 }
 
-drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom) {
+drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom,
+                            const given_replay_roms& given_replay) {
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
     drawn_picture drawn;
     drawn.model = palette_model_of_byte(snapshot->chip_model);
@@ -69,7 +70,7 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
         drawn.notes.insert(drawn.notes.end(), choice.notes.begin(), choice.notes.end());
     }
     if (options.replays) {
-        replayed_screen replayed = replay_screen(options, choice.rom);
+        replayed_screen replayed = replay_screen(options, given_replay, choice.rom);
         drawn.notes.insert(drawn.notes.end(), replayed.notes.begin(), replayed.notes.end());
         if (replayed.image.has_value()) {
             drawn.image = std::move(*replayed.image);
@@ -164,15 +165,16 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.shows_drawn_frame && kind != nullptr) {
         refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
     }
-    // Read first, so that a wrong --chargen or --palette file is refused
-    // whatever the input is and whether or not it needs the ROM.
+    // Read first, so that a wrong --chargen, --kernal, --basic or --palette
+    // file is refused whatever the input is and whether or not it needs it.
     std::optional<character_rom> given_rom;
     if (options.character_rom_file.has_value()) {
         given_rom = read_character_rom(*options.character_rom_file);
     }
+    const given_replay_roms given_replay = read_given_replay_roms(options.kernal_rom_file, options.basic_rom_file);
     const chosen_palette palette = choose_palette(options.palette);
-    const drawn_picture drawn =
-        kind == nullptr ? draw_snapshot(options, given_rom) : draw_memlens_file(options, *kind, given_rom);
+    const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given_rom, given_replay)
+                                                : draw_memlens_file(options, *kind, given_rom);
     write_output_file(options.output, encode_png(drawn.image, palette_colors(palette, drawn.model), options.scale));
     for (const std::string& note : drawn.notes) {
         say(program_name, err_fd, note);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/character_rom.h"
 #include "common/vic_model.h"
+#include "machine/replay_roms_choice.h"
 #include "picture/indexed_image.h"
 #include "png/command_line.h"
 
@@ -28,8 +30,10 @@ struct replayed_screen {
 // Replays the snapshot `options.input`, whose header read_c64_snapshot has
 // accepted, with the ROMs the options name. Refuses (naming the file) a ROM
 // file of the wrong size, as choose_replay_roms does.
-// `character` is the character ROM the picture of the instant is drawn
-// with, which the replay runs with too.
-replayed_screen replay_screen(const picture_options& options, const std::optional<character_rom>& character);
+// `given` are the --kernal and --basic files, read; `character` is the
+// character ROM the picture of the instant is drawn with, which the replay
+// runs with too.
+replayed_screen replay_screen(const picture_options& options, const given_replay_roms& given,
+                              const std::optional<character_rom>& character);
 
 }  // namespace memlens

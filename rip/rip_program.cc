@@ -67,7 +67,8 @@ input_outcome refused_outcome(const std::string& input, const std::string& reaso
 }
 
 input_outcome rip_one(const planned_input& planned, const rip_options& options,
-                      const std::optional<character_rom>& given_rom, const chosen_palette& palette) {
+                      const std::optional<character_rom>& given_rom, const given_replay_roms& given_replay,
+                      const chosen_palette& palette) {
     const rip_input& input = planned.input;
     if (input.reason.empty() == false) {
         return refused_outcome(input.path, input.reason, input.path + ": " + input.reason);
@@ -78,10 +79,7 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
         std::optional<snapshot_file_replay> replayed;
         if (options.replays) {
-            replayed = replay_snapshot_file(
-                input.path,
-                {.kernal = options.kernal_rom_file, .basic = options.basic_rom_file, .character = std::nullopt},
-                rom.rom);
+            replayed = replay_snapshot_file(input.path, given_replay, rom.rom);
             for (const std::string& note : replayed->rom_notes) {
                 rom.notes.push_back(input.path + ": " + note);
             }
@@ -128,12 +126,13 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.wants_help || options.wants_version) {
         return show_help_or_version(out_fd, options.wants_help, rip_usage_text(), program_name);
     }
-    // Read first, so that a wrong --chargen file is refused before any
-    // snapshot is read.
+    // Read first, so that a wrong --chargen, --kernal or --basic file is
+    // refused before any snapshot is read.
     std::optional<character_rom> given_rom;
     if (options.character_rom_file.has_value()) {
         given_rom = read_character_rom(*options.character_rom_file);
     }
+    const given_replay_roms given_replay = read_given_replay_roms(options.kernal_rom_file, options.basic_rom_file);
     // One palette for the whole run, so that a wrong file is refused before
     // any snapshot is read too.
     const chosen_palette palette = choose_palette(options.palette);
@@ -143,7 +142,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t index = next++; index < inputs.size(); index = next++) {
-            report.finish(index, rip_one(inputs[index], options, given_rom, palette));
+            report.finish(index, rip_one(inputs[index], options, given_rom, given_replay, palette));
         }
     };
     const std::size_t workers = worker_count(options, inputs.size());

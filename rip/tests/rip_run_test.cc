@@ -95,14 +95,31 @@ TEST(RipCommandLine, WrongCommandLinesAreRefusedWithStatus2) {
     }
 }
 
-TEST(RipCommandLine, AWrongRomFileRefusesTheRun) {
-    const scoped_temp_dir dir;
-    put_file(dir.file("chargen"), bytes(100, 0));
-    put_file(dir.file("a.vsf"), text_snapshot(1));
-    const captured_run run = run_rip({"--chargen", dir.file("chargen"), "-o", dir.file("out"), dir.file("a.vsf")});
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.output, "");
-    EXPECT_FALSE(exists(dir.file("out")));
+TEST(RipCommandLine, AWrongRomFileRefusesTheRunOnceBeforeAnySnapshot) {
+    struct rom_case {
+        const char* option;
+        const char* what;
+        std::size_t size;
+    };
+    const rom_case cases[] = {
+        {"--chargen", "character ROM", 4096},
+        {"--kernal", "KERNAL ROM", 8192},
+        {"--basic", "BASIC ROM", 8192},
+    };
+    for (const rom_case& row : cases) {
+        SCOPED_TRACE(row.option);
+        const scoped_temp_dir dir;
+        put_file(dir.file("rom"), bytes(100, 0));
+        put_file(dir.file("a.vsf"), text_snapshot(1));
+        put_file(dir.file("b.vsf"), text_snapshot(2));
+        const captured_run run =
+            run_rip({row.option, dir.file("rom"), "-o", dir.file("out"), dir.file("a.vsf"), dir.file("b.vsf")});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, "memlens-rip: " + dir.file("rom") + ": a " + row.what + " has " +
+                                  std::to_string(row.size) + " bytes, this file has 100\n");
+        EXPECT_FALSE(exists(dir.file("out")));
+    }
 }
 
 TEST(RipSearch, FoldersAreSearchedInPathOrderKeepingTheirPaths) {
