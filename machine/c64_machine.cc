@@ -57,10 +57,14 @@ step_outcome c64_machine::step() {
     return outcome;
 }
 
-std::uint8_t c64_machine::read(std::uint16_t address) {
+void c64_machine::wait_until_read_is_let_through() {
     while (vic_.is_ba_low() && is_at_limit() == false) {
         end_cycle();
     }
+}
+
+std::uint8_t c64_machine::read(std::uint16_t address) {
+    wait_until_read_is_let_through();
     const std::uint8_t value = map_.read(address);
     end_cycle();
     return value;

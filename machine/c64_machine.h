@@ -44,10 +44,11 @@ struct machine_options {
 // this access has reached the chip before it runs that cycle (which then
 // applies it as its own pipeline does: a colour from the next 8 pixels),
 // and the write is kept with that cycle's raster position. Before a read,
-// every
-// cycle whose BA the VIC-II holds low passes without the CPU (the 6510 stops
-// at its first read and lets its writes go on, so up to three writes slip
-// through the lead-in of a bad line).
+// every cycle whose BA the VIC-II holds low passes without the CPU (the 6510
+// stops at its first read and lets its writes go on, so up to three writes
+// slip through the lead-in of a bad line); the CPU polls its interrupt lines
+// after those cycles, so an interrupt asserted while it waits is taken at
+// the end of that instruction.
 class c64_machine final : private cpu_bus {
 public:
     // Copies the RAM, the colour RAM and `roms`; the CPU starts from the
@@ -82,6 +83,7 @@ public:
 
 private:
     std::uint8_t read(std::uint16_t address) override;
+    void wait_until_read_is_let_through() override;
     void write(std::uint16_t address, std::uint8_t value) override;
     void end_cycle();
     void drive_interrupt_lines();

@@ -88,6 +88,7 @@ void cpu_6510_cycles::poll() {
 }
 
 std::uint8_t cpu_6510_cycles::read(std::uint16_t address) {
+    bus_.wait_until_read_is_let_through();
     poll();
     return read_without_poll(address);
 }

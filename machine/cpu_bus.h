@@ -16,6 +16,12 @@ public:
     // a read back while the VIC-II keeps BA low.
     virtual std::uint8_t read(std::uint16_t address) = 0;
     virtual void write(std::uint16_t address, std::uint8_t value) = 0;
+
+    // Called before each read that the CPU polls its interrupt lines for:
+    // a machine that holds the read back runs the held cycles here, so
+    // that the poll sees the lines as they stand when the read is made
+    // (the 6510 goes on sampling them while RDY holds it).
+    virtual void wait_until_read_is_let_through() {}
 };
 
 }  // namespace memlens
