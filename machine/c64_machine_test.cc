@@ -96,6 +96,45 @@ TEST(C64Machine, WithoutBadLinesNoCycleIsTaken) {
     }
 }
 
+TEST(C64Machine, InterruptAssertedWhileSpriteDmaHoldsAReadIsTakenAfterThatInstruction) {
+    // All eight sprites shown from line 91 on hold BA low from cycle 54 of
+    // each line to cycle 9 of the next. The main program is a row of
+    // LDA $1000; the raster interrupt of line 100 is asserted at its cycle 0,
+    // while the LDA begun at 99/51 waits from its data read in cycle 54 on.
+    // The 6510 samples its IRQ line as long as RDY holds it, so the handler
+    // is entered right after that LDA, its read let through in 100/10:
+    // from cycle 11 on, not one LDA later.
+    const auto state = testing::raster_interrupt_machine(100, {0x4c, 0x00, 0xc0});  // JMP $c000
+    for (std::uint16_t at = 0x0800; at < 0x0800 + 3 * 200; at += 3) {
+        put_bytes(*state, at, {0xad, 0x00, 0x10});  // LDA $1000
+    }
+    put_bytes(*state, 0x0800 + 3 * 200, {0x4c, 0x00, 0x08});  // JMP $0800
+    state->vic.registers[0x15] = 0xff;
+    for (unsigned n = 0; n < 8; ++n) {
+        state->vic.registers[2 * n] = static_cast<std::uint8_t>(24 + 24 * n);
+        state->vic.registers[2 * n + 1] = 90;
+    }
+    const auto machine = machine_of(*state);
+    step_outcome last_instruction;
+    unsigned last_instruction_line = 0;
+    while (machine->cycles() < no_limit && machine->vic().raster_line() <= 100) {
+        const unsigned line = machine->vic().raster_line();
+        const unsigned cycle = machine->vic().raster_cycle();
+        const step_outcome outcome = machine->step();
+        if (outcome.kind == step_kind::interrupt) {
+            EXPECT_EQ(line, 100u);
+            EXPECT_EQ(cycle, 11u);
+            EXPECT_EQ(last_instruction.opcode, 0xad);
+            EXPECT_EQ(last_instruction_line, 99u);
+            EXPECT_GT(last_instruction.cycles, 4u) << "the LDA before the handler was not the one held back";
+            return;
+        }
+        last_instruction = outcome;
+        last_instruction_line = line;
+    }
+    ADD_FAILURE() << "no interrupt by the end of line 100";
+}
+
 // What a program reads back through the I/O area, stored into RAM $02 for
 // the test to see.
 struct io_case {
