@@ -95,8 +95,10 @@ struct replay_state_reading {
     std::unique_ptr<replay_state> state;
     // Otherwise why not, as a sentence: which record is missing, or has a
     // version or size whose layout is not known, or is too short for its
-    // layout, for example "record \"CIA1\" 2.2 (60 bytes) has no layout the
-    // replay knows". The size is the payload's, behind the record's 22-byte
+    // layout, or holds a value the machine cannot start from (a VIC-II
+    // model no VICE has, a raster position past the chip's frame), for
+    // example "record \"CIA1\" 2.2 (60 bytes) has no layout the replay
+    // knows". The size is the payload's, behind the record's 22-byte
     // header, as the layouts count it.
     std::string problem;
 };

@@ -276,8 +276,8 @@ TEST(MachineStateReader, X64sFrameTimingFollowsFromTheClock) {
         {"PAL", 19656ull * 1000 + 63 * 100 + 17, 100, 17, vic_model::mos6569r3},
         {"NTSC", 17095ull * 1000 + 65 * 200 + 64, 200, 64, vic_model::mos6567r8},
         {"old NTSC", 16768ull * 1000 + 64 * 261 + 63, 261, 63, vic_model::mos6567r56a},
+        {"PAL-N", 20280ull * 1000 + 65 * 300 + 64, 300, 64, vic_model::mos6572},
         {"every timing fits: PAL", 0, 0, 0, vic_model::mos6569r3},
-        {"no timing fits: PAL", 1000, 5, 5, vic_model::mos6569r3},
     };
     for (const timing_case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -306,6 +306,23 @@ TEST(MachineStateReader, ABrokenRecordIsAProblemAndNoState) {
     const bytes cia1 = cia_state_record("CIA1", state.cia1, cia_2_5);
     const bytes cia2 = cia_state_record("CIA2", state.cia2, cia_2_5);
     const bytes vic = vic_state_record(state.vic, x64sc_vic_1_4);
+    // x64sc's VIC-II at a raster position, as `model` (0 the 6569, 4 the
+    // 8562).
+    const auto vic_at = [&](unsigned line, unsigned cycle, std::uint8_t model) {
+        vic_chip_state at = state.vic;
+        at.raster_line = line;
+        at.raster_cycle = cycle;
+        return vic_state_record(at, x64sc_vic_1_4, model);
+    };
+    // An x64 file whose VIC-II stands at a raster position with CPU clock
+    // `clock`.
+    const auto x64_file_at = [&](std::uint64_t clock, unsigned line, unsigned cycle) {
+        replay_state at = x64_state;
+        at.cpu.clock = clock;
+        at.vic.raster_line = line;
+        at.vic.raster_cycle = cycle;
+        return replay_state_file(at, classic.kinds);
+    };
     struct broken_case {
         const char* name;
         std::function<bytes()> file;
@@ -390,6 +407,30 @@ TEST(MachineStateReader, ABrokenRecordIsAProblemAndNoState) {
              return joined({sc_header, cpu, memory, cia1, cia2, vic_state_record(state.vic, x64sc_vic_1_4, 9)});
          },
          "record \"VIC-IISC\" 1.4 (2455 bytes) names VIC-II model 9, which no VICE has"},
+        {"a raster line past the frame",
+         [&] {
+             return joined({sc_header, cpu, memory, cia1, cia2, vic_at(312, 10, 0)});
+         },
+         "record \"VIC-IISC\" 1.4 (2455 bytes) holds raster line 312, past the 312 lines of the 6569's frame"},
+        {"a PAL raster line past an NTSC frame",
+         [&] {
+             return joined({sc_header, cpu, memory, cia1, cia2, vic_at(263, 10, 4)});
+         },
+         "record \"VIC-IISC\" 1.4 (2455 bytes) holds raster line 263, past the 263 lines of the 8562's frame"},
+        {"a raster cycle past the line",
+         [&] {
+             return joined({sc_header, cpu, memory, cia1, cia2, vic_at(100, 63, 0)});
+         },
+         "record \"VIC-IISC\" 1.4 (2455 bytes) holds raster cycle 63, past the 63 cycles of the 6569's line"},
+        {"x64's position that no timing fits", [&] { return x64_file_at(1000, 5, 5); },
+         "record \"VIC-II\" 1.1 (1229 bytes) holds raster line 5, cycle 5, where CPU clock 1000 stands in none of "
+         "x64's frame timings"},
+        {"x64's raster line past every frame", [&] { return x64_file_at(63 * 312, 312, 0); },
+         "record \"VIC-II\" 1.1 (1229 bytes) holds raster line 312, cycle 0, where CPU clock 19656 stands in none "
+         "of x64's frame timings"},
+        {"x64's raster cycle past every line", [&] { return x64_file_at(65, 0, 65); },
+         "record \"VIC-II\" 1.1 (1229 bytes) holds raster line 0, cycle 65, where CPU clock 65 stands in none of "
+         "x64's frame timings"},
         {"C64ROM cut short",
          [&] {
              return joined({sc_header, cpu, memory, filler_record("C64ROM", 0, 0, 20479), cia1, cia2, vic});

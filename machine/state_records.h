@@ -32,7 +32,8 @@ std::string read_memory_record(const state_payload& payload, replay_state& into)
 std::string read_cia_record(const state_payload& payload, cia_state& into);
 
 // VIC-II or VIC-IISC at the layout of `machine`; x64's frame timing is told
-// by `clock`, the CPU's.
+// by `clock`, the CPU's. A raster position past the frame of x64sc's model,
+// or one at which `clock` fits none of x64's timings, is a problem.
 std::string read_vic_record(const state_payload& payload, std::string_view machine, std::uint64_t clock,
                             vic_chip_state& into);
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
+#include "common/vic_model.h"
 #include "common/vic_registers.h"
 #include "machine/state_records.h"
 
@@ -89,9 +91,12 @@ void read_registers(const state_payload& payload, std::size_t offset, vic_chip_s
 
 // The timings x64 may have run with, PAL first: a snapshot whose position
 // fits more than one is taken for PAL, the standard of most machines.
-constexpr std::array<vic_model, 3> x64_timings = {vic_model::mos6569r3, vic_model::mos6567r8, vic_model::mos6567r56a};
+constexpr std::array<vic_model, 4> x64_timings = {vic_model::mos6569r3, vic_model::mos6567r8, vic_model::mos6567r56a,
+                                                  vic_model::mos6572};
 
-vic_model x64_model_of(std::uint64_t clock, unsigned raster_line, unsigned raster_cycle) {
+// The first of x64_timings at which `clock` is the stored raster position,
+// or none.
+std::optional<vic_model> x64_model_of(std::uint64_t clock, unsigned raster_line, unsigned raster_cycle) {
     for (const vic_model model : x64_timings) {
         const frame_timing timing = timing_of(model);
         if (clock % timing.cycles_per_line == raster_cycle &&
@@ -99,7 +104,7 @@ vic_model x64_model_of(std::uint64_t clock, unsigned raster_line, unsigned raste
             return model;
         }
     }
-    return vic_model::mos6569r3;
+    return std::nullopt;
 }
 
 std::string read_x64(const state_payload& payload, std::uint64_t clock, vic_chip_state& into) {
@@ -111,7 +116,15 @@ std::string read_x64(const state_payload& payload, std::uint64_t clock, vic_chip
     read_color_ram(payload, x64_vic::color_ram, into);
     into.raster_cycle = payload.byte_at(x64_vic::raster_cycle);
     into.raster_line = payload.word_at(x64_vic::raster_line);
-    into.model = x64_model_of(clock, into.raster_line, into.raster_cycle);
+    // A position that fits no timing is no place in a frame this machine
+    // could run (a line or cycle past every frame's end among them).
+    const std::optional<vic_model> model = x64_model_of(clock, into.raster_line, into.raster_cycle);
+    if (model.has_value() == false) {
+        return payload_text(payload) + " holds raster line " + std::to_string(into.raster_line) + ", cycle " +
+               std::to_string(into.raster_cycle) + ", where CPU clock " + std::to_string(clock) +
+               " stands in none of x64's frame timings";
+    }
+    into.model = *model;
     // x64 keeps the compare line only in the registers as last written:
     // $d011's bit 7 is its bit 8 there, not the raster's.
     into.raster_compare = static_cast<std::uint16_t>(into.registers[raster_register] |
@@ -150,6 +163,16 @@ std::string read_x64sc(const state_payload& payload, vic_chip_state& into) {
     read_color_ram(payload, x64sc_vic::color_ram + s, into);
     into.raster_cycle = payload.dword_at(x64sc_vic::raster_cycle);
     into.raster_line = payload.dword_at(x64sc_vic::raster_line);
+    const frame_timing timing = timing_of(into.model);
+    if (into.raster_line >= timing.lines) {
+        return payload_text(payload) + " holds raster line " + std::to_string(into.raster_line) + ", past the " +
+               std::to_string(timing.lines) + " lines of the " + std::string(vic_model_name(into.model)) + "'s frame";
+    }
+    if (into.raster_cycle >= timing.cycles_per_line) {
+        return payload_text(payload) + " holds raster cycle " + std::to_string(into.raster_cycle) + ", past the " +
+               std::to_string(timing.cycles_per_line) + " cycles of the " + std::string(vic_model_name(into.model)) +
+               "'s line";
+    }
     into.raster_compare = static_cast<std::uint16_t>(payload.dword_at(x64sc_vic::raster_compare) & compare_line_bits);
     into.interrupt_latch = static_cast<std::uint8_t>(payload.byte_at(x64sc_vic::interrupt_latch) & interrupt_bits);
     into.vc = static_cast<std::uint16_t>(payload.dword_at(x64sc_vic::vc) & video_counter_bits);

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "common/vic_model.h"
+
 namespace memlens {
 
 namespace {
@@ -27,6 +29,35 @@ void put_le32_into(bytes& out, std::uint32_t value) {
 }
 
 bytes vicii_record_with_buffer(const c64_pieces& pieces, const vicii_kind& kind, const draw_buffer_fields& buffer);
+
+// The x64sc layouts' raster cycle and line, DWORDs at these payload offsets
+// in every version.
+constexpr std::size_t x64sc_raster_cycle_offset = 65;
+constexpr std::size_t x64sc_raster_line_offset = 73;
+
+std::uint32_t le32_at(const bytes& payload, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= std::uint32_t{payload.at(offset + i)} << (8 * i);
+    }
+    return value;
+}
+
+void put_le32_at(bytes& payload, std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        payload.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+// The pattern's raster position, brought onto the frame of `model_byte`'s
+// chip (a byte no VICE writes counts as the 6569's): a replay reads no
+// position past the frame.
+void put_raster_on_frame(bytes& payload, std::uint8_t model_byte) {
+    const frame_timing timing = timing_of(vic_model_of_byte(model_byte).value_or(vic_model::mos6569r3));
+    put_le32_at(payload, x64sc_raster_cycle_offset,
+                le32_at(payload, x64sc_raster_cycle_offset) % timing.cycles_per_line);
+    put_le32_at(payload, x64sc_raster_line_offset, le32_at(payload, x64sc_raster_line_offset) % timing.lines);
+}
 
 }  // namespace
 
@@ -110,6 +141,7 @@ bytes vicii_record(const c64_pieces& pieces, const vicii_kind& kind, std::option
     put_at(payload, kind.color_ram_offset, pieces.color_ram);
     if (kind.model_offset.has_value()) {
         payload.at(*kind.model_offset) = pieces.chip_model;
+        put_raster_on_frame(payload, pieces.chip_model);
     }
     return vice_record(kind.name, kind.major, kind.minor, payload);
 }
