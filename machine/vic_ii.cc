@@ -262,6 +262,9 @@ std::uint8_t vic_ii::read(std::uint8_t reg) {
 void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     const std::size_t index = reg & (vic_register_count - 1);
     writes_.push_back({.line = line_, .cycle = cycle_, .reg = static_cast<std::uint8_t>(index), .value = value});
+    if (line_ == 0 && cycle_ <= 1) {
+        frame_start_writes_ += 1;
+    }
     switch (index) {
     case control_1_register:
         registers_[index] = value;
@@ -305,7 +308,12 @@ void vic_ii::set_raster_compare(std::uint16_t line) {
 void vic_ii::tick() {
     if (has_begun_frame_) {
         sprites_shown_.clear();
-        writes_.clear();
+        // The writes of the frame's cycles 0 and 1 came after the frame that
+        // ended: they are the new frame's first.
+        writes_.erase(writes_.begin(), writes_.end() - static_cast<std::ptrdiff_t>(frame_start_writes_));
+    }
+    if (line_ == 0 && cycle_ == 1) {
+        frame_start_writes_ = 0;
     }
     const frame_timing& timing = schedule_.timing;
     begin_cycle();

@@ -78,7 +78,10 @@ public:
     // true this is still the frame that just ended (its last cycle
     // included); the next tick empties it.
     const std::vector<sprite_in_frame>& sprites_shown() const;
-    // Every write since the last frame began, emptied like sprites_shown().
+    // Every write since the last frame began. While has_begun_frame() is
+    // true these are the frame that just ended, followed by the writes that
+    // landed in the new frame's cycles 0 and 1 so far; the next tick keeps
+    // only those.
     const std::vector<register_write>& writes() const;
 
 private:
@@ -176,6 +179,9 @@ private:
     indexed_image frame_;
     std::vector<sprite_in_frame> sprites_shown_;
     std::vector<register_write> writes_;
+    // The writes at the end of writes_ that landed in line 0's cycles 0 and
+    // 1: the frame that begins there keeps them.
+    std::size_t frame_start_writes_ = 0;
 };
 
 }  // namespace memlens

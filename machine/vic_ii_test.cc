@@ -415,7 +415,21 @@ TEST(writes, KeepsEachWriteWithItsPosition) {
     chip.write(0x21, 3);
     chip.tick();
     ASSERT_TRUE(chip.has_begun_frame());
+    // The frame that ended, then the new frame's write of its cycle 0.
     EXPECT_EQ(chip.writes().size(), 3u);
+    chip.write(0x20, 4);
+    chip.tick();
+    // The new frame keeps its writes of cycles 0 and 1.
+    ASSERT_EQ(chip.writes().size(), 2u);
+    EXPECT_EQ(chip.writes()[0].line, 0u);
+    EXPECT_EQ(chip.writes()[0].cycle, 0u);
+    EXPECT_EQ(chip.writes()[0].value, 3);
+    EXPECT_EQ(chip.writes()[1].line, 0u);
+    EXPECT_EQ(chip.writes()[1].cycle, 1u);
+    EXPECT_EQ(chip.writes()[1].value, 4);
+    // A frame without writes keeps none of them.
+    run_to(chip, 0, 0);
+    chip.tick();
     chip.tick();
     EXPECT_TRUE(chip.writes().empty());
 }
