@@ -135,6 +135,42 @@ TEST(C64Machine, InterruptAssertedWhileSpriteDmaHoldsAReadIsTakenAfterThatInstru
     ADD_FAILURE() << "no interrupt by the end of line 100";
 }
 
+TEST(C64Machine, OpenBusReadsTheChipsLastFetchNotTheShownSpritesRecord) {
+    // Sprite 2, shown on line 100 in the window, has its pointer and data
+    // fetched in cycle 61; nothing is fetched in cycle 62, where the line's
+    // shown sprites are recorded. Its DMA holds BA low in cycles 58-62, so
+    // the LDA $de00 begun at 100/55 reads in 101/0 what was on the bus last:
+    // its row's third byte ($11), not the image's last ($5a), which only the
+    // record reads.
+    const auto state = quiet_machine(100, 11);
+    state->vic.registers[0x11] = 0x1b;
+    state->vic.registers[0x15] = 0x04;
+    state->vic.registers[0x04] = 100;
+    state->vic.registers[0x05] = 90;
+    state->vic.sprite_dma = 0x04;
+    state->ram[0x07fa] = 0x80;
+    for (std::uint16_t at = 0x2000; at < 0x203e; ++at) {
+        state->ram[at] = 0x11;
+    }
+    state->ram[0x203e] = 0x5a;
+    // 22 NOPs from cycle 11 to 54, LDA $de00, STA $02.
+    for (std::uint16_t at = 0x0800; at < 0x0800 + 22; ++at) {
+        state->ram[at] = nop;
+    }
+    put_bytes(*state, 0x0800 + 22, {0xad, 0x00, 0xde, 0x85, 0x02});
+    const auto machine = machine_of(*state);
+    while (machine->cpu().registers().pc < 0x0800 + 22) {
+        ASSERT_EQ(machine->step().cycles, 2u);
+    }
+    ASSERT_EQ(machine->vic().raster_line(), 100u);
+    ASSERT_EQ(machine->vic().raster_cycle(), 55u);
+    EXPECT_GT(machine->step().cycles, 4u) << "sprite DMA did not hold the read back";
+    ASSERT_EQ(machine->vic().sprites_shown().size(), 1u);
+    EXPECT_EQ(machine->vic().sprites_shown().front().data[62], 0x5a);
+    machine->step();
+    EXPECT_EQ(machine->ram()[0x02], 0x11);
+}
+
 // What a program reads back through the I/O area, stored into RAM $02 for
 // the test to see.
 struct io_case {

@@ -32,6 +32,10 @@ std::uint8_t vic_bank_bus::fetch(std::uint16_t address) {
     return last_fetched_;
 }
 
+std::uint8_t vic_bank_bus::peek(std::uint16_t address) const {
+    return vic_memory(ram_, vic_bank_address(cia2_.port_a_pins()), rom_).fetch(address);
+}
+
 std::uint8_t vic_bank_bus::color_ram(std::uint16_t index) {
     return static_cast<std::uint8_t>(color_ram_[index & color_ram_index_mask] & color_ram_value_mask);
 }

@@ -24,6 +24,8 @@ public:
     // A fetch in the ROM's window of a bus without the ROM reads 0 and is
     // counted (character_rom_misses).
     std::uint8_t fetch(std::uint16_t address) override;
+    // What fetch reads, neither counted as a miss nor kept as the last byte.
+    std::uint8_t peek(std::uint16_t address) const override;
     std::uint8_t color_ram(std::uint16_t index) override;
     std::uint16_t bank_address() override;
 

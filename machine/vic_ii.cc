@@ -683,6 +683,8 @@ void vic_ii::record_seen_sprites() {
         }
         sprite.is_seen_this_line = false;
         const std::uint8_t bit = bit_of(n);
+        // The image is read for the record, not fetched: the bus's last
+        // byte, which the CPU reads as open bus, stays the chip's fetch.
         const auto block = static_cast<std::uint16_t>(sprite.pointer * sprite_block_size);
         sprite_in_frame shown{
             .address = static_cast<std::uint16_t>(bus_.bank_address() + block),
@@ -695,7 +697,7 @@ void vic_ii::record_seen_sprites() {
             .first_line = line_,
             .last_line = line_};
         for (unsigned i = 0; i < sprite_bytes; ++i) {
-            shown.data[i] = bus_.fetch(static_cast<std::uint16_t>(block + i));
+            shown.data[i] = bus_.peek(static_cast<std::uint16_t>(block + i));
         }
         const auto same_image = [&](const sprite_in_frame& other) {
             return other.address == shown.address && other.data == shown.data && other.color == shown.color &&

@@ -25,6 +25,9 @@ public:
     virtual ~vic_bus() = default;
     // `address` counts from the bank's start; only its 14 low bits count.
     virtual std::uint8_t fetch(std::uint16_t address) = 0;
+    // The byte that fetch(address) would read, without the fetch: nothing
+    // of the bus changes (the chip's bookkeeping reads so).
+    virtual std::uint8_t peek(std::uint16_t address) const = 0;
     // The low four bits of colour RAM cell `index` (0-1023).
     virtual std::uint8_t color_ram(std::uint16_t index) = 0;
     // The CPU address of the bank's first byte.

@@ -26,7 +26,8 @@ class snapshot_bus : public vic_bus {
 public:
     snapshot_bus(const replay_state& state, std::uint16_t bank) : state_(state), bank_(bank) {}
 
-    std::uint8_t fetch(std::uint16_t address) override {
+    std::uint8_t fetch(std::uint16_t address) override { return peek(address); }
+    std::uint8_t peek(std::uint16_t address) const override {
         const auto c64_address = static_cast<std::uint16_t>(bank_ + (address & 0x3fffu));
         std::span<const std::uint8_t> rom;
         if (state_.character.has_value()) {

@@ -28,6 +28,10 @@ vic_chip_fixture::vic_chip_fixture() {
 }
 
 std::uint8_t vic_chip_fixture::fetch(std::uint16_t address) {
+    return peek(address);
+}
+
+std::uint8_t vic_chip_fixture::peek(std::uint16_t address) const {
     return ram[std::size_t{bank} + (address & 0x3fffu)];
 }
 

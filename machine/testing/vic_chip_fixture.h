@@ -25,6 +25,7 @@ public:
     vic_chip_fixture();
 
     std::uint8_t fetch(std::uint16_t address) override;
+    std::uint8_t peek(std::uint16_t address) const override;
     std::uint8_t color_ram(std::uint16_t index) override;
     std::uint16_t bank_address() override { return bank; }
 
