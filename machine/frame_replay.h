@@ -54,8 +54,6 @@ struct frame_replay {
     std::optional<indexed_image> frame;
     // Otherwise why the one-instant picture stands in, as a sentence.
     std::string fallback_reason;
-    // Sentences about the run.
-    std::vector<std::string> notes;
     std::vector<sprite_in_frame> sprites_in_frame;
     std::vector<register_write> writes;
     vic_model model = vic_model::mos6569r3;

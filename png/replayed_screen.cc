@@ -23,9 +23,6 @@ replayed_screen replay_screen(const picture_options& options, const given_replay
     for (const std::string& note : run.rom_notes) {
         replayed.notes.push_back(options.input + ": " + note);
     }
-    for (const std::string& note : replay.notes) {
-        replayed.notes.push_back(options.input + ": " + note);
-    }
     if (replay.frame.has_value() == false) {
         replayed.notes.push_back(stand_in_note(options.input, replay.fallback_reason));
         return replayed;

@@ -10,9 +10,6 @@ namespace memlens {
 replay_rip rip_replay(const frame_replay& replay, const std::string& input, std::uint8_t background,
                       const c64_colors& colors) {
     replay_rip rip;
-    for (const std::string& note : replay.notes) {
-        rip.notes.push_back(input + ": " + note);
-    }
     if (replay.frame.has_value() == false) {
         rip.notes.push_back(input + ": no replay.png: " + replay.fallback_reason);
         return rip;

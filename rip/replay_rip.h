@@ -19,7 +19,8 @@ struct replay_rip {
     std::optional<rip_file> frame;
     // sprites-in-frame.png, when the replayed frame showed a sprite.
     std::optional<rip_file> sprites;
-    // The replay's notes, then why it fell back, each naming `input`.
+    // Why the replay fell back, one sentence naming `input`; none when it
+    // drew the frame.
     std::vector<std::string> notes;
 };
 

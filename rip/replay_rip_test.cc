@@ -34,7 +34,6 @@ frame_replay replayed_frame() {
     frame_replay replay;
     replay.frame = indexed_image(384, 272, 6);
     replay.frame->at(40, 50) = 1;
-    replay.notes.push_back("the CPU ran 2 frames");
     return replay;
 }
 
@@ -65,7 +64,7 @@ TEST(ReplayRip, TheFrameAndEachShownSpriteInItsOwnColours) {
         EXPECT_EQ(strip.at(1 + x, 1), first[x]) << x;
         EXPECT_EQ(strip.at(26 + x, 1), second[x]) << x;
     }
-    EXPECT_EQ(rip.notes, std::vector<std::string>{"game.vsf: the CPU ran 2 frames"});
+    EXPECT_EQ(rip.notes, std::vector<std::string>{});
 }
 
 TEST(ReplayRip, ManySpritesWrapSixteenToARowAndNoneMeansNoStrip) {
