@@ -12,6 +12,7 @@
 
 #include "common/refusal.h"
 #include "tests/support/files.h"
+#include "tests/support/system_roms.h"
 #include "tests/support/temp_dir.h"
 #include "tools/snapshot_bytes.h"
 
@@ -20,6 +21,10 @@ namespace {
 
 using memlens::testing::put_file;
 using memlens::testing::scoped_temp_dir;
+using memlens::testing::system_has_vice_rom;
+
+constexpr vice_rom_names kernal_names{"kernal", "kernal-901227-03.bin"};
+constexpr vice_rom_names basic_names{"basic", "basic-901226-01.bin"};
 
 // Sets an environment variable for one test and puts the old value back.
 class scoped_environment {
@@ -94,8 +99,16 @@ TEST(ReplayRomsChoice, TheSnapshotsOwnThenTheNamedFileThenTheFolders) {
         {"the folder's short name", false, false, true, false, source::folder, false},
         {"none anywhere", false, false, false, false, source::none, false},
     };
+    // VICE's folders of this machine come after the test's own: where they
+    // hold the ROMs, a ROM is found somewhere.
+    const bool system_has_roms = system_has_vice_rom(kernal_names, 8192) || system_has_vice_rom(basic_names, 8192);
+    bool is_row_left_out = false;
     for (const rom_case& row : cases) {
         SCOPED_TRACE(row.name);
+        if (row.chosen == source::none && system_has_roms) {
+            is_row_left_out = true;
+            continue;
+        }
         const scoped_temp_dir dir;
         const scoped_environment data_home("XDG_DATA_HOME", dir.file("data"));
         const std::string folder = dir.file("data/vice/C64");
@@ -141,9 +154,16 @@ TEST(ReplayRomsChoice, TheSnapshotsOwnThenTheNamedFileThenTheFolders) {
         }
         EXPECT_EQ(choice.notes, notes);
     }
+    if (is_row_left_out) {
+        GTEST_SKIP()
+            << "a VICE installation of this machine holds a KERNAL or BASIC ROM: \"none anywhere\" is left out";
+    }
 }
 
 TEST(ReplayRomsChoice, AFolderFileOfTheWrongSizeIsPassedOver) {
+    if (system_has_vice_rom(basic_names, 8192)) {
+        GTEST_SKIP() << "a VICE installation of this machine holds a BASIC ROM";
+    }
     const scoped_temp_dir dir;
     const scoped_environment data_home("XDG_DATA_HOME", dir.file("data"));
     const std::string folder = dir.file("data/vice/C64");

@@ -16,6 +16,7 @@
 #include "png/command_line.h"
 #include "png/testing/run_png.h"
 #include "tests/support/files.h"
+#include "tests/support/system_roms.h"
 #include "tests/support/temp_dir.h"
 #include "tools/vice_records.h"
 
@@ -95,13 +96,7 @@ bytes snapshot_without_rom(const c64_pieces& pieces) {
 // Whether some VICE installation of this machine holds a character ROM;
 // a test that needs none anywhere cannot run then.
 bool system_has_rom() {
-    for (const std::string& candidate : character_rom_candidates(vice_rom_folders(nullptr, nullptr))) {
-        struct stat status {};
-        if (::stat(candidate.c_str(), &status) == 0 && status.st_size == 4096) {
-            return true;
-        }
-    }
-    return false;
+    return testing::system_has_vice_rom(character_rom_names, character_rom_size);
 }
 
 TEST(PngProgram, HelpGoesToStandardOutput) {
