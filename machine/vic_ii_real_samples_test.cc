@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,11 +44,30 @@ private:
     std::uint16_t bank_;
 };
 
+// The character ROM of the one real sample that saved its ROMs: the
+// samples without one are drawn with it, so that every sample is compared
+// (without a ROM the renderer draws the cells that need it as blocks, and
+// the chip has no such stand-in).
+std::optional<character_rom> sample_character_rom(const std::filesystem::path& folder) {
+    const regular_file file((folder / "rambo2-rom.vsf").string());
+    read_snapshot_header(file);
+    const replay_state_reading reading = read_replay_state(file);
+    EXPECT_NE(reading.state, nullptr) << reading.problem;
+    if (reading.state == nullptr) {
+        return std::nullopt;
+    }
+    EXPECT_TRUE(reading.state->character.has_value());
+    return reading.state->character;
+}
+
 TEST(real_samples, StandingStateDrawsTheRenderersPicture) {
     const std::filesystem::path folder = MEMLENS_REAL_SAMPLES;
     if (std::filesystem::is_directory(folder) == false) {
         GTEST_SKIP() << "no folder " << folder;
     }
+    const std::optional<character_rom> shared_rom = sample_character_rom(folder);
+    ASSERT_TRUE(shared_rom.has_value());
+    unsigned c64_samples = 0;
     unsigned compared = 0;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".vsf") {
@@ -62,20 +82,19 @@ TEST(real_samples, StandingStateDrawsTheRenderersPicture) {
         } catch (const refusal&) {
             continue;
         }
+        SCOPED_TRACE(entry.path().stem().string());
+        ++c64_samples;
         const replay_state_reading reading = read_replay_state(file);
+        EXPECT_NE(reading.state, nullptr) << reading.problem;
         if (reading.state == nullptr) {
             continue;
         }
-        const replay_state& state = *reading.state;
-        SCOPED_TRACE(entry.path().stem().string());
+        replay_state& state = *reading.state;
+        if (state.character.has_value() == false) {
+            state.character = shared_rom;
+        }
         const std::uint16_t bank =
             reference::vic_bank(reference::port_a_pins(state.cia2.port_a, state.cia2.direction_a));
-        // Without the ROM the renderer draws the cells that need it as
-        // blocks; the chip has no such stand-in.
-        const bool needs_rom = bank == 0x0000 || bank == 0x8000;
-        if (needs_rom && state.character.has_value() == false) {
-            continue;
-        }
         snapshot_bus bus(state, bank);
         vic_ii chip(state.vic, bus);
         testing::run_frame(chip);
@@ -101,7 +120,8 @@ TEST(real_samples, StandingStateDrawsTheRenderersPicture) {
         EXPECT_EQ(differences, 0u);
         ++compared;
     }
-    EXPECT_GT(compared, 0u);
+    EXPECT_GT(c64_samples, 0u);
+    EXPECT_EQ(compared, c64_samples);
 }
 
 }  // namespace
