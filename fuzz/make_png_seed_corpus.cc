@@ -1,66 +1,35 @@
 // Writes the memlens-png fuzzer's seed corpus into the directory named by
 // its argument: snapshots of both emulators in every display mode with all
-// sprite features on, with and without the ROMs; each file memlens writes;
-// chip states for the renderer alone; each with option bits set and clear.
+// sprite features on, with and without the ROMs, under each palette;
+// running machines to replay; each file memlens writes; chip states for the
+// renderer alone; each with option bits set and clear.
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/c64_file_format.h"
 #include "fuzz/png_fuzz_input.h"
-#include "tools/snapshot_bytes.h"
-#include "tools/vice_records.h"
+#include "fuzz/seed_corpus.h"
+#include "fuzz/seed_machines.h"
 
 namespace memlens::png_fuzz {
 namespace {
 
-struct seed {
-    std::string name;
-    bytes content;
-};
-
-seed with_choice(std::string name, std::uint8_t choice, const bytes& rest) {
-    bytes content{choice};
-    content.insert(content.end(), rest.begin(), rest.end());
-    return {std::move(name), std::move(content)};
-}
+using fuzzing::seed;
+using fuzzing::with_choice;
+using fuzzing::x64_snapshot;
 
 // A machine in `bank` with patterned memory, the mode of $d011 and $d016,
 // and all eight sprites on, spread over the window and its border, with
 // every sprite feature used by some.
-c64_pieces patterned_pieces(std::uint8_t control_1, std::uint8_t control_2, std::uint8_t port_a) {
-    c64_pieces pieces;
-    pieces.ram = pattern(pieces.ram.size(), 5);
-    for (std::size_t i = 0; i < pieces.color_ram.size(); ++i) {
-        pieces.color_ram[i] = static_cast<std::uint8_t>(i * 13);
-    }
-    pieces.port_a = port_a;
-    pieces.port_a_direction = 0x3f;
-    pieces.character_rom = pattern(4096, 9);
+c64_pieces png_pieces(std::uint8_t control_1, std::uint8_t control_2, std::uint8_t port_a) {
+    c64_pieces pieces = fuzzing::patterned_pieces({.control_1 = control_1, .control_2 = control_2, .port_a = port_a});
     auto& registers = pieces.vic_registers;
-    for (std::size_t n = 0; n < 8; ++n) {
-        registers[2 * n] = static_cast<std::uint8_t>(20 + 40 * n);
-        registers[2 * n + 1] = static_cast<std::uint8_t>(40 + 25 * n);
-    }
-    registers[0x10] = 0xc0;  // sprites 6 and 7 beyond X 255
-    registers[0x11] = control_1;
-    registers[0x15] = 0xff;
-    registers[0x16] = control_2;
     registers[0x17] = 0x33;
-    registers[0x18] = 0x14;
     registers[0x1b] = 0x0f;
-    registers[0x1c] = 0x55;
     registers[0x1d] = 0x0c;
-    for (std::size_t i = 0x20; i < 0x2f; ++i) {
-        registers[i] = static_cast<std::uint8_t>(i * 3);
-    }
     return pieces;
-}
-
-bytes x64_snapshot(const c64_pieces& pieces) {
-    const vice_header_fields header = classic_x64_header();
-    return vice_snapshot_file(pieces, header, x64_vicii_1_1, 0, 2, false);
 }
 
 bytes x64sc_snapshot_with_roms(const c64_pieces& pieces) {
@@ -80,6 +49,26 @@ bytes memlens_file(const c64_file_format& format, unsigned seed_value) {
     return content;
 }
 
+// Running machines whose frame --replay draws: the raster split of x64 and
+// of x64sc, and the sprites over a text screen with the snapshot's ROMs; a
+// picture seed, whose machine cannot run, falls back.
+void add_replay_seeds(std::vector<seed>& seeds) {
+    const std::unique_ptr<replay_state> split = fuzzing::raster_split_machine();
+    std::unique_ptr<replay_state> sprites = fuzzing::sprites_on_text_machine();
+    fuzzing::give_patterned_roms(*sprites);
+    seeds.push_back(with_choice("replay-raster-split-x64", {snapshot_input, replay_bit},
+                                replay_state_file(*split, fuzzing::x64_machine_kinds)));
+    seeds.push_back(with_choice("replay-raster-split-x64sc",
+                                {snapshot_input | no_sprites_bit | lower_case_bit, replay_bit | fuzzing::vice_option},
+                                replay_state_file(*split, fuzzing::x64sc_machine_kinds)));
+    seeds.push_back(with_choice("replay-sprites-roms-x64sc", {snapshot_input | scale_bit, replay_bit},
+                                replay_state_file(*sprites, fuzzing::x64sc_machine_kinds)));
+    seeds.push_back(with_choice("replay-sprites-roms-trunk", {named_snapshot_input | no_border_bit, replay_bit},
+                                replay_state_file(*sprites, fuzzing::trunk_machine_kinds)));
+    seeds.push_back(
+        with_choice("replay-fallback", {snapshot_input, replay_bit}, x64_snapshot(png_pieces(0x1b, 0x08, 0x97))));
+}
+
 std::vector<seed> all_seeds() {
     std::vector<seed> seeds;
     struct mode {
@@ -95,20 +84,26 @@ std::vector<seed> all_seeds() {
     };
     // Banks 0 and 1: with and without the ROM in the chip's view.
     const std::uint8_t port_values[] = {0x97, 0x96};
+    unsigned n = 0;
     for (const mode& each : modes) {
         for (const std::uint8_t port_a : port_values) {
             const std::string name = std::string(each.name) + (port_a == 0x97 ? "-bank0" : "-bank1");
-            const c64_pieces pieces = patterned_pieces(each.control_1, each.control_2, port_a);
-            seeds.push_back(with_choice("x64-" + name, snapshot_input, x64_snapshot(pieces)));
-            seeds.push_back(with_choice("x64sc-roms-" + name, snapshot_input, x64sc_snapshot_with_roms(pieces)));
+            const c64_pieces pieces = png_pieces(each.control_1, each.control_2, port_a);
+            // Each palette in turn.
+            const auto palette = static_cast<std::uint8_t>(n++ % 4);
+            seeds.push_back(with_choice("x64-" + name, {snapshot_input, palette}, x64_snapshot(pieces)));
+            seeds.push_back(
+                with_choice("x64sc-roms-" + name, {snapshot_input, palette}, x64sc_snapshot_with_roms(pieces)));
         }
     }
-    const c64_pieces text = patterned_pieces(0x1b, 0x08, 0x97);
-    seeds.push_back(with_choice("x64-text-chargen", snapshot_input | chargen_bit, x64_snapshot(text)));
-    seeds.push_back(with_choice("x64sc-text-chargen", snapshot_input | chargen_bit, x64sc_snapshot_with_roms(text)));
-    seeds.push_back(with_choice("x64-text-bare", snapshot_input | no_border_bit | no_sprites_bit, x64_snapshot(text)));
-    seeds.push_back(with_choice("x64-text-scaled", snapshot_input | scale_bit, x64_snapshot(text)));
-    seeds.push_back(with_choice("named-snapshot", named_snapshot_input, x64_snapshot(text)));
+    const c64_pieces text = png_pieces(0x1b, 0x08, 0x97);
+    seeds.push_back(with_choice("x64-text-chargen", {snapshot_input | chargen_bit, 0}, x64_snapshot(text)));
+    seeds.push_back(
+        with_choice("x64sc-text-chargen", {snapshot_input | chargen_bit, 0}, x64sc_snapshot_with_roms(text)));
+    seeds.push_back(
+        with_choice("x64-text-bare", {snapshot_input | no_border_bit | no_sprites_bit, 0}, x64_snapshot(text)));
+    seeds.push_back(with_choice("x64-text-scaled", {snapshot_input | scale_bit, 0}, x64_snapshot(text)));
+    seeds.push_back(with_choice("named-snapshot", {named_snapshot_input, 0}, x64_snapshot(text)));
     // The frame VICE drew: a whole one is beyond the inputs' length, so the
     // tails here claim their sizes and are cut short, and one is of a VICE
     // before 3.6.
@@ -118,24 +113,30 @@ std::vector<seed> all_seeds() {
         drawn.draw_buffer = draw_buffer_fields{
             .raster_line = 100, .width = 384, .height = 275, .pitch = 384, .pixels = pattern(pixel_bytes, 12)};
         vice_header_fields header;
-        seeds.push_back(with_choice("x64sc-drawn-cut-" + std::to_string(pixel_bytes), snapshot_input | lower_case_bit,
+        seeds.push_back(with_choice("x64sc-drawn-cut-" + std::to_string(pixel_bytes),
+                                    {snapshot_input | lower_case_bit, 0},
                                     vice_snapshot_file(drawn, header, x64sc_vicii_1_3, 1, 5, false)));
     }
     seeds.push_back(
-        with_choice("x64-drawn-none", snapshot_input | lower_case_bit | no_sprites_bit, x64_snapshot(text)));
-    seeds.push_back(with_choice("unwritable", unwritable_input, x64_snapshot(text)));
-    seeds.push_back(with_choice("koala", koala_input, memlens_file(koala_format, 1)));
-    seeds.push_back(with_choice("hires", hires_input, memlens_file(hires_format, 2)));
-    seeds.push_back(with_choice("petscii", petscii_input, memlens_file(petscii_format, 3)));
-    seeds.push_back(with_choice("petscii-rom", petscii_input, memlens_file(petscii_without_character_set_format, 4)));
-    seeds.push_back(with_choice("petscii-chargen-lower", petscii_input | chargen_bit | lower_case_bit,
+        with_choice("x64-drawn-none", {snapshot_input | lower_case_bit | no_sprites_bit, 0}, x64_snapshot(text)));
+    add_replay_seeds(seeds);
+    seeds.push_back(with_choice("unwritable", {unwritable_input, 0}, x64_snapshot(text)));
+    seeds.push_back(with_choice("koala", {koala_input, fuzzing::vice_option}, memlens_file(koala_format, 1)));
+    seeds.push_back(with_choice("hires", {hires_input, 0}, memlens_file(hires_format, 2)));
+    seeds.push_back(with_choice("petscii", {petscii_input, 0}, memlens_file(petscii_format, 3)));
+    seeds.push_back(
+        with_choice("petscii-rom", {petscii_input, 0}, memlens_file(petscii_without_character_set_format, 4)));
+    seeds.push_back(with_choice("petscii-chargen-lower", {petscii_input | chargen_bit | lower_case_bit, 0},
                                 memlens_file(petscii_without_character_set_format, 5)));
-    seeds.push_back(with_choice("sprite-set", sprite_set_input, memlens_file(sprite_set_format, 6)));
-    seeds.push_back(with_choice("sprite-set-scaled", sprite_set_input | scale_bit, memlens_file(sprite_set_format, 7)));
-    seeds.push_back(with_choice("koala-short", koala_input, bytes(100, 0)));
-    seeds.push_back(with_choice("chip-state", chip_state_input, pattern(300, 8)));
-    seeds.push_back(with_choice("chip-state-rom-bare", chip_state_input | chargen_bit | no_border_bit, pattern(97, 9)));
-    seeds.push_back(with_choice("chip-state-empty", chip_state_input, {}));
+    seeds.push_back(
+        with_choice("sprite-set", {sprite_set_input, fuzzing::colodore_option}, memlens_file(sprite_set_format, 6)));
+    seeds.push_back(
+        with_choice("sprite-set-scaled", {sprite_set_input | scale_bit, 0}, memlens_file(sprite_set_format, 7)));
+    seeds.push_back(with_choice("koala-short", {koala_input, 0}, bytes(100, 0)));
+    seeds.push_back(with_choice("chip-state", {chip_state_input, 0}, pattern(300, 8)));
+    seeds.push_back(
+        with_choice("chip-state-rom-bare", {chip_state_input | chargen_bit | no_border_bit, 0}, pattern(97, 9)));
+    seeds.push_back(with_choice("chip-state-empty", {chip_state_input, 0}, {}));
     return seeds;
 }
 
@@ -143,16 +144,5 @@ std::vector<seed> all_seeds() {
 }  // namespace memlens::png_fuzz
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: make_png_seed_corpus <directory>\n", stderr);
-        return 2;
-    }
-    for (const memlens::png_fuzz::seed& each : memlens::png_fuzz::all_seeds()) {
-        const std::string path = std::string(argv[1]) + "/" + each.name;
-        if (memlens::write_file(path, each.content) == false) {
-            std::fprintf(stderr, "make_png_seed_corpus: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return memlens::fuzzing::write_seed_corpus("make_png_seed_corpus", argc, argv, memlens::png_fuzz::all_seeds());
 }

@@ -1,59 +1,31 @@
 // Writes the memlens-rip fuzzer's seed corpus into the directory named by
 // its argument: snapshots of both emulators in every display mode and bank,
-// with and without the ROMs, each under option bits and earlier output
-// folders; a snapshot of another machine; files cut short.
+// with and without the ROMs, each under option bits, palettes and earlier
+// output folders; running machines whose frame the rip replays; a snapshot
+// of another machine; files cut short.
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz/rip_fuzz_input.h"
-#include "tools/snapshot_bytes.h"
-#include "tools/vice_records.h"
+#include "fuzz/seed_corpus.h"
+#include "fuzz/seed_machines.h"
 
 namespace memlens::rip_fuzz {
 namespace {
 
-struct seed {
-    std::string name;
-    bytes content;
-};
+using fuzzing::patterned_pieces;
+using fuzzing::seed;
+using fuzzing::with_choice;
+using fuzzing::x64_snapshot;
 
-seed with_choice(std::string name, std::uint8_t choice, const bytes& rest) {
-    bytes content{choice};
-    content.insert(content.end(), rest.begin(), rest.end());
-    return {std::move(name), std::move(content)};
-}
-
-c64_pieces patterned_pieces(std::uint8_t control_1, std::uint8_t control_2, std::uint8_t d018, std::uint8_t port_a) {
-    c64_pieces pieces;
-    pieces.ram = pattern(pieces.ram.size(), 5);
-    for (std::size_t i = 0; i < pieces.color_ram.size(); ++i) {
-        pieces.color_ram[i] = static_cast<std::uint8_t>(i * 13);
-    }
-    pieces.port_a = port_a;
-    pieces.port_a_direction = 0x3f;
-    pieces.character_rom = pattern(4096, 9);
-    auto& registers = pieces.vic_registers;
-    for (std::size_t n = 0; n < 8; ++n) {
-        registers[2 * n] = static_cast<std::uint8_t>(20 + 40 * n);
-        registers[2 * n + 1] = static_cast<std::uint8_t>(40 + 25 * n);
-    }
-    registers[0x10] = 0xc0;
-    registers[0x11] = control_1;
-    registers[0x15] = 0x6f;
-    registers[0x16] = control_2;
-    registers[0x18] = d018;
-    registers[0x1c] = 0x55;
-    for (std::size_t i = 0x20; i < 0x2f; ++i) {
-        registers[i] = static_cast<std::uint8_t>(i * 3);
-    }
-    return pieces;
-}
-
-bytes x64_snapshot(const c64_pieces& pieces) {
-    const vice_header_fields header = classic_x64_header();
-    return vice_snapshot_file(pieces, header, x64_vicii_1_1, 0, 2, false);
+c64_pieces rip_pieces(std::uint8_t control_1, std::uint8_t control_2, std::uint8_t d018, std::uint8_t port_a) {
+    return patterned_pieces({.control_1 = control_1,
+                             .control_2 = control_2,
+                             .memory_pointers = d018,
+                             .port_a = port_a,
+                             .sprites_on = 0x6f});
 }
 
 bytes x64sc_snapshot_with_roms(const c64_pieces& pieces) {
@@ -63,6 +35,35 @@ bytes x64sc_snapshot_with_roms(const c64_pieces& pieces) {
     header.machine = "C64SC";
     header.version = vice_version_fields{3, 8, 0, 0};
     return vice_snapshot_file(pieces, header, x64sc_viciisc_1_4, 1, 5, true);
+}
+
+// Running machines saved as x64 and x64sc save them, so that the rip's
+// replay draws a frame: the raster split, and the sprites over a text
+// screen with its character ROM in the snapshot or given by --chargen, and
+// once with --no-replay.
+void add_replay_seeds(std::vector<seed>& seeds) {
+    const std::unique_ptr<replay_state> split = fuzzing::raster_split_machine();
+    const std::unique_ptr<replay_state> sprites = fuzzing::sprites_on_text_machine();
+    std::unique_ptr<replay_state> sprites_with_roms = fuzzing::sprites_on_text_machine();
+    fuzzing::give_patterned_roms(*sprites_with_roms);
+    struct kinds_row {
+        const char* name;
+        const machine_file_kinds* kinds;
+    };
+    const kinds_row layouts[] = {{"x64", &fuzzing::x64_machine_kinds}, {"x64sc", &fuzzing::x64sc_machine_kinds}};
+    for (const kinds_row& layout : layouts) {
+        const std::string name = layout.name;
+        seeds.push_back(with_choice("replay-raster-split-" + name, {quiet_bit, fuzzing::colodore_option},
+                                    replay_state_file(*split, *layout.kinds)));
+        seeds.push_back(with_choice("replay-sprites-roms-" + name, {0, fuzzing::vice_option},
+                                    replay_state_file(*sprites_with_roms, *layout.kinds)));
+        seeds.push_back(with_choice("replay-sprites-chargen-" + name, {chargen_bit, 0},
+                                    replay_state_file(*sprites, *layout.kinds)));
+    }
+    seeds.push_back(with_choice("replay-raster-split-trunk", {two_jobs_bit, fuzzing::pepto_option},
+                                replay_state_file(*split, fuzzing::trunk_machine_kinds)));
+    seeds.push_back(with_choice("no-replay", {earlier_rip_bit, no_replay_bit},
+                                replay_state_file(*sprites_with_roms, fuzzing::x64sc_machine_kinds)));
 }
 
 std::vector<seed> all_seeds() {
@@ -82,23 +83,28 @@ std::vector<seed> all_seeds() {
     for (const mode& each : modes) {
         for (const std::uint8_t port_a : ports) {
             const std::string name = std::string(each.name) + "-bank" + std::to_string(0x97 - port_a);
-            const c64_pieces pieces = patterned_pieces(each.control_1, each.control_2, 0x14, port_a);
-            const auto options = static_cast<std::uint8_t>(n++ % 64);
-            seeds.push_back(with_choice("x64-" + name, options, x64_snapshot(pieces)));
-            seeds.push_back(with_choice("x64sc-roms-" + name, options ^ quiet_bit, x64sc_snapshot_with_roms(pieces)));
+            const c64_pieces pieces = rip_pieces(each.control_1, each.control_2, 0x14, port_a);
+            const auto options = static_cast<std::uint8_t>(n % 64);
+            // Each palette in turn, and every fourth of them without a replay.
+            const auto more = static_cast<std::uint8_t>((n % 4) | (n % 16 < 4 ? no_replay_bit : 0));
+            ++n;
+            seeds.push_back(with_choice("x64-" + name, {options, more}, x64_snapshot(pieces)));
+            seeds.push_back(with_choice("x64sc-roms-" + name, {static_cast<std::uint8_t>(options ^ quiet_bit), more},
+                                        x64sc_snapshot_with_roms(pieces)));
         }
     }
-    const c64_pieces text = patterned_pieces(0x1b, 0x08, 0x1e, 0x96);
-    seeds.push_back(with_choice("chargen", chargen_bit, x64_snapshot(text)));
-    seeds.push_back(with_choice("two-jobs", two_jobs_bit, x64_snapshot(text)));
-    seeds.push_back(with_choice("folder", folder_input_bit, x64_snapshot(text)));
-    seeds.push_back(with_choice("earlier-rip", earlier_rip_bit, x64_snapshot(text)));
-    seeds.push_back(with_choice("users-folder", users_folder_bit, x64_snapshot(text)));
-    seeds.push_back(with_choice("cut-short", 0, first_bytes(x64_snapshot(text), 2000)));
+    add_replay_seeds(seeds);
+    const c64_pieces text = rip_pieces(0x1b, 0x08, 0x1e, 0x96);
+    seeds.push_back(with_choice("chargen", {chargen_bit, 0}, x64_snapshot(text)));
+    seeds.push_back(with_choice("two-jobs", {two_jobs_bit, 0}, x64_snapshot(text)));
+    seeds.push_back(with_choice("folder", {folder_input_bit, 0}, x64_snapshot(text)));
+    seeds.push_back(with_choice("earlier-rip", {earlier_rip_bit, 0}, x64_snapshot(text)));
+    seeds.push_back(with_choice("users-folder", {users_folder_bit, 0}, x64_snapshot(text)));
+    seeds.push_back(with_choice("cut-short", {0, 0}, first_bytes(x64_snapshot(text), 2000)));
     vice_header_fields plus4;
     plus4.machine = "PLUS4";
-    seeds.push_back(with_choice("plus4", earlier_rip_bit, vice_header(plus4)));
-    seeds.push_back(with_choice("empty", 0, {}));
+    seeds.push_back(with_choice("plus4", {earlier_rip_bit, 0}, vice_header(plus4)));
+    seeds.push_back(with_choice("empty", {0, 0}, {}));
     return seeds;
 }
 
@@ -106,16 +112,5 @@ std::vector<seed> all_seeds() {
 }  // namespace memlens::rip_fuzz
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: make_rip_seed_corpus <directory>\n", stderr);
-        return 2;
-    }
-    for (const memlens::rip_fuzz::seed& each : memlens::rip_fuzz::all_seeds()) {
-        const std::string path = std::string(argv[1]) + "/" + each.name;
-        if (memlens::write_file(path, each.content) == false) {
-            std::fprintf(stderr, "make_rip_seed_corpus: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return memlens::fuzzing::write_seed_corpus("make_rip_seed_corpus", argc, argv, memlens::rip_fuzz::all_seeds());
 }

@@ -1,12 +1,17 @@
-// How a memlens-png fuzz input is read: its first byte chooses what the
+// How a memlens-png fuzz input is read: its first two bytes choose what the
 // rest of the bytes are and the options of the run, so that one corpus
-// reaches the file-kind recognition, the snapshot reader and the renderer.
-// The seed generator writes inputs of this form.
+// reaches the file-kind recognition, the snapshot reader, the renderer and
+// the replay. The seed generator writes inputs of this form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "fuzz/palette_option.h"
+
 namespace memlens::png_fuzz {
+
+constexpr std::size_t choice_size = 2;
 
 // Bits 0-2 of the first byte: the kind of the rest.
 enum input_kind : std::uint8_t {
@@ -21,7 +26,7 @@ enum input_kind : std::uint8_t {
 };
 constexpr std::uint8_t kind_mask = 0x07;
 
-// The other bits: options of the run.
+// Its other bits: options of the run.
 constexpr std::uint8_t no_border_bit = 0x08;
 constexpr std::uint8_t no_sprites_bit = 0x10;
 constexpr std::uint8_t scale_bit = 0x20;  // --scale 2
@@ -29,5 +34,10 @@ constexpr std::uint8_t scale_bit = 0x20;  // --scale 2
 // --drawn instead (and then no --no-sprites, which it refuses).
 constexpr std::uint8_t lower_case_bit = 0x40;
 constexpr std::uint8_t chargen_bit = 0x80;  // --chargen with a 4096-byte file
+
+// The second byte: the palette in bits 0-1 (fuzzing::palette_mask), and
+// --replay for the snapshot kinds, where it takes the place of --drawn and
+// --no-sprites, which it refuses.
+constexpr std::uint8_t replay_bit = 0x04;
 
 }  // namespace memlens::png_fuzz

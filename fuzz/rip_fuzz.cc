@@ -1,11 +1,12 @@
 // The memlens-rip fuzz target: the rest of each input becomes a snapshot
 // file, and the whole program runs on it in this process, command line to
 // page, with the options and the output folder's earlier content that the
-// first byte chooses. Besides what the sanitizers catch, a finding is a
+// first two bytes choose. Besides what the sanitizers catch, a finding is a
 // status other than 0 or 1, a complete run without its folder, a folder of
 // the user's touched, a folder left that is not complete (its rip.json and
-// every file that it lists, of the listed size, and nothing else), or a
-// temporary folder or file left behind.
+// every file that it lists, of the listed size, and nothing else), a
+// rip.json whose replay and sprites in the frame disagree with the files
+// it lists or with --no-replay, or a temporary folder or file left behind.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,9 +70,16 @@ bool is_folder(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool lists(const nlohmann::json& json, const std::string& name) {
+    const nlohmann::json& files = json["files"];
+    return std::any_of(files.begin(), files.end(), [&](const nlohmann::json& file) { return file["name"] == name; });
+}
+
 // A snapshot folder: rip.json, and exactly the files it lists, of the
-// sizes it lists.
-void check_complete(const std::string& folder) {
+// sizes it lists; replay.png when the frame was replayed, and
+// sprites-in-frame.png when it showed sprites, and neither with
+// --no-replay.
+void check_complete(const std::string& folder, bool replays) {
     const auto text = file_content(folder + "/rip.json");
     if (text.has_value() == false) {
         finding("a folder without rip.json: " + folder);
@@ -93,14 +101,32 @@ void check_complete(const std::string& folder) {
     if (entries(folder) != names) {
         finding("a folder holding other files than its rip.json lists: " + folder);
     }
+    if (json.contains("replay") == false || json["replay"].contains("replayed") == false ||
+        json["replay"].contains("fallback") == false || json["replay"]["replayed"].is_boolean() == false ||
+        json.contains("sprites_in_frame") == false || json["sprites_in_frame"].is_array() == false) {
+        finding("a rip.json without its replay: " + folder);
+    }
+    const nlohmann::json& replay = json["replay"];
+    const bool is_replayed = replay["replayed"].get<bool>();
+    if (is_replayed != lists(json, "replay.png")) {
+        finding("replay.png and the replay's record disagree: " + folder);
+    }
+    if (json["sprites_in_frame"].empty() == lists(json, "sprites-in-frame.png")) {
+        finding("sprites-in-frame.png and the sprites in the frame disagree: " + folder);
+    }
+    if (replays == false && (is_replayed || replay["fallback"].is_null() == false)) {
+        finding("a replay with --no-replay: " + folder);
+    }
 }
 
 int run_one(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    if (size < choice_size) {
         return 0;
     }
     const std::uint8_t choice = data[0];
-    const std::span<const std::uint8_t> rest(data + 1, size - 1);
+    const std::uint8_t more = data[1];
+    const bool replays = (more & no_replay_bit) == 0;
+    const std::span<const std::uint8_t> rest(data + choice_size, size - choice_size);
     const std::string& directory = work_directory();
     const std::string inputs = directory + "/in";
     const std::string output = directory + "/out";
@@ -130,6 +156,10 @@ int run_one(const std::uint8_t* data, std::size_t size) {
         words.push_back("--chargen");
         words.push_back(rom);
     }
+    if (replays == false) {
+        words.push_back("--no-replay");
+    }
+    fuzzing::add_palette_option(words, more);
     words.push_back((choice & folder_input_bit) != 0 ? inputs : inputs + "/game.vsf");
     if ((choice & two_jobs_bit) != 0) {
         words.push_back(inputs + "/game.vsf");
@@ -161,7 +191,7 @@ int run_one(const std::uint8_t* data, std::size_t size) {
             // The refused snapshot's earlier rip, kept as it was.
             continue;
         }
-        check_complete(output + "/" + name);
+        check_complete(output + "/" + name, replays);
     }
     if (entries(output).empty() == false &&
         std::find(entries(output).begin(), entries(output).end(), "index.html") == entries(output).end()) {

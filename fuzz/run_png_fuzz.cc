@@ -1,7 +1,7 @@
 // The memlens-png fuzz target: each input becomes a file of the kind its
-// first byte chooses, and the whole program runs on it in this process,
-// file-kind recognition to PNG file; or the rest of the input is a chip
-// state that goes to the renderer alone. Besides what the sanitizers catch,
+// first byte chooses, and the whole program runs on it in this process with
+// the options of its first two bytes, file-kind recognition to PNG file; or
+// the rest of the input is a chip state that goes to the renderer alone. Besides what the sanitizers catch,
 // a run must end with status 0 or 1 (the command lines are right), and a
 // status 0 run must leave a PNG file, a refused one none.
 #include <dirent.h>
@@ -111,11 +111,12 @@ void render_chip_state(std::span<const std::uint8_t> rest, bool shows_border, bo
 }
 
 int run_one(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    if (size < choice_size) {
         return 0;
     }
     const std::uint8_t choice = data[0];
-    const std::span<const std::uint8_t> rest(data + 1, size - 1);
+    const std::uint8_t more = data[1];
+    const std::span<const std::uint8_t> rest(data + choice_size, size - choice_size);
     if ((choice & kind_mask) == chip_state_input) {
         render_chip_state(rest, (choice & no_border_bit) == 0, (choice & no_sprites_bit) == 0,
                           (choice & chargen_bit) != 0);
@@ -132,20 +133,27 @@ int run_one(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> words = {"memlens-png"};
     const std::uint8_t kind = choice & kind_mask;
     const bool is_snapshot = kind == snapshot_input || kind == named_snapshot_input || kind == unwritable_input;
-    const bool draws_frame = is_snapshot && (choice & lower_case_bit) != 0;
+    const bool replays = is_snapshot && (more & replay_bit) != 0;
+    const bool draws_frame = is_snapshot && replays == false && (choice & lower_case_bit) != 0;
     if ((choice & no_border_bit) != 0) {
         words.push_back("--no-border");
     }
-    if ((choice & no_sprites_bit) != 0 && draws_frame == false) {
+    if ((choice & no_sprites_bit) != 0 && draws_frame == false && replays == false) {
         words.push_back("--no-sprites");
     }
     if ((choice & scale_bit) != 0) {
         words.push_back("--scale");
         words.push_back("2");
     }
-    if ((choice & lower_case_bit) != 0) {
-        words.push_back(draws_frame ? "--drawn" : "--lower-case");
+    if (draws_frame) {
+        words.push_back("--drawn");
+    } else if ((choice & lower_case_bit) != 0 && is_snapshot == false) {
+        words.push_back("--lower-case");
     }
+    if (replays) {
+        words.push_back("--replay");
+    }
+    fuzzing::add_palette_option(words, more);
     if ((choice & chargen_bit) != 0) {
         // The ROM is the first 4096 bytes of the input's rest, 0 behind it.
         std::vector<std::uint8_t> rom_bytes(memlens::character_rom_size, 0);
