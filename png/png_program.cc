@@ -59,7 +59,7 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
                             const given_replay_roms& given_replay) {
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
     drawn_picture drawn;
-    drawn.model = palette_model_of_byte(snapshot->chip_model);
+    drawn.model = snapshot->model.value_or(vic_model::mos6569r3);
     if (snapshot->model_not_known.empty() == false) {
         drawn.notes.push_back(options.input + ": " + snapshot->model_not_known);
     }

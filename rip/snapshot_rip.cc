@@ -74,7 +74,8 @@ public:
           naming_(naming),
           replay_(replay),
           palette_(palette),
-          colors_(palette_colors(palette, palette_model_of_byte(snapshot.chip_model))),
+          colors_(palette_colors(palette, snapshot.model.value_or(vic_model::mos6569r3))),
+          replay_colors_(replay != nullptr ? palette_colors(palette, replay->model) : colors_),
           rom_(rom.rom.has_value() ? &*rom.rom : nullptr),
           state_(vic_state_of(snapshot, rom_)),
           machine_(machine_state_of(snapshot)),
@@ -88,7 +89,8 @@ public:
         add_screen();
         replay_rip replayed;
         if (replay_ != nullptr) {
-            replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], colors_);
+            replayed =
+                rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], replay_colors_);
             notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
         }
         add(std::move(replayed.frame));
@@ -311,6 +313,10 @@ private:
     const frame_replay* replay_;
     const chosen_palette& palette_;
     const c64_colors& colors_;
+    // The replayed frame's, by the chip the replay ran, as memlens-png
+    // --replay colours it: an x64 snapshot's timing may make it another
+    // model than the one the rest of the rip is drawn as.
+    const c64_colors& replay_colors_;
     const character_rom* rom_;
     vic_state state_;
     std::unique_ptr<machine_state> machine_;
