@@ -49,7 +49,7 @@ indexed_image stored_picture(const picture_options& options, const c64_snapshot&
         refuse(options.input, "no frame VICE drew: " + snapshot.no_drawn_frame);
     }
     if (snapshot.drawn_frame->is_blank()) {
-        refuse(options.input, "the frame VICE drew is all black: nothing had been drawn yet");
+        refuse(options.input, std::string(drawn_frame_blank_text) + ": " + std::string(drawn_frame_blank_reason));
     }
     return drawn_frame_picture(*snapshot.drawn_frame,
                                {.frame = frame_of(snapshot), .shows_border = options.shows_border});
@@ -87,9 +87,7 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
         const screen_picture picture = render_screen(
             state, {.frame = frame, .shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
         if (picture.misses_rom) {
-            drawn.notes.push_back(options.input +
-                                  ": no character ROM (no C64ROM record, no --chargen FILE, none in a VICE data "
-                                  "folder): the text cells that need it are drawn as blocks");
+            drawn.notes.push_back(options.input + ": " + no_character_rom_screen_note());
         }
         drawn.image = picture.image;
     }

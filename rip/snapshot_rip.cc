@@ -37,8 +37,6 @@ constexpr std::uint8_t light_blue = 14;
 
 constexpr const char* drawn_frame_file = "drawn.png";
 
-constexpr std::string_view no_rom_sources = "no C64ROM record, no --chargen FILE, none in a VICE data folder";
-
 // The 63 bytes of a sprite whose block starts at `offset` in the bank, as
 // the chip reads them.
 std::array<std::uint8_t, sprite_data_bytes> chip_sprite(const vic_memory& memory, std::uint16_t offset) {
@@ -155,8 +153,7 @@ private:
         const screen_picture picture =
             render_screen(state_, {.frame = frame_, .shows_border = true, .shows_sprites = true});
         if (picture.misses_rom) {
-            notes_.push_back(naming_.input + ": no character ROM (" + std::string(no_rom_sources) +
-                             "): the text cells that need it are drawn as blocks");
+            notes_.push_back(naming_.input + ": " + no_character_rom_screen_note());
         }
         add("screen.png", encode_png(picture.image, colors_, 1));
         add_drawn_frame(picture);
@@ -170,8 +167,8 @@ private:
         }
         const drawn_frame& drawn = *snapshot_.drawn_frame;
         if (drawn.is_blank()) {
-            notes_.push_back(naming_.input +
-                             ": the frame VICE drew is all black, nothing had been drawn yet: no drawn.png");
+            notes_.push_back(naming_.input + ": " + std::string(drawn_frame_blank_text) + ", " +
+                             std::string(drawn_frame_blank_reason) + ": no drawn.png");
             return;
         }
         // A picture without the ROM it needs differs from any frame.
@@ -195,7 +192,7 @@ private:
         const auto font_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
         if (state_.memory.misses_rom(font_offset)) {
             notes_.push_back(naming_.input + ": the font at " + c64_address_text(video_.addr_font) +
-                             " is the character ROM, and there is none (" + std::string(no_rom_sources) +
+                             " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
                              "): no font.64c or font.png");
             return;
         }
@@ -262,7 +259,7 @@ private:
         }
         if (misses_rom) {
             notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
-                             std::string(no_rom_sources) + "): it is drawn empty in sprites.png");
+                             std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
         add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, 1));
@@ -302,7 +299,7 @@ private:
         if (misses_rom) {
             notes_.push_back(naming_.input +
                              ": blocks 64 to 127 of the bank are the character ROM, and there is none (" +
-                             std::string(no_rom_sources) + "): they are zeros in bank-sprites.spd");
+                             std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
         add("bank-sprites.spd", spritepad_file_bytes(pad_colors(), pad));
         add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, 1));
