@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,23 +82,31 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
     const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
     const visible_frame frame = frame_of(*snapshot);
     const vic_state state = vic_state_of(*snapshot, rom);
+    // The whole picture of the instant, once it is drawn.
+    std::optional<screen_picture> instant;
     if (options.shows_drawn_frame) {
         drawn.image = stored_picture(options, *snapshot);
     } else {
-        const screen_picture picture = render_screen(
+        screen_picture picture = render_screen(
             state, {.frame = frame, .shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
         if (picture.misses_rom) {
             drawn.notes.push_back(options.input + ": " + no_character_rom_screen_note());
         }
         drawn.image = picture.image;
+        if (options.shows_border && options.shows_sprites) {
+            instant = std::move(picture);
+        }
     }
     // Compared with the whole picture of the instant, whatever the options,
-    // so that the note means the same on every command line; not when that
-    // picture lacks the ROM, whose blocks would differ from any frame.
+    // so that the note means the same on every command line that shows the
+    // instant or the frame VICE drew (a replayed frame, returned above, is
+    // neither); not when that picture lacks the ROM, whose blocks would
+    // differ from any frame.
     if (snapshot->drawn_frame.has_value() && snapshot->drawn_frame->is_blank() == false) {
-        const screen_picture instant =
-            render_screen(state, {.frame = frame, .shows_border = true, .shows_sprites = true});
-        if (instant.misses_rom == false && window_differs(*snapshot->drawn_frame, instant.image, frame)) {
+        if (instant.has_value() == false) {
+            instant = render_screen(state, {.frame = frame, .shows_border = true, .shows_sprites = true});
+        }
+        if (instant->misses_rom == false && window_differs(*snapshot->drawn_frame, instant->image, frame)) {
             drawn.notes.push_back(options.input + ": " + std::string(drawn_frame_differs_note));
         }
     }
