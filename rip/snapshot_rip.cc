@@ -163,6 +163,11 @@ private:
     // user saw and is left out.
     void add_drawn_frame(const screen_picture& instant) {
         if (snapshot_.drawn_frame.has_value() == false) {
+            // A record of a version without the frame is no fault; a broken
+            // tail is named as memlens-png --drawn names it.
+            if (has_place_for_drawn_frame(snapshot_.vic_record)) {
+                notes_.push_back(naming_.input + ": no drawn.png: " + snapshot_.no_drawn_frame);
+            }
             return;
         }
         const drawn_frame& drawn = *snapshot_.drawn_frame;
