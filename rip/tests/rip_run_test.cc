@@ -79,6 +79,8 @@ TEST(RipCommandLine, WrongCommandLinesAreRefusedWithStatus2) {
         {{"--jobs=many", "x.vsf"},
          "memlens-rip: --jobs takes a whole number from 1 to 256, not 'many'; see 'memlens-rip --help'\n"},
         {{"x.vsf", "-o"}, "memlens-rip: option '-o' needs a value; see 'memlens-rip --help'\n"},
+        {{"x.vsf", "-qj"}, "memlens-rip: option '-j' needs a value; see 'memlens-rip --help'\n"},
+        {{"x.vsf", "--jobs"}, "memlens-rip: option '--jobs' needs a value; see 'memlens-rip --help'\n"},
         {{"--no-replay", "--kernal", "kernal", "x.vsf"},
          "memlens-rip: --kernal and --basic are the ROMs of the replay, which --no-replay turns off; see "
          "'memlens-rip --help'\n"},
