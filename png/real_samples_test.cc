@@ -41,8 +41,10 @@ const sample_case samples[] = {
     // in their 38-column mode.
     {"rambo2-norom.vsf", 0, 33, 100, 0},
     {"conjurer-snapshot.vsf", 0, 33, 100, 0},
-    {"poker4-snapshot.vsf", 0, 0, 0, 0},
-    {"quake64-snap.vsf", 0, 0, 0, 0},
+    // Games whose window shows a picture: a pixel of poker4's yellow table
+    // and of a yellow glyph of quake64's character set.
+    {"poker4-snapshot.vsf", 0, 112, 147, 7},
+    {"quake64-snap.vsf", 0, 140, 107, 7},
 };
 
 TEST(RealSamplePictures, EveryC64SnapshotDrawsItsFrame) {
