@@ -103,4 +103,9 @@ rom_choice choose_character_rom(const c64_snapshot& snapshot, const std::string&
     return choice;
 }
 
+std::string no_character_rom_screen_note() {
+    return "no character ROM (" + std::string(no_character_rom_sources) +
+           "): the text cells that need it are drawn as blocks";
+}
+
 }  // namespace memlens

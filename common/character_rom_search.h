@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/character_rom.h"
@@ -70,6 +71,16 @@ struct rom_choice {
     // Whole sentences about `input`, each to be said on its own line.
     std::vector<std::string> notes;
 };
+
+// Where a snapshot's character ROM was looked for, all in vain, as the
+// notes of the pictures drawn without it say in brackets.
+inline constexpr std::string_view no_character_rom_sources =
+    "no C64ROM record, no --chargen FILE, none in a VICE data folder";
+
+// The note, behind "FILE: ", of a snapshot's picture of the instant that
+// lacks the character ROM its text cells need: "no character ROM (...):
+// the text cells that need it are drawn as blocks".
+std::string no_character_rom_screen_note();
 
 // The snapshot's own ROM, from its C64ROM record, wins: it is what that
 // machine showed, and `given_name` (the --chargen file, when given) is then

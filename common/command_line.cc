@@ -48,6 +48,11 @@ void refuse_option(const std::vector<char*>& arguments, int argc, std::span<cons
         is_known = is_known || (optopt != 0 && each.val == optopt);
     }
     if (is_known) {
+        if (given.starts_with("--") == false) {
+            // A short option, perhaps the last of a cluster such as "-qj":
+            // named alone, as getopt's own tools name it.
+            refuse_usage(std::string("option '-") + static_cast<char>(optopt) + "' needs a value");
+        }
         if (given.find('=') != std::string::npos) {
             refuse_usage("option '" + given.substr(0, given.find('=')) + "' takes no value");
         }

@@ -30,8 +30,9 @@ std::string palette_option(const char* text);
 // Refuses (usage) the option that getopt_long has just refused, by what
 // optind and optopt say of it: a known option (one of `options`) given a
 // value it takes none of ("option '--no-border' takes no value") or none
-// where it needs one ("option '--scale' needs a value"), or an unknown one
-// ("unknown option '--frame'", "unknown option '-x'").
+// where it needs one ("option '--scale' needs a value"; a short option by
+// its letter alone, "option '-j' needs a value" also for "-qj"), or an
+// unknown one ("unknown option '--frame'", "unknown option '-x'").
 [[noreturn]] void refuse_option(const std::vector<char*>& arguments, int argc, std::span<const option> options);
 
 }  // namespace memlens

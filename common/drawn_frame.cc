@@ -41,6 +41,10 @@ bool drawn_frame::is_blank() const {
     return std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t pixel) { return pixel == 0; });
 }
 
+bool has_place_for_drawn_frame(const record_header& record) {
+    return record.major > 1 || (record.major == 1 && record.minor >= first_minor_with_frame);
+}
+
 drawn_frame_reading read_drawn_frame(const regular_file& file, const record_header& record, std::string_view layout,
                                      video_standard standard) {
     drawn_frame_reading reading;
@@ -48,7 +52,7 @@ drawn_frame_reading read_drawn_frame(const regular_file& file, const record_head
         reading.missing = why;
         return reading;
     };
-    if (record.major < 1 || (record.major == 1 && record.minor < first_minor_with_frame)) {
+    if (has_place_for_drawn_frame(record) == false) {
         return fail(record_name_text(record) + " has no place for one (VICE writes it from 3.6 on)");
     }
     const std::uint64_t tail_offset = layout == "x64" ? x64_tail_offset : x64sc_tail_offset;

@@ -57,6 +57,10 @@ struct drawn_frame_reading {
 // VICE's are at most 504 x 312; a header beyond this is not a buffer.
 constexpr std::uint32_t drawn_frame_size_limit = 1024;
 
+// Whether a VIC-II record of this version ends with the frame VICE drew
+// (1.3 on, VICE 3.6 on): one that holds none has a broken tail.
+bool has_place_for_drawn_frame(const record_header& record);
+
 // The drawn frame at the end of `record`, a VIC-II record of `layout`
 // ("x64" or "x64sc") whose chip belongs to `standard`. A record before
 // version 1.3, or one whose tail is cut short, claims a width or height of 0

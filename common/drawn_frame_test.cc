@@ -21,9 +21,10 @@ using testing::put_file;
 using testing::scoped_temp_dir;
 
 // A colour for every pixel of a buffer that tells its place, row and
-// column, so that a frame cut from the wrong rows or columns shows.
+// column, so that a frame cut from the wrong rows or columns shows, also
+// 16 of them off (the sixteenths).
 std::uint8_t place_color(std::uint32_t x, std::uint32_t y) {
-    return static_cast<std::uint8_t>((x * 3 + y * 5 + x / 16) % 16);
+    return static_cast<std::uint8_t>((x * 3 + y * 5 + x / 16 + y / 16) % 16);
 }
 
 vice_header_fields header_for(const vicii_kind& kind) {

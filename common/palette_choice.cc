@@ -75,10 +75,6 @@ const c64_colors& palette_colors(const chosen_palette& palette, vic_model model)
     return palette.follows_chip_model ? vice_palette_of(model) : palette.colors;
 }
 
-vic_model palette_model_of_byte(std::uint8_t chip_model) {
-    return vic_model_of_byte(chip_model).value_or(vic_model::mos6569r3);
-}
-
 bool names_palette_path(std::string_view name) {
     return name.find('/') != std::string_view::npos;
 }

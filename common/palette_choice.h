@@ -40,11 +40,6 @@ std::optional<chosen_palette> built_in_palette(std::string_view name);
 // The colours of `palette` for a picture of a chip of `model`.
 const c64_colors& palette_colors(const chosen_palette& palette, vic_model model);
 
-// The model whose colours a snapshot with this model byte is drawn in:
-// its own, and the 6569's for a byte that no VICE writes (as for the
-// classic x64 layout, which holds no byte and reads as 0, the 6569).
-vic_model palette_model_of_byte(std::uint8_t chip_model);
-
 // Whether the user's NAME names a file by its path (it holds a slash)
 // rather than a palette to be looked up.
 bool names_palette_path(std::string_view name);

@@ -102,18 +102,6 @@ TEST(PaletteChoice, ViceGivesEachChipModelItsFamilysColours) {
     }
 }
 
-TEST(PaletteChoice, ASnapshotsModelByteChoosesTheModelAndAnUnknownByteThe6569) {
-    EXPECT_EQ(palette_model_of_byte(0), vic_model::mos6569r3);
-    EXPECT_EQ(palette_model_of_byte(1), vic_model::mos8565);
-    EXPECT_EQ(palette_model_of_byte(2), vic_model::mos6569r1);
-    EXPECT_EQ(palette_model_of_byte(3), vic_model::mos6567r8);
-    EXPECT_EQ(palette_model_of_byte(4), vic_model::mos8562);
-    EXPECT_EQ(palette_model_of_byte(5), vic_model::mos6567r56a);
-    EXPECT_EQ(palette_model_of_byte(6), vic_model::mos6572);
-    EXPECT_EQ(palette_model_of_byte(7), vic_model::mos6569r3);
-    EXPECT_EQ(palette_model_of_byte(255), vic_model::mos6569r3);
-}
-
 TEST(PaletteChoice, ANameIsLookedUpAsNameDotVplInTheUsersViceFolderFirst) {
     const scoped_temp_dir dir;
     // XDG_DATA_HOME as the ROM search reads it.

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/escaped_text.h"
 #include "common/hex_text.h"
 #include "common/refusal.h"
 
@@ -43,11 +44,13 @@ int hex_digit_value(char digit) {
     return -1;
 }
 
+// Read from a file, so shown as printable ASCII, every other byte as \xhh:
+// a cut through a UTF-8 character then cuts no character of the message.
 std::string quoted(std::string_view field) {
     if (field.size() > longest_quoted_field) {
-        return "'" + std::string(field.substr(0, longest_quoted_field)) + "...'";
+        return "'" + printable_ascii(field.substr(0, longest_quoted_field)) + "...'";
     }
-    return "'" + std::string(field) + "'";
+    return "'" + printable_ascii(field) + "'";
 }
 
 class palette_reader {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,34 +92,6 @@ difference difference_of(const indexed_image& a, const indexed_image& b) {
     return difference_of(a.width, a.height, [&](std::size_t x, std::size_t y) { return a.at(x, y) != b.at(x, y); });
 }
 
-std::uint32_t packed(const rgb_color& color) {
-    return (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
-}
-
-// Whether `frame` is `picture` in another palette: every colour number
-// stands for one RGB value throughout, and every RGB value for one number.
-::testing::AssertionResult equals_up_to_palette(const indexed_image& frame, const testing::rgb_picture& picture) {
-    if (frame.width != picture.width || frame.height != picture.height) {
-        return ::testing::AssertionFailure() << "frame " << frame.width << " x " << frame.height << ", picture "
-                                             << picture.width << " x " << picture.height;
-    }
-    std::map<std::uint8_t, std::uint32_t> rgb_of_number;
-    std::map<std::uint32_t, std::uint8_t> number_of_rgb;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-        rgb_of_number.try_emplace(frame.pixels[i], packed(picture.pixels[i]));
-        number_of_rgb.try_emplace(packed(picture.pixels[i]), frame.pixels[i]);
-    }
-    const difference d = difference_of(frame.width, frame.height, [&](std::size_t x, std::size_t y) {
-        const std::size_t i = y * frame.width + x;
-        const std::uint32_t rgb = packed(picture.pixels[i]);
-        return rgb_of_number[frame.pixels[i]] != rgb || number_of_rgb[rgb] != frame.pixels[i];
-    });
-    if (d.pixels != 0) {
-        return ::testing::AssertionFailure() << d << " (first colour of each number taken as its RGB)";
-    }
-    return ::testing::AssertionSuccess();
-}
-
 TEST(RasterSamples, ReplayEqualsVicesNextFrameUpToThePalette) {
     if (std::filesystem::is_directory(raster_folder) == false || std::filesystem::is_directory(real_folder) == false) {
         GTEST_SKIP() << "no sample folders at " << raster_folder << " and " << real_folder;
@@ -134,7 +105,7 @@ TEST(RasterSamples, ReplayEqualsVicesNextFrameUpToThePalette) {
         const frame_replay replay = replay_frame(*state, roms);
         ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
         const testing::rgb_picture picture = testing::decode_rgb_png(testing::file_bytes(base + ".frame.png"));
-        EXPECT_TRUE(equals_up_to_palette(*replay.frame, picture));
+        EXPECT_TRUE(testing::equals_up_to_palette(*replay.frame, picture));
     }
 }
 

@@ -35,4 +35,10 @@ bool window_differs(const drawn_frame& drawn, const indexed_image& instant, cons
 constexpr std::string_view drawn_frame_differs_note =
     "the frame VICE drew differs from the picture of the registers at this instant: raster effects or motion";
 
+// What a frame of zeros (drawn_frame::is_blank) is, and why, as memlens-png
+// --drawn refuses it ("...all black: nothing...") and memlens-rip notes it
+// ("...all black, nothing...: no drawn.png").
+constexpr std::string_view drawn_frame_blank_text = "the frame VICE drew is all black";
+constexpr std::string_view drawn_frame_blank_reason = "nothing had been drawn yet";
+
 }  // namespace memlens

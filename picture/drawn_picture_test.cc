@@ -10,13 +10,19 @@
 namespace memlens {
 namespace {
 
-// A frame whose pixel tells its place, so a window cut from the wrong place
-// shows.
+// The colour of the pixel at (x, y) of a frame, which tells its place: the
+// sixteenths make a window cut 16 rows or columns off show too.
+std::uint8_t place_number(std::size_t x, std::size_t y) {
+    return static_cast<std::uint8_t>((x + 7 * y + x / 16 + y / 16) % 16);
+}
+
+// A frame whose pixels tell their places, so a window cut from the wrong
+// place shows.
 drawn_frame numbered_frame(std::size_t width, std::size_t height) {
     drawn_frame frame{.width = width, .height = height, .pixels = {}, .raster_line = 0};
     for (std::size_t y = 0; y < height; ++y) {
         for (std::size_t x = 0; x < width; ++x) {
-            frame.pixels.push_back(static_cast<std::uint8_t>((x + 7 * y) % 16));
+            frame.pixels.push_back(place_number(x, y));
         }
     }
     return frame;
@@ -53,7 +59,7 @@ TEST(DrawnPicture, TheWholeFrameOrItsWindowAtTheStandardsPlace) {
         ASSERT_EQ(window.height, 200u);
         for (std::size_t y = 0; y < 200; ++y) {
             for (std::size_t x = 0; x < 320; ++x) {
-                ASSERT_EQ(window.at(x, y), (x + each.left + 7 * (y + each.top)) % 16) << x << ", " << y;
+                ASSERT_EQ(window.at(x, y), place_number(x + each.left, y + each.top)) << x << ", " << y;
             }
         }
     }

@@ -118,21 +118,25 @@ TEST(PngPalette, ViceTakesTheColoursOfTheSnapshotsChipModel) {
         const char* name;
         bytes snapshot;
         std::string colours;
+        // Said on standard error, behind "memlens-png: FILE: ".
+        std::string note;
     };
     memlens_file koala(koala_format);
     for (std::size_t i = 0; i < 1000; ++i) {
         koala.at(file_part::screen_matrix, i) = static_cast<std::uint8_t>(i);
     }
     const model_case cases[] = {
-        {"6569", snapshot_of_model(0), vice_6569},
-        {"8565", snapshot_of_model(1), vice_8565},
-        {"6569R1", snapshot_of_model(2), vice_6569},
-        {"6567", snapshot_of_model(3), vice_6567},
-        {"8562", snapshot_of_model(4), vice_8562},
-        {"6567R56A", snapshot_of_model(5), vice_6567},
-        {"6572", snapshot_of_model(6), vice_6569},
-        {"x64, which holds no model", classic_snapshot(), vice_6569},
-        {"a file memlens wrote", koala.bytes(), vice_6569},
+        {"6569", snapshot_of_model(0), vice_6569, ""},
+        {"8565", snapshot_of_model(1), vice_8565, ""},
+        {"6569R1", snapshot_of_model(2), vice_6569, ""},
+        {"6567", snapshot_of_model(3), vice_6567, ""},
+        {"8562", snapshot_of_model(4), vice_8562, ""},
+        {"6567R56A", snapshot_of_model(5), vice_6567, ""},
+        {"6572", snapshot_of_model(6), vice_6569, ""},
+        {"a byte no VICE writes", snapshot_of_model(7), vice_6569,
+         "the VIC-II model byte 7 names no chip that VICE emulates: drawn as PAL"},
+        {"x64, which holds no model", classic_snapshot(), vice_6569, ""},
+        {"a file memlens wrote", koala.bytes(), vice_6569, ""},
     };
     for (const model_case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -141,7 +145,7 @@ TEST(PngPalette, ViceTakesTheColoursOfTheSnapshotsChipModel) {
         put_file(input, row.snapshot);
         const png_run run = run_png({"--palette", "vice", input, dir.file("out.png")});
         EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.errors, row.note.empty() ? "" : "memlens-png: " + input + ": " + row.note + "\n");
         const indexed_image drawn = c64_picture(file_bytes(dir.file("out.png")), colours_of(row.colours));
         ASSERT_EQ(run_png({input, dir.file("pepto.png")}).exit_status, 0);
         EXPECT_TRUE(drawn == c64_picture(file_bytes(dir.file("pepto.png"))));

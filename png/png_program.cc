@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,7 @@ indexed_image stored_picture(const picture_options& options, const c64_snapshot&
         refuse(options.input, "no frame VICE drew: " + snapshot.no_drawn_frame);
     }
     if (snapshot.drawn_frame->is_blank()) {
-        refuse(options.input, "the frame VICE drew is all black: nothing had been drawn yet");
+        refuse(options.input, std::string(drawn_frame_blank_text) + ": " + std::string(drawn_frame_blank_reason));
     }
     return drawn_frame_picture(*snapshot.drawn_frame,
                                {.frame = frame_of(snapshot), .shows_border = options.shows_border});
@@ -59,7 +60,7 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
                             const given_replay_roms& given_replay) {
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
     drawn_picture drawn;
-    drawn.model = palette_model_of_byte(snapshot->chip_model);
+    drawn.model = snapshot->model.value_or(vic_model::mos6569r3);
     if (snapshot->model_not_known.empty() == false) {
         drawn.notes.push_back(options.input + ": " + snapshot->model_not_known);
     }
@@ -81,25 +82,31 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
     const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
     const visible_frame frame = frame_of(*snapshot);
     const vic_state state = vic_state_of(*snapshot, rom);
+    // The whole picture of the instant, once it is drawn.
+    std::optional<screen_picture> instant;
     if (options.shows_drawn_frame) {
         drawn.image = stored_picture(options, *snapshot);
     } else {
-        const screen_picture picture = render_screen(
+        screen_picture picture = render_screen(
             state, {.frame = frame, .shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
         if (picture.misses_rom) {
-            drawn.notes.push_back(options.input +
-                                  ": no character ROM (no C64ROM record, no --chargen FILE, none in a VICE data "
-                                  "folder): the text cells that need it are drawn as blocks");
+            drawn.notes.push_back(options.input + ": " + no_character_rom_screen_note());
         }
         drawn.image = picture.image;
+        if (options.shows_border && options.shows_sprites) {
+            instant = std::move(picture);
+        }
     }
     // Compared with the whole picture of the instant, whatever the options,
-    // so that the note means the same on every command line; not when that
-    // picture lacks the ROM, whose blocks would differ from any frame.
+    // so that the note means the same on every command line that shows the
+    // instant or the frame VICE drew (a replayed frame, returned above, is
+    // neither); not when that picture lacks the ROM, whose blocks would
+    // differ from any frame.
     if (snapshot->drawn_frame.has_value() && snapshot->drawn_frame->is_blank() == false) {
-        const screen_picture instant =
-            render_screen(state, {.frame = frame, .shows_border = true, .shows_sprites = true});
-        if (instant.misses_rom == false && window_differs(*snapshot->drawn_frame, instant.image, frame)) {
+        if (instant.has_value() == false) {
+            instant = render_screen(state, {.frame = frame, .shows_border = true, .shows_sprites = true});
+        }
+        if (instant->misses_rom == false && window_differs(*snapshot->drawn_frame, instant->image, frame)) {
             drawn.notes.push_back(options.input + ": " + std::string(drawn_frame_differs_note));
         }
     }

@@ -1,6 +1,7 @@
 // Snapshots that several VICE releases wrote, where the shared sample
-// folder is there: each C64 one draws its frame, the other machine's is
-// refused.
+// folders are there: each C64 one draws its frame, the other machine's is
+// refused, and the frame VICE drew of a raster effect is VICE's own
+// screenshot of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,8 +42,10 @@ const sample_case samples[] = {
     // in their 38-column mode.
     {"rambo2-norom.vsf", 0, 33, 100, 0},
     {"conjurer-snapshot.vsf", 0, 33, 100, 0},
-    {"poker4-snapshot.vsf", 0, 0, 0, 0},
-    {"quake64-snap.vsf", 0, 0, 0, 0},
+    // Games whose window shows a picture: a pixel of poker4's yellow table
+    // and of a yellow glyph of quake64's character set.
+    {"poker4-snapshot.vsf", 0, 112, 147, 7},
+    {"quake64-snap.vsf", 0, 140, 107, 7},
 };
 
 TEST(RealSamplePictures, EveryC64SnapshotDrawsItsFrame) {
@@ -111,6 +114,44 @@ TEST(RealSamplePictures, TheFrameViceDrewIsDrawnWhereItHoldsOne) {
         const testing::png_run run = testing::run_png({"--drawn", folder + "/" + file, dir.file("none.png")});
         EXPECT_EQ(run.exit_status, 1);
         EXPECT_FALSE(std::filesystem::exists(dir.file("none.png")));
+    }
+}
+
+TEST(RasterSamplePictures, TheFrameViceDrewIsVicesScreenshotOfIt) {
+    const std::string folder = MEMLENS_RASTER_SAMPLES;
+    if (std::filesystem::is_directory(folder) == false) {
+        GTEST_SKIP() << "no sample folder at " << folder;
+    }
+    struct raster_sample {
+        const char* name;
+        // Written by a VICE whose screenshots take the colours of
+        // --palette vice, so that the RGB values are VICE's to the byte.
+        bool has_vice_colours;
+    };
+    // The effects are steady: the frame VICE had drawn at the snapshot is
+    // the next one, which VICE's screenshot shows.
+    const raster_sample raster_samples[] = {
+        {"colour-split.trunk-x64sc", true},
+        {"mode-split.3.7.0-x64", false},
+    };
+    const testing::scoped_temp_dir dir;
+    for (const raster_sample& row : raster_samples) {
+        SCOPED_TRACE(row.name);
+        const std::string base = folder + "/" + row.name;
+        const testing::rgb_picture screenshot = testing::decode_rgb_png(testing::file_bytes(base + ".frame.png"));
+        const testing::png_run run = testing::run_png({"--drawn", base + ".vsf", dir.file("drawn.png")});
+        ASSERT_EQ(run.exit_status, 0) << run.errors;
+        const indexed_image drawn = testing::c64_picture(testing::file_bytes(dir.file("drawn.png")));
+        EXPECT_TRUE(testing::equals_up_to_palette(drawn, screenshot));
+        if (row.has_vice_colours) {
+            const testing::png_run vice =
+                testing::run_png({"--drawn", "--palette", "vice", base + ".vsf", dir.file("vice.png")});
+            ASSERT_EQ(vice.exit_status, 0) << vice.errors;
+            const testing::rgb_picture colours = testing::decode_rgb_png(testing::file_bytes(dir.file("vice.png")));
+            ASSERT_EQ(colours.width, screenshot.width);
+            ASSERT_EQ(colours.height, screenshot.height);
+            EXPECT_TRUE(colours.pixels == screenshot.pixels);
+        }
     }
 }
 

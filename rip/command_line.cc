@@ -120,6 +120,9 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
     if (options.wants_help || options.wants_version) {
         return options;
     }
+    if (options.replays == false && (options.kernal_rom_file.has_value() || options.basic_rom_file.has_value())) {
+        refuse_usage("--kernal and --basic are the ROMs of the replay, which --no-replay turns off");
+    }
     for (int i = optind; i < argc; ++i) {
         options.inputs.emplace_back(arguments[static_cast<std::size_t>(i)]);
     }

@@ -25,7 +25,8 @@ struct replay_rip {
 };
 
 // `background` is $d021 as the snapshot holds it, behind the strip's cells;
-// both pictures take `colors`, the palette of the rest of the rip.
+// both pictures take `colors`, the palette's colours for the chip that the
+// replay ran (replay.model).
 replay_rip rip_replay(const frame_replay& replay, const std::string& input, std::uint8_t background,
                       const c64_colors& colors);
 

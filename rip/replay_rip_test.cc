@@ -104,9 +104,14 @@ TEST(ReplayRip, RipJsonSaysWhetherTheFrameWasReplayedAndListsItsSprites) {
     const video_state video{};
     frame_replay replay = replayed_frame();
     replay.sprites_in_frame = {shown_sprite(0x2040, 0x13, 4)};
+    // The chip the replay ran, as an x64 snapshot's timing gives it, where
+    // the snapshot names none.
+    replay.model = vic_model::mos6567r8;
     const auto document = nlohmann::json::parse(rip_json_text(
         snapshot, video, {.input = "g", .mode = "standard text", .files = {}, .notes = {}, .replay = &replay}));
-    EXPECT_EQ(document["replay"], nlohmann::json::parse(R"({"replayed": true, "fallback": null})"));
+    EXPECT_EQ(document["chip"], nullptr);
+    EXPECT_EQ(document["replay"],
+              nlohmann::json::parse(R"({"replayed": true, "fallback": null, "chip": "6567", "standard": "NTSC"})"));
     EXPECT_EQ(document["sprites_in_frame"], nlohmann::json::parse(R"([{"address": 8256, "color": 7,
         "multicolor": true, "multicolors": [3, 4], "expand_x": true, "expand_y": false,
         "first_line": 60, "last_line": 80}])"));
@@ -116,7 +121,9 @@ TEST(ReplayRip, RipJsonSaysWhetherTheFrameWasReplayedAndListsItsSprites) {
     fallen.sprites_in_frame = {shown_sprite(0x2040, 3, 4)};
     const auto without = nlohmann::json::parse(rip_json_text(
         snapshot, video, {.input = "g", .mode = "standard text", .files = {}, .notes = {}, .replay = &fallen}));
-    EXPECT_EQ(without["replay"], nlohmann::json::parse(R"({"replayed": false, "fallback": "no CIA1 record"})"));
+    EXPECT_EQ(
+        without["replay"],
+        nlohmann::json::parse(R"({"replayed": false, "fallback": "no CIA1 record", "chip": null, "standard": null})"));
     EXPECT_EQ(without["sprites_in_frame"], nlohmann::json::array());
 }
 

@@ -50,7 +50,8 @@ TEST(SpritePadFile, ColoursThenEachSpriteWithItsAttributes) {
     }
     const std::vector<std::uint8_t> file =
         spritepad_file_bytes({.background = 0xf6, .multicolor_1 = 0x1a, .multicolor_2 = 0x02}, sprites);
-    ASSERT_EQ(file.size(), spritepad_file_size(3));
+    // 3 bytes of colours, then 64 bytes a sprite.
+    ASSERT_EQ(file.size(), 195u);
     EXPECT_EQ(file[0], 0x06);
     EXPECT_EQ(file[1], 0x0a);
     EXPECT_EQ(file[2], 0x02);

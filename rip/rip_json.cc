@@ -19,11 +19,21 @@ using json = nlohmann::ordered_json;
 
 json replay_object(const frame_replay* replay) {
     json object;
-    object["replayed"] = replay != nullptr && replay->frame.has_value();
+    const bool is_replayed = replay != nullptr && replay->frame.has_value();
+    object["replayed"] = is_replayed;
     if (replay == nullptr || replay->frame.has_value()) {
         object["fallback"] = nullptr;
     } else {
         object["fallback"] = replay->fallback_reason;
+    }
+    // The chip the frame was replayed as, which an x64 snapshot's timing
+    // gives where the snapshot's own "chip" is null.
+    if (is_replayed) {
+        object["chip"] = vic_model_name(replay->model);
+        object["standard"] = standard_name(standard_of(replay->model));
+    } else {
+        object["chip"] = nullptr;
+        object["standard"] = nullptr;
     }
     return object;
 }

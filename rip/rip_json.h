@@ -36,7 +36,8 @@ struct rip_json_fields {
 // addresses (bank, bitmap, screen, font as memlens's report gives them),
 // border, background ($d021-$d024), sprite_multicolor ($d025, $d026),
 // sprites (eight objects, sprite 1 first), replay (whether the frame was
-// replayed, and why not), sprites_in_frame (every sprite image the replayed
+// replayed, and why not, and the chip and standard it was replayed as),
+// sprites_in_frame (every sprite image the replayed
 // frame showed; empty when none was replayed), palette, files and notes, in
 // this order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are

@@ -37,8 +37,6 @@ constexpr std::uint8_t light_blue = 14;
 
 constexpr const char* drawn_frame_file = "drawn.png";
 
-constexpr std::string_view no_rom_sources = "no C64ROM record, no --chargen FILE, none in a VICE data folder";
-
 // The 63 bytes of a sprite whose block starts at `offset` in the bank, as
 // the chip reads them.
 std::array<std::uint8_t, sprite_data_bytes> chip_sprite(const vic_memory& memory, std::uint16_t offset) {
@@ -74,7 +72,8 @@ public:
           naming_(naming),
           replay_(replay),
           palette_(palette),
-          colors_(palette_colors(palette, palette_model_of_byte(snapshot.chip_model))),
+          colors_(palette_colors(palette, snapshot.model.value_or(vic_model::mos6569r3))),
+          replay_colors_(replay != nullptr ? palette_colors(palette, replay->model) : colors_),
           rom_(rom.rom.has_value() ? &*rom.rom : nullptr),
           state_(vic_state_of(snapshot, rom_)),
           machine_(machine_state_of(snapshot)),
@@ -88,7 +87,8 @@ public:
         add_screen();
         replay_rip replayed;
         if (replay_ != nullptr) {
-            replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], colors_);
+            replayed =
+                rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], replay_colors_);
             notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
         }
         add(std::move(replayed.frame));
@@ -153,8 +153,7 @@ private:
         const screen_picture picture =
             render_screen(state_, {.frame = frame_, .shows_border = true, .shows_sprites = true});
         if (picture.misses_rom) {
-            notes_.push_back(naming_.input + ": no character ROM (" + std::string(no_rom_sources) +
-                             "): the text cells that need it are drawn as blocks");
+            notes_.push_back(naming_.input + ": " + no_character_rom_screen_note());
         }
         add("screen.png", encode_png(picture.image, colors_, 1));
         add_drawn_frame(picture);
@@ -164,12 +163,17 @@ private:
     // user saw and is left out.
     void add_drawn_frame(const screen_picture& instant) {
         if (snapshot_.drawn_frame.has_value() == false) {
+            // A record of a version without the frame is no fault; a broken
+            // tail is named as memlens-png --drawn names it.
+            if (has_place_for_drawn_frame(snapshot_.vic_record)) {
+                notes_.push_back(naming_.input + ": no drawn.png: " + snapshot_.no_drawn_frame);
+            }
             return;
         }
         const drawn_frame& drawn = *snapshot_.drawn_frame;
         if (drawn.is_blank()) {
-            notes_.push_back(naming_.input +
-                             ": the frame VICE drew is all black, nothing had been drawn yet: no drawn.png");
+            notes_.push_back(naming_.input + ": " + std::string(drawn_frame_blank_text) + ", " +
+                             std::string(drawn_frame_blank_reason) + ": no drawn.png");
             return;
         }
         // A picture without the ROM it needs differs from any frame.
@@ -193,7 +197,7 @@ private:
         const auto font_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
         if (state_.memory.misses_rom(font_offset)) {
             notes_.push_back(naming_.input + ": the font at " + c64_address_text(video_.addr_font) +
-                             " is the character ROM, and there is none (" + std::string(no_rom_sources) +
+                             " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
                              "): no font.64c or font.png");
             return;
         }
@@ -260,7 +264,7 @@ private:
         }
         if (misses_rom) {
             notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
-                             std::string(no_rom_sources) + "): it is drawn empty in sprites.png");
+                             std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
         add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, 1));
@@ -300,7 +304,7 @@ private:
         if (misses_rom) {
             notes_.push_back(naming_.input +
                              ": blocks 64 to 127 of the bank are the character ROM, and there is none (" +
-                             std::string(no_rom_sources) + "): they are zeros in bank-sprites.spd");
+                             std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
         add("bank-sprites.spd", spritepad_file_bytes(pad_colors(), pad));
         add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, 1));
@@ -311,6 +315,10 @@ private:
     const frame_replay* replay_;
     const chosen_palette& palette_;
     const c64_colors& colors_;
+    // The replayed frame's, by the chip the replay ran, as memlens-png
+    // --replay colours it: an x64 snapshot's timing may make it another
+    // model than the one the rest of the rip is drawn as.
+    const c64_colors& replay_colors_;
     const character_rom* rom_;
     vic_state state_;
     std::unique_ptr<machine_state> machine_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string_view>
 
 namespace memlens::testing {
@@ -48,6 +49,10 @@ bool read_chunks(std::span<const std::uint8_t> file, decoded_png& png) {
         at += chunk_overhead + length;
     }
     return true;
+}
+
+std::uint32_t packed(const rgb_color& color) {
+    return (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
 }
 
 }  // namespace
@@ -139,6 +144,43 @@ indexed_image c64_picture(std::span<const std::uint8_t> file, const c64_colors& 
     EXPECT_EQ(png.width, png.image.width);
     EXPECT_EQ(png.height, png.image.height);
     return png.image;
+}
+
+::testing::AssertionResult equals_up_to_palette(const indexed_image& frame, const rgb_picture& picture) {
+    if (frame.width != picture.width || frame.height != picture.height) {
+        return ::testing::AssertionFailure() << "frame " << frame.width << " x " << frame.height << ", picture "
+                                             << picture.width << " x " << picture.height;
+    }
+    std::map<std::uint8_t, std::uint32_t> rgb_of_number;
+    std::map<std::uint32_t, std::uint8_t> number_of_rgb;
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+        rgb_of_number.try_emplace(frame.pixels[i], packed(picture.pixels[i]));
+        number_of_rgb.try_emplace(packed(picture.pixels[i]), frame.pixels[i]);
+    }
+    std::size_t differing = 0;
+    std::size_t left = frame.width;
+    std::size_t top = frame.height;
+    std::size_t right = 0;
+    std::size_t bottom = 0;
+    for (std::size_t y = 0; y < frame.height; ++y) {
+        for (std::size_t x = 0; x < frame.width; ++x) {
+            const std::size_t i = y * frame.width + x;
+            const std::uint32_t rgb = packed(picture.pixels[i]);
+            if (rgb_of_number[frame.pixels[i]] != rgb || number_of_rgb[rgb] != frame.pixels[i]) {
+                differing += 1;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (differing != 0) {
+        return ::testing::AssertionFailure()
+               << differing << " pixels differ, within x " << left << "-" << right << ", y " << top << "-" << bottom
+               << " (first colour of each number taken as its RGB)";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 std::string pixel_text(const indexed_image& image, std::size_t x, std::size_t y, std::size_t count) {

@@ -57,6 +57,12 @@ struct rgb_picture {
 // refuses it.
 rgb_picture decode_rgb_png(std::span<const std::uint8_t> file);
 
+// Whether `frame` is `picture` in another palette: of the same size, and
+// every colour number stands for one RGB value throughout, every RGB value
+// for one number. A failure counts the pixels that break it and the box
+// around them.
+::testing::AssertionResult equals_up_to_palette(const indexed_image& frame, const rgb_picture& picture);
+
 // The pixels of `image` from (x, y) rightwards as hex digits, one a pixel:
 // "16166161".
 std::string pixel_text(const indexed_image& image, std::size_t x, std::size_t y, std::size_t count);

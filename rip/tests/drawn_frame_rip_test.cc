@@ -1,7 +1,8 @@
 // memlens-rip on the frames of the chip models and the frame VICE drew:
 // screen.png in the frame of the chip's standard, drawn.png as memlens-png
-// --drawn draws it, the note when the two differ, rip.json's chip,
-// standard and drawn_frame, and the card that shows both pictures.
+// --drawn draws it, the note when the two differ or the frame is broken,
+// rip.json's chip, standard and drawn_frame, and the card that shows both
+// pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +160,63 @@ TEST(RipDrawnFrame, NoDrawnPngWithoutAFrameOrWithAnEmptyOne) {
     EXPECT_EQ(page.find("class=\"frames\""), std::string::npos);
     EXPECT_NE(page.find("src=\"old/screen.png\" width=\"768\" height=\"494\""), std::string::npos);
     EXPECT_NE(page.find("src=\"empty/screen.png\" width=\"768\" height=\"544\""), std::string::npos);
+}
+
+TEST(RipDrawnFrame, ABrokenFrameIsNotedWithTheReasonMemlensPngGives) {
+    const c64_pieces pieces = cell_machine(0);
+    const auto with_buffer = [&](const draw_buffer_fields& buffer) {
+        c64_pieces framed = pieces;
+        framed.draw_buffer = buffer;
+        return vicii_record(framed, x64sc_vicii_1_3);
+    };
+    const draw_buffer_fields good = draw_buffer(384, 312, stripes);
+    draw_buffer_fields wide_rows = good;
+    wide_rows.pitch = 400;
+    draw_buffer_fields no_width = good;
+    no_width.width = 0;
+    no_width.pitch = 0;
+    no_width.pixels.clear();
+    draw_buffer_fields colour_16 = good;
+    colour_16.pixels[(2 + 100) * 384 + 50] = 16;
+    draw_buffer_fields one_short = good;
+    one_short.pixels.pop_back();
+    struct broken_case {
+        const char* label;
+        bytes record;
+        const char* reason;
+    };
+    const broken_case cases[] = {
+        {"a pitch other than the width", with_buffer(wide_rows),
+         "the drawn frame's rows are 400 bytes apart, its width is 384"},
+        {"width 0", with_buffer(no_width), "the drawn frame claims 0 x 312 pixels"},
+        {"colour 16", with_buffer(colour_16), "the drawn frame holds the colour number 16, above 15"},
+        {"one byte short", with_buffer(one_short),
+         "the drawn frame of 384 x 312 pixels needs 121360 bytes, the record holds 121359"},
+        {"10 bytes of sizes", vicii_record(pieces, x64sc_viciisc_1_4, 22 + 2055 + 10),
+         "the drawn frame's sizes are cut short (10 of 16 bytes)"},
+        {"no tail", vicii_record(pieces, x64sc_vicii_1_3, 22 + 2055), "record \"VIC-II\" 1.3 ends before it"},
+    };
+    for (const broken_case& each : cases) {
+        SCOPED_TRACE(each.label);
+        const scoped_temp_dir dir;
+        const std::string input = dir.file("game.vsf");
+        put_file(input, joined({vice_header(vice_header_fields{}), c64mem_record(pieces, 1), cia2_record(pieces, 5),
+                                each.record}));
+        const captured_run run = run_rip({"-o", dir.file("out"), "-j", "1", "--no-replay", input});
+        ASSERT_EQ(run.exit_status, 0) << run.errors;
+        const std::string note = input + ": no drawn.png: " + each.reason;
+        EXPECT_EQ(run.errors, "memlens-rip: " + note + "\n");
+        // The reason is the one memlens-png --drawn refuses the snapshot with.
+        const captured_run png = run_memlens_png({"--drawn", input, dir.file("drawn.png")});
+        EXPECT_EQ(png.exit_status, 1);
+        EXPECT_EQ(png.errors, "memlens-png: " + input + ": no frame VICE drew: " + each.reason + "\n");
+
+        const nlohmann::json json = json_of(dir.file("out/game/rip.json"));
+        EXPECT_EQ(json["drawn_frame"], false);
+        EXPECT_EQ(json["notes"], nlohmann::json::array({note}));
+        const std::vector<std::string> names = folder_entries(dir.file("out/game"));
+        EXPECT_EQ(std::count(names.begin(), names.end(), "drawn.png"), 0);
+    }
 }
 
 TEST(RipDrawnFrame, AFrameThatAgreesInTheWindowGivesNoNote) {

@@ -13,6 +13,7 @@
 #include "picture/testing/decoded_png.h"
 #include "rip/tests/rip_fixtures.h"
 #include "tests/support/files.h"
+#include "tests/support/published_palettes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/machine_records.h"
 
@@ -76,7 +77,8 @@ TEST(RipReplay, TheFrameAndTheSpritesItShowed) {
     EXPECT_EQ(strip.at(24, 21), 7);
 
     const nlohmann::json json = rip_json(dir);
-    EXPECT_EQ(json["replay"], nlohmann::json::parse(R"({"replayed": true, "fallback": null})"));
+    EXPECT_EQ(json["replay"],
+              nlohmann::json::parse(R"({"replayed": true, "fallback": null, "chip": "6569", "standard": "PAL"})"));
     ASSERT_EQ(json["sprites_in_frame"].size(), 1u) << json["sprites_in_frame"];
     const nlohmann::json& sprite = json["sprites_in_frame"][0];
     EXPECT_EQ(sprite["address"], sprite_block);
@@ -100,6 +102,44 @@ TEST(RipReplay, TheFrameAndTheSpritesItShowed) {
     EXPECT_NE(html.find("<img src=\"game/sprites-in-frame.png\""), std::string::npos);
 }
 
+TEST(RipReplay, AnX64SnapshotsReplayIsColouredAsTheChipItsTimingGives) {
+    // x64 stores no model; a clock that only the 6567's 65 cycles by 263
+    // lines fits at line 200, cycle 64 makes the replay an NTSC frame.
+    const machine_file_kinds x64_kinds{.header = classic_x64_header(),
+                                       .cpu = x64_cpu_1_1,
+                                       .memory_minor = 0,
+                                       .cia = cia_2_2_dword,
+                                       .vic = x64_vic_1_1};
+    auto state = sprite_machine();
+    state->cpu.clock = 17095ull * 1000 + 65 * 200 + 64;
+    state->vic.raster_line = 200;
+    state->vic.raster_cycle = 64;
+    const scoped_temp_dir dir;
+    put_file(dir.file("game.vsf"), replay_state_file(*state, x64_kinds));
+    const testing::captured_run run =
+        run_rip({"-q", "-j", "1", "--palette", "vice", "-o", dir.file("out"), dir.file("game.vsf")});
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+
+    const testing::captured_run png =
+        run_memlens_png({"--replay", "--palette", "vice", dir.file("game.vsf"), dir.file("replay.png")});
+    ASSERT_EQ(png.exit_status, 0) << png.errors;
+    EXPECT_EQ(file_bytes(dir.file("out/game/replay.png")), file_bytes(dir.file("replay.png")));
+    const indexed_image frame =
+        testing::c64_picture(file_bytes(dir.file("out/game/replay.png")), testing::colours_of(testing::vice_6567));
+    EXPECT_EQ(frame.width, 384u);
+    EXPECT_EQ(frame.height, 247u);
+    testing::c64_picture(file_bytes(dir.file("out/game/sprites-in-frame.png")),
+                         testing::colours_of(testing::vice_6567));
+    // The picture of the instant counts as PAL, as memlens-png draws it.
+    testing::c64_picture(file_bytes(dir.file("out/game/screen.png")), testing::colours_of(testing::vice_6569));
+
+    const nlohmann::json json = rip_json(dir);
+    EXPECT_EQ(json["chip"], nullptr);
+    EXPECT_EQ(json["standard"], "PAL");
+    EXPECT_EQ(json["replay"],
+              nlohmann::json::parse(R"({"replayed": true, "fallback": null, "chip": "6567", "standard": "NTSC"})"));
+}
+
 TEST(RipReplay, NoReplayRunsNoMachine) {
     const scoped_temp_dir dir;
     put_file(dir.file("game.vsf"), replay_state_file(*sprite_machine(), x64sc_kinds));
@@ -109,7 +149,8 @@ TEST(RipReplay, NoReplayRunsNoMachine) {
     EXPECT_FALSE(testing::exists(dir.file("out/game/replay.png")));
     EXPECT_FALSE(testing::exists(dir.file("out/game/sprites-in-frame.png")));
     const nlohmann::json json = rip_json(dir);
-    EXPECT_EQ(json["replay"], nlohmann::json::parse(R"({"replayed": false, "fallback": null})"));
+    EXPECT_EQ(json["replay"],
+              nlohmann::json::parse(R"({"replayed": false, "fallback": null, "chip": null, "standard": null})"));
     EXPECT_EQ(json["sprites_in_frame"], nlohmann::json::array());
 }
 

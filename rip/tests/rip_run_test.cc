@@ -79,6 +79,14 @@ TEST(RipCommandLine, WrongCommandLinesAreRefusedWithStatus2) {
         {{"--jobs=many", "x.vsf"},
          "memlens-rip: --jobs takes a whole number from 1 to 256, not 'many'; see 'memlens-rip --help'\n"},
         {{"x.vsf", "-o"}, "memlens-rip: option '-o' needs a value; see 'memlens-rip --help'\n"},
+        {{"x.vsf", "-qj"}, "memlens-rip: option '-j' needs a value; see 'memlens-rip --help'\n"},
+        {{"x.vsf", "--jobs"}, "memlens-rip: option '--jobs' needs a value; see 'memlens-rip --help'\n"},
+        {{"--no-replay", "--kernal", "kernal", "x.vsf"},
+         "memlens-rip: --kernal and --basic are the ROMs of the replay, which --no-replay turns off; see "
+         "'memlens-rip --help'\n"},
+        {{"--basic=basic", "--no-replay", "x.vsf"},
+         "memlens-rip: --kernal and --basic are the ROMs of the replay, which --no-replay turns off; see "
+         "'memlens-rip --help'\n"},
         {{"--output", "", "x.vsf"}, "memlens-rip: --output needs a folder name; see 'memlens-rip --help'\n"},
         {{"--quiet=yes", "x.vsf"}, "memlens-rip: option '--quiet' takes no value; see 'memlens-rip --help'\n"},
         {{"--colour", "x.vsf"}, "memlens-rip: unknown option '--colour'; see 'memlens-rip --help'\n"},

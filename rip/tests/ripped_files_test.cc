@@ -107,7 +107,22 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
     const captured_run run = run_rip(arguments);
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(run.output, "memlens-rip: 1 snapshot ripped, 0 refused, into " + dir.file("out") + "\n");
-    EXPECT_EQ(run.errors, "");
+    // Today's VIC-IISC record ends where VICE puts the frame it drew; the
+    // fixture's holds pattern bytes there, no frame, and the rip says why
+    // as memlens-png --drawn does.
+    std::vector<std::string> notes;
+    if (row.layout == snapshot_layout::x64sc_today) {
+        const captured_run drawn = run_memlens_png({"--drawn", input, dir.file("drawn.png")});
+        const std::string refusal = "memlens-png: " + input + ": no frame VICE drew: ";
+        ASSERT_TRUE(drawn.errors.starts_with(refusal) && drawn.errors.ends_with("\n")) << drawn.errors;
+        notes.push_back(
+            input + ": no drawn.png: " + drawn.errors.substr(refusal.size(), drawn.errors.size() - refusal.size() - 1));
+    }
+    std::string errors;
+    for (const std::string& note : notes) {
+        errors += "memlens-rip: " + note + "\n";
+    }
+    EXPECT_EQ(run.errors, errors);
 
     const reference::rip_machine machine = machine_view(pieces, &rom);
     const std::uint8_t d011 = row.machine.control_1;
@@ -163,7 +178,7 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
     }
     const std::vector<std::uint8_t> json = file_bytes(folder + "/rip.json");
     EXPECT_EQ(std::string(json.begin(), json.end()),
-              reference::expected_rip_json(machine, header_of(row.layout), input, listed, {}, {}));
+              reference::expected_rip_json(machine, header_of(row.layout), input, listed, notes, {}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RippedFiles, ::testing::ValuesIn(cases),

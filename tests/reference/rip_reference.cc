@@ -263,6 +263,8 @@ std::string expected_rip_json(const rip_machine& machine, const rip_header& head
     }
     expected["replay"]["replayed"] = false;
     expected["replay"]["fallback"] = replay.fallback.empty() ? json(nullptr) : json(replay.fallback);
+    expected["replay"]["chip"] = nullptr;
+    expected["replay"]["standard"] = nullptr;
     expected["sprites_in_frame"] = json::array();
     expected["palette"] = palette;
     expected["files"] = json::array();

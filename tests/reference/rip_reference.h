@@ -71,7 +71,7 @@ struct rip_header {
 };
 
 // What rip.json says of the replayed frame: no frame and why (empty: no
-// replay was run), and no sprites shown.
+// replay was run), so no chip it was replayed as, and no sprites shown.
 struct rip_replay_outcome {
     std::string fallback;
 };
