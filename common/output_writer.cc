@@ -49,6 +49,10 @@ public:
         name_.push_back('\0');
         const cleanup_lock lock;
         fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+        if (fd_ < 0 && errno == ENOENT) {
+            // The folder the user named is missing, not some file of ours.
+            refuse(shown_, "the folder " + directory + " does not exist");
+        }
         if (fd_ < 0) {
             refuse_for_errno(shown_, "cannot create a temporary file in " + directory, errno);
         }

@@ -276,7 +276,7 @@ TEST(ConvertProgram, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
          "nowhere/out.vsf",
          [](const std::string&) {},
          false,
-         "cannot create a temporary file in nowhere: No such file or directory",
+         "the folder nowhere does not exist",
          {"in.vsf"}},
         {"a directory without write permission",
          "locked/out.vsf",
