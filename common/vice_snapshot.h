@@ -13,6 +13,7 @@
 #include "common/c64_memory.h"
 #include "common/character_rom.h"
 #include "common/drawn_frame.h"
+#include "common/refusal.h"
 #include "common/vic_model.h"
 
 namespace memlens {
@@ -137,6 +138,15 @@ struct c64_snapshot {
 // it: model_not_known and no_drawn_frame say why, and the pictures of the
 // registers need neither.
 c64_snapshot read_c64_snapshot(const std::string& path);
+
+// The refusal of a snapshot of a machine of VICE's that is not a C64
+// (machine "PLUS4" is not a C64), whatever format it is written in: a
+// snapshot that a search for snapshots may well come upon, which a program
+// may pass over rather than fail for.
+class other_machine_refusal : public refusal {
+public:
+    using refusal::refusal;
+};
 
 // The standard of the snapshot's chip: PAL when it stores no known model.
 inline video_standard standard_of(const c64_snapshot& snapshot) {
