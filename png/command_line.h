@@ -7,13 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/command_line.h"
 #include "picture/file_render.h"
 
 namespace memlens {
-
-// The enlargement stays at most 16 times: a frame is then 6144 x 4352
-// pixels, 13 MB of pixels before compression.
-constexpr std::size_t max_scale = 16;
 
 struct picture_options {
     bool shows_border = true;

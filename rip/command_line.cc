@@ -17,6 +17,7 @@ enum option_code : int {
     basic,
     palette,
     no_replay,
+    scale,
 };
 
 constexpr option long_options[] = {
@@ -27,6 +28,7 @@ constexpr option long_options[] = {
     {"basic", required_argument, nullptr, basic},
     {"no-replay", no_argument, nullptr, no_replay},
     {"palette", required_argument, nullptr, palette},
+    {"scale", required_argument, nullptr, scale},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -53,6 +55,8 @@ constexpr std::string_view usage =
     "                    the colours: pepto (default), colodore, vice (VICE's\n"
     "                    screenshots, by chip model), a VICE palette file (a path\n"
     "                    with a slash), or NAME.vpl from a VICE data folder\n"
+    "  --scale N         draw every pixel of the pictures N x N pixels large\n"
+    "                    (1-16, default 1)\n"
     "  -q, --quiet       no progress line and no notes\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
@@ -103,6 +107,9 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
             break;
         case palette:
             options.palette = palette_option(optarg);
+            break;
+        case scale:
+            options.scale = whole_number_option("--scale", optarg, 1, max_scale);
             break;
         case 'q':
             options.is_quiet = true;

@@ -27,6 +27,8 @@ struct rip_options {
     // A built-in palette's name, a palette to look up, or a palette file
     // (common/palette_choice.h); never empty.
     std::string palette = "pepto";
+    // Every pixel of every picture drawn this many pixels large.
+    std::size_t scale = 1;
     // No progress line and no notes; refusals are still said.
     bool is_quiet = false;
     bool wants_help = false;

@@ -116,6 +116,7 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
     document["replay"] = replay_object(fields.replay);
     document["sprites_in_frame"] = sprites_in_frame(fields.replay);
     document["palette"] = fields.palette;
+    document["scale"] = fields.scale;
     json files = json::array();
     for (const auto& [name, size] : fields.files) {
         files.push_back({{"name", name}, {"bytes", size}});

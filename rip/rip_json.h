@@ -22,6 +22,8 @@ struct rip_json_fields {
     // The palette's name as chosen_palette gives it; the default one's
     // unless given.
     std::string palette = "pepto";
+    // --scale: each C64 pixel is scale x scale pixels of the pictures.
+    std::size_t scale = 1;
     // The files written beside rip.json, in order: name and size.
     std::vector<std::pair<std::string, std::size_t>> files;
     std::vector<std::string> notes;
@@ -38,7 +40,8 @@ struct rip_json_fields {
 // sprites (eight objects, sprite 1 first), replay (whether the frame was
 // replayed, and why not, and the chip and standard it was replayed as),
 // sprites_in_frame (every sprite image the replayed
-// frame showed; empty when none was replayed), palette, files and notes, in
+// frame showed; empty when none was replayed), palette, scale (the pixels
+// a side of each C64 pixel in every picture), files and notes, in
 // this order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.

@@ -67,7 +67,7 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint
 class rip_builder {
 public:
     rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                const frame_replay* replay, const chosen_palette& palette)
+                const frame_replay* replay, const chosen_palette& palette, std::size_t scale)
         : snapshot_(snapshot),
           naming_(naming),
           replay_(replay),
@@ -79,7 +79,8 @@ public:
           machine_(machine_state_of(snapshot)),
           video_(derive_video_state(*machine_)),
           mode_(mode_of(snapshot.vic_registers[control_1_register], snapshot.vic_registers[control_2_register])),
-          frame_(frame_of(snapshot)) {
+          frame_(frame_of(snapshot)),
+          scale_(scale) {
         notes_ = rom.notes;
     }
 
@@ -88,7 +89,8 @@ public:
         replay_rip replayed;
         if (replay_ != nullptr) {
             replayed =
-                rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], replay_colors_);
+                rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], replay_colors_,
+                           scale_);
             notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
         }
         add(std::move(replayed.frame));
@@ -108,6 +110,7 @@ public:
                                                 .mode = std::string(mode_name(mode_)),
                                                 .has_drawn_frame = has_drawn_frame_,
                                                 .palette = palette_.name,
+                                                .scale = scale_,
                                                 .files = listed,
                                                 .notes = notes_,
                                                 .replay = replay_});
@@ -116,6 +119,7 @@ public:
         card.input = naming_.input;
         card.is_ripped = true;
         card.mode = mode_name(mode_);
+        card.scale = scale_;
         card.screen_width = frame_.width;
         card.screen_height = frame_.height;
         if (replay_ != nullptr && replay_->frame.has_value()) {
@@ -155,7 +159,7 @@ private:
         if (picture.misses_rom) {
             notes_.push_back(naming_.input + ": " + no_character_rom_screen_note());
         }
-        add("screen.png", encode_png(picture.image, colors_, 1));
+        add("screen.png", encode_png(picture.image, colors_, scale_));
         add_drawn_frame(picture);
     }
 
@@ -181,7 +185,7 @@ private:
             notes_.push_back(naming_.input + ": " + std::string(drawn_frame_differs_note));
         }
         add(drawn_frame_file,
-            encode_png(drawn_frame_picture(drawn, {.frame = frame_, .shows_border = true}), colors_, 1));
+            encode_png(drawn_frame_picture(drawn, {.frame = frame_, .shows_border = true}), colors_, scale_));
         has_drawn_frame_ = true;
     }
 
@@ -212,7 +216,7 @@ private:
         for (std::size_t n = 0; n < colors.background.size(); ++n) {
             colors.background[n] = snapshot_.vic_registers[background_color_register + n];
         }
-        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors), colors_, 1));
+        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors), colors_, scale_));
     }
 
     bool is_sprite_bit(std::size_t reg, std::size_t n) const { return (snapshot_.vic_registers[reg] & (1u << n)) != 0; }
@@ -267,7 +271,7 @@ private:
                              std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, 1));
+        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, scale_));
     }
 
     void add_bank_sprites() {
@@ -307,7 +311,7 @@ private:
                              std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
         add("bank-sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, 1));
+        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, scale_));
     }
 
     const c64_snapshot& snapshot_;
@@ -325,6 +329,7 @@ private:
     video_state video_;
     display_mode mode_;
     visible_frame frame_;
+    std::size_t scale_;
     bool has_drawn_frame_ = false;
     std::vector<std::string> notes_;
     snapshot_rip rip_;
@@ -333,8 +338,8 @@ private:
 }  // namespace
 
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette) {
-    return rip_builder(snapshot, rom, naming, replay, palette).build();
+                          const frame_replay* replay, const chosen_palette& palette, std::size_t scale) {
+    return rip_builder(snapshot, rom, naming, replay, palette, scale).build();
 }
 
 }  // namespace memlens

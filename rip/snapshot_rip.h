@@ -44,9 +44,10 @@ struct snapshot_rip {
 // model, which rip.json names. A ROM that is needed and missing costs the
 // files or blocks that need it, each with a note, never the rip.
 // `replay` is the frame replayed from the snapshot's state (replay_frame),
-// or null when none was run.
+// or null when none was run. Every picture has each of its pixels `scale`
+// x `scale` pixels large.
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette);
+                          const frame_replay* replay, const chosen_palette& palette, std::size_t scale = 1);
 
 // The name of the JSON file, which the folder's owner test looks for.
 constexpr const char* rip_json_name = "rip.json";

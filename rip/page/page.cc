@@ -89,9 +89,12 @@ bool lists_file(const rip_card& card, std::string_view file) {
 
 std::string picture_html(const rip_card& card, const card_picture& picture) {
     const std::string source = html_escaped(link_path(file_path(card, picture.file)));
+    // A picture drawn larger (--scale) is shown at its own size, so that a
+    // pixel of the file stays a whole number of pixels of the screen.
+    const std::size_t shown = std::max(shown_scale, card.scale);
     return "<figure class=\"" + std::string(picture.css_class) + "\"><a href=\"" + source + "\"><img src=\"" + source +
-           "\" width=\"" + std::to_string(picture.width * shown_scale) + "\" height=\"" +
-           std::to_string(picture.height * shown_scale) + "\" alt=\"" + std::string(picture.caption) + " of " +
+           "\" width=\"" + std::to_string(picture.width * shown) + "\" height=\"" +
+           std::to_string(picture.height * shown) + "\" alt=\"" + std::string(picture.caption) + " of " +
            html_escaped(card.input) + "\"></a><figcaption>" + std::string(picture.caption) + "</figcaption></figure>\n";
 }
 

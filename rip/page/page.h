@@ -35,6 +35,8 @@ struct rip_card {
     std::size_t replay_width = 384;
     std::size_t replay_height = 272;
     std::size_t sprites_in_frame = 0;
+    // The pixels a side of each C64 pixel in the pictures (--scale).
+    std::size_t scale = 1;
     // The file names in the folder, in the order rip.json lists them,
     // rip.json last.
     std::vector<std::string> files;

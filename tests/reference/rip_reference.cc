@@ -267,6 +267,7 @@ std::string expected_rip_json(const rip_machine& machine, const rip_header& head
     expected["replay"]["standard"] = nullptr;
     expected["sprites_in_frame"] = json::array();
     expected["palette"] = palette;
+    expected["scale"] = 1;
     expected["files"] = json::array();
     for (const auto& [name, size] : files) {
         json file = json::object();

@@ -77,7 +77,8 @@ struct rip_replay_outcome {
 };
 
 // rip.json's text: indented by two, a line end at its end; `palette` is
-// the name of the palette the run was given, "pepto" when none.
+// the name of the palette the run was given, "pepto" when none; the
+// pictures were drawn at --scale 1.
 std::string expected_rip_json(const rip_machine& machine, const rip_header& header, const std::string& input,
                               const std::vector<std::pair<std::string, std::size_t>>& files,
                               const std::vector<std::string>& notes, const rip_replay_outcome& replay,
