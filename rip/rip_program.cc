@@ -25,6 +25,7 @@
 #include "rip/folder_writer.h"
 #include "rip/input_search.h"
 #include "rip/page/page.h"
+#include "rip/run_index.h"
 #include "rip/run_report.h"
 #include "rip/snapshot_rip.h"
 
@@ -93,6 +94,18 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
         outcome.card.folder = planned.folder;
         outcome.notes = outcome.card.notes;
         return outcome;
+    } catch (const other_machine_refusal& other) {
+        if (input.is_found == false) {
+            return refused_outcome(input.path, other.reason(), other.what());
+        }
+        // Found in a folder beside the C64's snapshots: passed over.
+        input_outcome outcome;
+        outcome.card.input = input.path;
+        outcome.card.reason = other.reason();
+        outcome.card.is_skipped = true;
+        // Said even when quiet, as a refusal is: an input not ripped.
+        outcome.errors.push_back(input.path + ": skipped: " + other.reason());
+        return outcome;
     } catch (const refusal& refused) {
         return refused_outcome(input.path, refused.reason(), refused.what());
     } catch (const std::bad_alloc&) {
@@ -117,9 +130,9 @@ std::size_t worker_count(const rip_options& options, std::size_t inputs) {
     return std::max<std::size_t>(1, std::min(jobs, inputs));
 }
 
-std::string summary_line(std::size_t ripped, std::size_t refused, const std::string& output) {
+std::string summary_line(std::size_t ripped, std::size_t refused, std::size_t skipped, const std::string& output) {
     return std::to_string(ripped) + (ripped == 1 ? " snapshot" : " snapshots") + " ripped, " + std::to_string(refused) +
-           " refused, into " + output;
+           " refused, " + (skipped == 0 ? "" : std::to_string(skipped) + " skipped, ") + "into " + output;
 }
 
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
@@ -163,6 +176,15 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const std::vector<rip_card> cards = report.cards();
     bool is_complete = report.refused() == 0;
     try {
+        // Before the page, which is the last file a run writes.
+        const std::string index = run_index_text(cards);
+        write_output_file(options.output + "/" + run_index_name,
+                          std::span(reinterpret_cast<const std::uint8_t*>(index.data()), index.size()));
+    } catch (const refusal& refused) {
+        say(program_name, err_fd, refused.what());
+        is_complete = false;
+    }
+    try {
         const std::string page = rip_page(cards, palette.description);
         write_output_file(options.output + "/index.html",
                           std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
@@ -170,9 +192,9 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         say(program_name, err_fd, refused.what());
         is_complete = false;
     }
-    const std::size_t ripped = inputs.size() - report.refused();
-    if (write_line(out_fd, std::string(program_name) + ": " + summary_line(ripped, report.refused(), options.output)) ==
-        false) {
+    const std::size_t ripped = inputs.size() - report.refused() - report.skipped();
+    if (write_line(out_fd, std::string(program_name) + ": " +
+                               summary_line(ripped, report.refused(), report.skipped(), options.output)) == false) {
         return exit_refused;
     }
     return is_complete ? exit_success : exit_refused;

@@ -37,6 +37,7 @@ public:
     std::vector<rip_card> cards();
 
     std::size_t refused() const { return refused_; }
+    std::size_t skipped() const { return skipped_; }
 
 private:
     void show_progress();
@@ -52,6 +53,7 @@ private:
     std::size_t said_ = 0;
     std::size_t done_ = 0;
     std::size_t refused_ = 0;
+    std::size_t skipped_ = 0;
 };
 
 }  // namespace memlens

@@ -17,7 +17,10 @@ struct rip_card {
     // "game-2"); empty when none was written.
     std::string folder;
     bool is_ripped = false;
-    // Why it was refused; empty when ripped.
+    // A snapshot of another machine found by a folder search: passed over,
+    // not refused; `reason` says which machine.
+    bool is_skipped = false;
+    // Why it was refused or skipped; empty when ripped.
     std::string reason;
     // "standard text", "multicolor bitmap", ... (the eight mode names).
     std::string mode;

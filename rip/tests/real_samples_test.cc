@@ -47,7 +47,7 @@ const sample_case samples[] = {
     {"tiny64-start", "standard text", 0, "-petscii.bin", true, "8565", "PAL", false},
 };
 
-TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreRefused) {
+TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreSkipped) {
     const std::string folder = MEMLENS_REAL_SAMPLES;
     if (std::filesystem::is_directory(folder) == false) {
         GTEST_SKIP() << "no sample folder at " << folder;
@@ -57,12 +57,15 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreRefused) {
     }
     const scoped_temp_dir dir;
     const captured_run run = run_rip({"-q", "-j", "4", "-o", dir.file("out"), folder});
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.output, "memlens-rip: 14 snapshots ripped, 3 refused, into " + dir.file("out") + "\n");
-    EXPECT_NE(run.errors.find(folder + "/dragonrock-plus4-snapshot.vsf: machine \"PLUS4\" is not a C64\n"),
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, "memlens-rip: 14 snapshots ripped, 0 refused, 3 skipped, into " + dir.file("out") + "\n");
+    EXPECT_NE(run.errors.find(folder + "/dragonrock-plus4-snapshot.vsf: skipped: machine \"PLUS4\" is not a C64\n"),
               std::string::npos)
         << run.errors;
-    EXPECT_NE(run.errors.find(folder + "/pettil-vic20logo.vsf: machine \"VIC20\" is not a C64\n"), std::string::npos)
+    EXPECT_NE(run.errors.find(folder + "/pettil-vic20logo.vsf: skipped: machine \"VIC20\" is not a C64\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(folder + "/pettil-start.vsf: skipped: machine \"PET\" is not a C64\n"), std::string::npos)
         << run.errors;
     for (const sample_case& row : samples) {
         SCOPED_TRACE(row.name);

@@ -163,7 +163,7 @@ TEST(RipSearch, FoldersAreSearchedInPathOrderKeepingTheirPaths) {
     EXPECT_TRUE(exists(dir.file("out/b/game/game-petscii.bin")));
     EXPECT_TRUE(exists(dir.file("out/a-2/c/c-spriteset.spr")));
     EXPECT_EQ(folder_entries(dir.file("out")),
-              (std::vector<std::string>{"Z", "a", "a-2", "b", "folder.vsf", "index.html"}));
+              (std::vector<std::string>{"Z", "a", "a-2", "b", "folder.vsf", "index.html", "index.json"}));
 }
 
 TEST(RipNames, InputsThatWouldShareAFolderAreNumberedInInputOrder) {
@@ -206,7 +206,7 @@ TEST(RipRefusals, ARefusedSnapshotLeavesTheOthersComplete) {
     EXPECT_LT(plus4, missing);
     EXPECT_LT(missing, cut);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
-    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"good", "index.html"}));
+    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"good", "index.html", "index.json"}));
     EXPECT_EQ(folder_entries(dir.file("out/good")).size(), 10u);
 }
 
@@ -274,7 +274,7 @@ TEST(RipRun, EveryNumberOfWorkersWritesTheSameBytes) {
         put_file(dir.file("in/s" + std::to_string(i) + ".vsf"),
                  snapshot_file(machine_pieces(machine), static_cast<snapshot_layout>(i % 3), i % 2 == 0));
     }
-    put_file(dir.file("in/s5.vsf"), plus4_snapshot());
+    put_file(dir.file("in/s5.vsf"), first_bytes(text_snapshot(5), 300));
     const captured_run one = run_rip({"-j", "1", "-o", "one", "in"}, dir.path());
     const captured_run four = run_rip({"-j", "4", "-o", "four", "in"}, dir.path());
     EXPECT_EQ(one.exit_status, 1);
@@ -284,7 +284,7 @@ TEST(RipRun, EveryNumberOfWorkersWritesTheSameBytes) {
     EXPECT_EQ(four.output, "memlens-rip: 11 snapshots ripped, 1 refused, into four\n");
     const std::vector<std::string> files = files_below(dir.file("one"));
     ASSERT_EQ(files, files_below(dir.file("four")));
-    EXPECT_EQ(folder_entries(dir.file("one")).size(), 12u);
+    EXPECT_EQ(folder_entries(dir.file("one")).size(), 13u);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(holds_bytes(dir.file("four/" + file), file_bytes(dir.file("one/" + file))));

@@ -138,7 +138,7 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
     sorted.push_back("rip.json");
     std::sort(sorted.begin(), sorted.end());
     ASSERT_EQ(folder_entries(folder), sorted);
-    std::vector<std::string> top = {"index.html", name};
+    std::vector<std::string> top = {"index.html", "index.json", name};
     std::sort(top.begin(), top.end());
     EXPECT_EQ(folder_entries(dir.file("out")), top);
 
