@@ -40,8 +40,9 @@ constexpr std::string_view usage =
     "Writes every graphic the VIC-II was using in each VICE snapshot of a C64:\n"
     "for each one a folder with its screen, memlens's files, its font and\n"
     "sprites in the formats C64 editors load and as pictures, and rip.json;\n"
-    "then index.html, a page of the whole run. A folder is searched, with\n"
-    "every folder below it, for *.vsf files.\n"
+    "then index.html, a page of the whole run, and index.json, each input's\n"
+    "outcome. A folder is searched, with every folder below it, for *.vsf\n"
+    "files; another machine's snapshots found there are skipped.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  where the folders and the page go (default: .)\n"
@@ -61,8 +62,8 @@ constexpr std::string_view usage =
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
-    "Exit status: 0 every snapshot ripped, 1 any refused or not written,\n"
-    "2 wrong command line.\n";
+    "Exit status: 0 every snapshot ripped (or skipped), 1 any refused or not\n"
+    "written, 2 wrong command line.\n";
 
 // The folder without the slashes that end it, so that the paths built on
 // it read as the user would write them; "/" stays.
