@@ -2,14 +2,13 @@
 // normal exit, and after any other end by the next harness of their kind.
 #include "fuzz/harness_files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace memlens::fuzzing {
 namespace {

@@ -88,9 +88,8 @@ public:
         add_screen();
         replay_rip replayed;
         if (replay_ != nullptr) {
-            replayed =
-                rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], replay_colors_,
-                           scale_);
+            replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register],
+                                  replay_colors_, scale_);
             notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
         }
         add(std::move(replayed.frame));
@@ -271,7 +270,8 @@ private:
                              std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, scale_));
+        add("sprites.png",
+            encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, scale_));
     }
 
     void add_bank_sprites() {
@@ -311,7 +311,8 @@ private:
                              std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
         add("bank-sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, scale_));
+        add("bank-sprites.png",
+            encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, scale_));
     }
 
     const c64_snapshot& snapshot_;

@@ -45,8 +45,7 @@ TEST(RipScripting, OtherMachinesInAFolderAreSkippedAndTheRunSucceeds) {
     const captured_run run = run_rip({"--no-replay", "-o", dir.file("out"), dir.file("in")});
     EXPECT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(run.output, "memlens-rip: 1 snapshot ripped, 0 refused, 2 skipped, into " + dir.file("out") + "\n");
-    EXPECT_NE(run.errors.find(dir.file("in/pet.vsf") + ": skipped: machine \"PET\" is not a C64\n"),
-              std::string::npos)
+    EXPECT_NE(run.errors.find(dir.file("in/pet.vsf") + ": skipped: machine \"PET\" is not a C64\n"), std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find(dir.file("in/plus4.vsf") + ": skipped: machine \"PLUS4\" is not a C64\n"),
               std::string::npos)
@@ -67,23 +66,25 @@ TEST(RipScripting, IndexJsonSaysWhatBecameOfEveryInput) {
     put_file(dir.file("in/sub/game.vsf"), c64_snapshot_bytes());
     put_file(dir.file("in/vic20.vsf"), other_machine_snapshot("VIC20", 2, 0));
     put_file(dir.file("broken.vsf"), bytes(100, 'x'));
-    const captured_run run = run_rip({"-q", "--no-replay", "-o", dir.file("out"), dir.file("in"), dir.file("broken.vsf"),
-                                      dir.file("empty")});
+    const captured_run run = run_rip(
+        {"-q", "--no-replay", "-o", dir.file("out"), dir.file("in"), dir.file("broken.vsf"), dir.file("empty")});
     EXPECT_EQ(run.exit_status, 1);
     // A skipped snapshot is said even when quiet, as a refusal is.
     EXPECT_EQ(run.errors, "memlens-rip: " + dir.file("in/vic20.vsf") +
                               ": skipped: machine \"VIC20\" is not a C64\nmemlens-rip: " + dir.file("broken.vsf") +
                               ": not a VICE snapshot\nmemlens-rip: " + dir.file("empty") +
                               ": no snapshot (*.vsf) in this folder or below it\n");
-    EXPECT_EQ(run.output,
-              "memlens-rip: 1 snapshot ripped, 2 refused, 1 skipped, into " + dir.file("out") + "\n");
+    EXPECT_EQ(run.output, "memlens-rip: 1 snapshot ripped, 2 refused, 1 skipped, into " + dir.file("out") + "\n");
     const nlohmann::json expected = {
         {"ripped", 1},
         {"refused", 2},
         {"skipped", 1},
         {"inputs",
          {
-             {{"input", dir.file("in/sub/game.vsf")}, {"outcome", "ripped"}, {"folder", "sub/game"}, {"reason", nullptr}},
+             {{"input", dir.file("in/sub/game.vsf")},
+              {"outcome", "ripped"},
+              {"folder", "sub/game"},
+              {"reason", nullptr}},
              {{"input", dir.file("in/vic20.vsf")},
               {"outcome", "skipped"},
               {"folder", nullptr},
