@@ -143,6 +143,7 @@ frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
     replay.fallback_reason = run_to_frame_end(*machine, capture);
     replay.cycles = machine->cycles();
     if (replay.fallback_reason.empty() == false) {
+        replay.lacks_rom = machine->missed_rom().has_value() || capture.missed_rom().has_value();
         return replay;
     }
     // Drawing the cells as blocks, as the one-instant picture does, would
@@ -151,6 +152,7 @@ frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
     if (capture.misses_character_rom()) {
         replay.fallback_reason =
             "the frame shows the character ROM, which the snapshot does not hold; give it with --chargen FILE";
+        replay.lacks_rom = true;
         return replay;
     }
     capture.hand_over(replay);

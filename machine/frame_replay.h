@@ -54,6 +54,9 @@ struct frame_replay {
     std::optional<indexed_image> frame;
     // Otherwise why the one-instant picture stands in, as a sentence.
     std::string fallback_reason;
+    // The machine fell back after it read a ROM that is not known (or its
+    // frame showed one): the ROM's file would change the outcome.
+    bool lacks_rom = false;
     std::vector<sprite_in_frame> sprites_in_frame;
     std::vector<register_write> writes;
     vic_model model = vic_model::mos6569r3;

@@ -28,6 +28,7 @@
 #include "rip/page/page.h"
 #include "rip/run_index.h"
 #include "rip/run_report.h"
+#include "rip/run_roms.h"
 #include "rip/snapshot_rip.h"
 
 namespace memlens {
@@ -35,6 +36,11 @@ namespace memlens {
 namespace {
 
 constexpr std::string_view program_name = "memlens-rip";
+
+// Where a run looked for the ROMs a snapshot lacked.
+constexpr std::string_view no_rom_sources =
+    "no C64ROM record of its own or lent by another snapshot of the run, no --chargen, --kernal or --basic file, "
+    "none in a VICE data folder";
 
 struct planned_input {
     rip_input input;
@@ -68,8 +74,32 @@ input_outcome refused_outcome(const std::string& input, const std::string& reaso
     return outcome;
 }
 
-input_outcome rip_one(const planned_input& planned, const rip_options& options,
-                      const std::optional<character_rom>& given_rom, const given_replay_roms& given_replay,
+// The ROMs from outside the snapshots: the files the user gave, and the
+// same with what the run lends (run_roms) where the user gave none, for
+// the snapshots that hold no ROMs of their own.
+struct outside_roms {
+    std::optional<character_rom> given_character;
+    given_replay_roms given_replay;
+    std::optional<character_rom> lent_character;
+    given_replay_roms lent_replay;
+};
+
+outside_roms outside_roms_of(std::optional<character_rom> given_character, given_replay_roms given_replay,
+                             run_roms lent) {
+    outside_roms roms{.given_character = given_character,
+                      .given_replay = given_replay,
+                      .lent_character = given_character.has_value() ? given_character : lent.character,
+                      .lent_replay = std::move(given_replay)};
+    if (roms.lent_replay.kernal.has_value() == false) {
+        roms.lent_replay.kernal = std::move(lent.kernal);
+    }
+    if (roms.lent_replay.basic.has_value() == false) {
+        roms.lent_replay.basic = std::move(lent.basic);
+    }
+    return roms;
+}
+
+input_outcome rip_one(const planned_input& planned, const rip_options& options, const outside_roms& roms,
                       const chosen_palette& palette) {
     const rip_input& input = planned.input;
     if (input.reason.empty() == false) {
@@ -78,10 +108,12 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
     try {
         // On the heap: 64 KiB of RAM and more, once per worker.
         const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input.path));
-        rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
+        const bool holds_roms = snapshot->character_rom.has_value();
+        rom_choice rom = choose_character_rom(
+            *snapshot, input.path, holds_roms ? roms.given_character : roms.lent_character, options.character_rom_file);
         std::optional<snapshot_file_replay> replayed;
         if (options.replays) {
-            replayed = replay_snapshot_file(input.path, given_replay, rom.rom);
+            replayed = replay_snapshot_file(input.path, holds_roms ? roms.given_replay : roms.lent_replay, rom.rom);
             for (const std::string& note : replayed->rom_notes) {
                 rom.notes.push_back(input.path + ": " + note);
             }
@@ -92,7 +124,9 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
         input_outcome outcome;
         outcome.card = std::move(rip.card);
         outcome.card.folder = planned.folder;
-        outcome.notes = outcome.card.notes;
+        // The notes of missing ROMs are the run's one line (missing_roms_line).
+        outcome.notes = std::move(rip.console_notes);
+        outcome.lacks_roms = rip.lacks_roms;
         return outcome;
     } catch (const other_machine_refusal& other) {
         if (input.is_found == false) {
@@ -135,6 +169,37 @@ std::string summary_line(std::size_t ripped, std::size_t refused, std::size_t sk
            " refused, " + (skipped == 0 ? "" : std::to_string(skipped) + " skipped, ") + "into " + output;
 }
 
+// What the run lends to the snapshots without ROMs, said once; nothing
+// when the user gave every ROM a rip can use.
+run_roms lent_roms(const std::vector<planned_input>& inputs, const rip_options& options, const given_files& given,
+                   std::size_t workers, int err_fd) {
+    const bool needs_replay_roms = options.replays && (given.replay_roms.kernal.has_value() == false ||
+                                                       given.replay_roms.basic.has_value() == false);
+    if (given.character_rom.has_value() && needs_replay_roms == false) {
+        return {};
+    }
+    std::vector<std::string> paths;
+    for (const planned_input& planned : inputs) {
+        if (planned.input.reason.empty()) {
+            paths.push_back(planned.input.path);
+        }
+    }
+    run_roms lent = find_run_roms(paths, workers);
+    if (lent.note.empty() == false && options.is_quiet == false) {
+        say(program_name, err_fd, lent.note);
+    }
+    return lent;
+}
+
+// The one line of a run whose snapshots lacked ROMs, instead of a note for
+// each picture of each of them; their rip.json and cards keep those notes.
+std::string missing_roms_line(std::size_t snapshots) {
+    return std::to_string(snapshots) + (snapshots == 1 ? " snapshot lacks" : " snapshots lack") + " a ROM it needs (" +
+           std::string(no_rom_sources) +
+           "): text cells are drawn as blocks, and fonts, sprite blocks and replays that need a ROM are left out; "
+           "each one's notes in rip.json and on the page say which";
+}
+
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const rip_options options = read_rip_command_line(argc, argv);
     if (options.wants_help || options.wants_version) {
@@ -143,19 +208,19 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     // One palette and one set of ROMs for the whole run, refused before any
     // snapshot is read when wrong.
     const given_files given = read_given_files(options);
-    const std::optional<character_rom>& given_rom = given.character_rom;
-    const given_replay_roms& given_replay = given.replay_roms;
     const chosen_palette& palette = given.palette;
     make_folders(options.output);
     const std::vector<planned_input> inputs = plan(options.inputs);
+    const std::size_t workers = worker_count(options, inputs.size());
+    const outside_roms roms =
+        outside_roms_of(given.character_rom, given.replay_roms, lent_roms(inputs, options, given, workers, err_fd));
     run_report report(program_name, err_fd, options.is_quiet, inputs.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t index = next++; index < inputs.size(); index = next++) {
-            report.finish(index, rip_one(inputs[index], options, given_rom, given_replay, palette));
+            report.finish(index, rip_one(inputs[index], options, roms, palette));
         }
     };
-    const std::size_t workers = worker_count(options, inputs.size());
     if (workers == 1) {
         work();
     } else {
@@ -170,6 +235,9 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         }
     }
     const std::vector<rip_card> cards = report.cards();
+    if (report.lacking_roms() > 0 && options.is_quiet == false) {
+        say(program_name, err_fd, missing_roms_line(report.lacking_roms()));
+    }
     bool is_complete = report.refused() == 0;
     try {
         // Before the page, which is the last file a run writes.

@@ -26,6 +26,9 @@ void run_report::finish(std::size_t index, input_outcome outcome) {
     outcomes_[index] = std::move(outcome);
     outcomes_[index].is_done = true;
     done_ += 1;
+    if (outcomes_[index].lacks_roms) {
+        lacking_roms_ += 1;
+    }
     if (outcomes_[index].card.is_skipped) {
         skipped_ += 1;
     } else if (outcomes_[index].card.is_ripped == false) {

@@ -18,6 +18,9 @@ struct input_outcome {
     rip_card card;
     std::vector<std::string> errors;
     std::vector<std::string> notes;
+    // The snapshot lacked a ROM that a picture or the replay needed; the
+    // run says so once for all of them.
+    bool lacks_roms = false;
     bool is_done = false;
 };
 
@@ -38,6 +41,7 @@ public:
 
     std::size_t refused() const { return refused_; }
     std::size_t skipped() const { return skipped_; }
+    std::size_t lacking_roms() const { return lacking_roms_; }
 
 private:
     void show_progress();
@@ -54,6 +58,7 @@ private:
     std::size_t done_ = 0;
     std::size_t refused_ = 0;
     std::size_t skipped_ = 0;
+    std::size_t lacking_roms_ = 0;
 };
 
 }  // namespace memlens

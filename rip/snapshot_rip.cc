@@ -90,7 +90,13 @@ public:
         if (replay_ != nullptr) {
             replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register],
                                   replay_colors_, scale_);
-            notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
+            for (std::string& note : replayed.notes) {
+                if (replay_->lacks_rom) {
+                    note_missing_rom(std::move(note));
+                } else {
+                    notes_.push_back(std::move(note));
+                }
+            }
         }
         add(std::move(replayed.frame));
         add_memlens_files();
@@ -134,10 +140,21 @@ public:
             card.files.push_back(file.name);
         }
         card.notes = notes_;
+        for (const std::string& note : notes_) {
+            if (std::find(missing_rom_notes_.begin(), missing_rom_notes_.end(), note) == missing_rom_notes_.end()) {
+                rip_.console_notes.push_back(note);
+            }
+        }
+        rip_.lacks_roms = missing_rom_notes_.empty() == false;
         return std::move(rip_);
     }
 
 private:
+    void note_missing_rom(std::string note) {
+        missing_rom_notes_.push_back(note);
+        notes_.push_back(std::move(note));
+    }
+
     void add(std::string name, std::vector<std::uint8_t> bytes) {
         rip_.files.push_back({std::move(name), std::move(bytes)});
     }
@@ -156,7 +173,7 @@ private:
         const screen_picture picture =
             render_screen(state_, {.frame = frame_, .shows_border = true, .shows_sprites = true});
         if (picture.misses_rom) {
-            notes_.push_back(naming_.input + ": " + no_character_rom_screen_note());
+            note_missing_rom(naming_.input + ": " + no_character_rom_screen_note());
         }
         add("screen.png", encode_png(picture.image, colors_, scale_));
         add_drawn_frame(picture);
@@ -199,7 +216,7 @@ private:
     void add_font() {
         const auto font_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
         if (state_.memory.misses_rom(font_offset)) {
-            notes_.push_back(naming_.input + ": the font at " + c64_address_text(video_.addr_font) +
+            note_missing_rom(naming_.input + ": the font at " + c64_address_text(video_.addr_font) +
                              " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
                              "): no font.64c or font.png");
             return;
@@ -266,7 +283,7 @@ private:
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
+            note_missing_rom(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
@@ -306,7 +323,7 @@ private:
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(naming_.input +
+            note_missing_rom(naming_.input +
                              ": blocks 64 to 127 of the bank are the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
@@ -333,6 +350,7 @@ private:
     std::size_t scale_;
     bool has_drawn_frame_ = false;
     std::vector<std::string> notes_;
+    std::vector<std::string> missing_rom_notes_;
     snapshot_rip rip_;
 };
 

@@ -37,6 +37,11 @@ struct snapshot_rip {
     // Ripped, with the mode, addresses, file names and notes; the folder is
     // left to the caller.
     rip_card card;
+    // The card's notes but those of a missing ROM, which a run sums up in
+    // one line for all its snapshots.
+    std::vector<std::string> console_notes;
+    // A picture, a file or the replay lacked a ROM.
+    bool lacks_roms = false;
 };
 
 // The files of `snapshot`, drawn with `rom`'s ROM (its notes become the

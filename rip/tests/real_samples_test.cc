@@ -21,7 +21,8 @@ struct sample_case {
     unsigned bank;
     // memlens's image file.
     const char* image_suffix;
-    // The font lies in RAM or the snapshot holds the ROM.
+    // The mode fetches a font: in RAM, or the ROM, the snapshot's own or
+    // the one the run lends it.
     bool has_font;
     // The model x64sc stored (none for x64), and the frame's standard.
     const char* chip;
@@ -35,9 +36,9 @@ const sample_case samples[] = {
     {"asm6502lang-start", "standard text", 0, "-petscii.bin", true, nullptr, "PAL", false},
     {"bucketsnbombs-start", "standard text", 0, "-petscii.bin", true, "6567", "NTSC", false},
     {"bugrepellent-start", "standard text", 0, "-petscii.bin", true, "8565", "PAL", false},
-    {"c64testharness-vsf_template", "standard text", 0, "-petscii.bin", false, "8562", "NTSC", true},
-    {"cazzillo-snapshot", "standard text", 0, "-petscii.bin", false, nullptr, "PAL", false},
-    {"compunet-vice-snapshot-ccmgs", "standard text", 0, "-petscii.bin", false, "8565", "PAL", true},
+    {"c64testharness-vsf_template", "standard text", 0, "-petscii.bin", true, "8562", "NTSC", true},
+    {"cazzillo-snapshot", "standard text", 0, "-petscii.bin", true, nullptr, "PAL", false},
+    {"compunet-vice-snapshot-ccmgs", "standard text", 0, "-petscii.bin", true, "8565", "PAL", true},
     {"conjurer-snapshot", "multicolor text", 0xc000, "-petscii.bin", true, "8565", "PAL", false},
     {"mad64-c64", "standard text", 0, "-petscii.bin", true, "8565", "PAL", true},
     {"poker4-snapshot", "multicolor bitmap", 0xc000, "-koala.kla", false, "8565", "PAL", true},
@@ -56,7 +57,7 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreSkipped) {
         GTEST_SKIP() << "a VICE data folder of this machine holds a character ROM";
     }
     const scoped_temp_dir dir;
-    const captured_run run = run_rip({"-q", "-j", "4", "-o", dir.file("out"), folder});
+    const captured_run run = run_rip({"-j", "4", "-o", dir.file("out"), folder});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, "memlens-rip: 14 snapshots ripped, 0 refused, 3 skipped, into " + dir.file("out") + "\n");
     EXPECT_NE(run.errors.find(folder + "/dragonrock-plus4-snapshot.vsf: skipped: machine \"PLUS4\" is not a C64\n"),
@@ -67,6 +68,18 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreSkipped) {
         << run.errors;
     EXPECT_NE(run.errors.find(folder + "/pettil-start.vsf: skipped: machine \"PET\" is not a C64\n"), std::string::npos)
         << run.errors;
+    // The snapshots without ROMs take those that six of the seven with ROMs
+    // hold, which asm6502lang-end holds first; tiny64-start's KERNAL is
+    // another.
+    const std::string lender = folder + "/asm6502lang-end.vsf";
+    EXPECT_NE(run.errors.find("the 7 snapshots without ROMs use those of " + lender +
+                              ", the same in 6 of the 7 snapshots of this run that hold ROMs (1 holds others)\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find(" a ROM it needs"), std::string::npos) << run.errors;
+    const captured_run roms = run_memlens_convert({"--write-roms", dir.path(), lender});
+    ASSERT_EQ(roms.exit_status, 0) << roms.errors;
+    const std::string lent_chargen = dir.file("chargen-901225-01.bin");
     for (const sample_case& row : samples) {
         SCOPED_TRACE(row.name);
         const std::string ripped = dir.file("out/") + row.name;
@@ -87,7 +100,7 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreSkipped) {
         }
         EXPECT_EQ(folder_entries(ripped).size(), json["files"].size() + 1);
 
-        const captured_run png = run_memlens_png({input, dir.file("screen.png")});
+        const captured_run png = run_memlens_png({"--chargen", lent_chargen, input, dir.file("screen.png")});
         ASSERT_EQ(png.exit_status, 0) << png.errors;
         EXPECT_TRUE(holds_bytes(ripped + "/screen.png", file_bytes(dir.file("screen.png"))));
         if (row.has_drawn_frame) {

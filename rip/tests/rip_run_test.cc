@@ -291,7 +291,7 @@ TEST(RipRun, EveryNumberOfWorkersWritesTheSameBytes) {
     }
 }
 
-TEST(RipNotes, WithoutARomTheFontIsLeftOutWithANote) {
+TEST(RipNotes, WithoutARomTheFontIsLeftOutWithANoteAndTheRunSaysItOnce) {
     if (system_has_character_rom()) {
         GTEST_SKIP() << "a VICE data folder of this machine holds a character ROM";
     }
@@ -314,11 +314,12 @@ TEST(RipNotes, WithoutARomTheFontIsLeftOutWithANote) {
     }
     notes.push_back("game.vsf: blocks 64 to 127 of the bank are the character ROM, and there is none " + sources +
                     ": they are zeros in bank-sprites.spd");
-    std::string lines;
-    for (const std::string& note : notes) {
-        lines += "memlens-rip: " + note + "\n";
-    }
-    EXPECT_EQ(run.errors, lines);
+    // On the console one line stands for them all; rip.json keeps each.
+    EXPECT_EQ(run.errors,
+              "memlens-rip: 1 snapshot lacks a ROM it needs (no C64ROM record of its own or lent by another snapshot "
+              "of the run, no --chargen, --kernal or --basic file, none in a VICE data folder): text cells are drawn "
+              "as blocks, and fonts, sprite blocks and replays that need a ROM are left out; each one's notes in "
+              "rip.json and on the page say which\n");
     const nlohmann::json json = rip_json(dir.file("out/game"));
     EXPECT_EQ(json["notes"], nlohmann::json(notes));
     EXPECT_FALSE(exists(dir.file("out/game/font.64c")));
