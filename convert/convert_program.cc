@@ -34,8 +34,7 @@ struct command_line : companion_options {
 
 const std::vector<option_row<command_line>>& option_rows() {
     static const std::vector<option_row<command_line>> rows = {
-        {"write-roms", 0, "DIR",
-         "write IN.vsf's ROMs into DIR under VICE's names\n(then OUT.vsf may be left out)",
+        {"write-roms", 0, "DIR", "write IN.vsf's ROMs into DIR under VICE's names\n(then OUT.vsf may be left out)",
          [](command_line& options, const char* value) {
              if (std::string_view(value).empty()) {
                  refuse_usage("--write-roms needs a folder name");

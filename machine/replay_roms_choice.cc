@@ -13,7 +13,6 @@ namespace memlens {
 
 namespace {
 
-
 // How one ROM is named and looked for.
 struct rom_source {
     // "KERNAL ROM": the words of the notes and refusals.

@@ -95,7 +95,8 @@ TEST(ConvertWriteRoms, WhatCannotBeWrittenWritesNothing) {
          {"--write-roms", "mine", "in.vsf"},
          "memlens-convert: mine/chargen-901225-01.bin: already holds other bytes; not replaced (move it away to "
          "write the snapshot's)\n"},
-        {"a missing folder", {"--write-roms", "nowhere", "in.vsf"},
+        {"a missing folder",
+         {"--write-roms", "nowhere", "in.vsf"},
          "memlens-convert: nowhere/kernal-901227-03.bin: the folder nowhere does not exist\n"},
     };
     for (const refusal_case& row : cases) {

@@ -87,14 +87,14 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
     EXPECT_TRUE(report.is_clean()) << described(report);
     // The text screen's screen, replayed frame, sprites, sprites in the
     // frame and font (its machine, which has its ROMs, runs the filler state
-    // of its records for a frame); the Koala's screen, drawn frame and
-    // sprites (its machine needs the KERNAL, which it lacks); the refused
-    // file none.
-    EXPECT_EQ(report.picture_count, 8u) << described(report);
+    // of its records for a frame); the Koala's screen, drawn frame, replayed
+    // frame and sprites (its machine runs with the ROMs the text screen's
+    // snapshot lends it); the refused file none.
+    EXPECT_EQ(report.picture_count, 9u) << described(report);
     // Every picture is a link to itself too, and every file of the two
-    // folders has its link: twelve for the text screen, nine for the Koala
-    // (drawn.png, no font), rip.json among them.
-    EXPECT_EQ(report.link_count, 8u + 12u + 9u) << described(report);
+    // folders has its link: twelve for the text screen, ten for the Koala
+    // (drawn.png and replay.png, no font), rip.json among them.
+    EXPECT_EQ(report.link_count, 9u + 12u + 10u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
 }
 
