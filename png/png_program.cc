@@ -59,7 +59,9 @@ indexed_image stored_picture(const picture_options& options, const c64_snapshot&
 
 drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom,
                             const given_replay_roms& given_replay) {
-    const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
+    // One reading of the file serves the picture and the replay.
+    const regular_file input(options.input, snapshot_image_limit);
+    const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input));
     drawn_picture drawn;
     drawn.model = snapshot->model.value_or(vic_model::mos6569r3);
     if (snapshot->model_not_known.empty() == false) {
@@ -72,7 +74,7 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
         drawn.notes.insert(drawn.notes.end(), choice.notes.begin(), choice.notes.end());
     }
     if (options.replays) {
-        replayed_screen replayed = replay_screen(options, given_replay, choice.rom);
+        replayed_screen replayed = replay_screen(options, input, given_replay, choice.rom);
         drawn.notes.insert(drawn.notes.end(), replayed.notes.begin(), replayed.notes.end());
         if (replayed.image.has_value()) {
             drawn.image = std::move(*replayed.image);

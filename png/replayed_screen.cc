@@ -15,10 +15,10 @@ std::string stand_in_note(const std::string& input, const std::string& reason) {
 
 }  // namespace
 
-replayed_screen replay_screen(const picture_options& options, const given_replay_roms& given,
+replayed_screen replay_screen(const picture_options& options, const regular_file& input, const given_replay_roms& given,
                               const std::optional<character_rom>& character) {
     replayed_screen replayed;
-    const snapshot_file_replay run = replay_snapshot_file(options.input, given, character);
+    const snapshot_file_replay run = replay_snapshot_file(input, given, character);
     const frame_replay& replay = run.replay;
     for (const std::string& note : run.rom_notes) {
         replayed.notes.push_back(options.input + ": " + note);

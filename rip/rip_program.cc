@@ -16,6 +16,7 @@
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
 #include "common/refusal.h"
+#include "common/regular_file.h"
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
@@ -76,11 +77,13 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
     }
     try {
         // On the heap: 64 KiB of RAM and more, once per worker.
-        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input.path));
+        // One reading of the file serves every picture and the replay.
+        const regular_file file(input.path, snapshot_image_limit);
+        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(file));
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
         std::optional<snapshot_file_replay> replayed;
         if (options.replays) {
-            replayed = replay_snapshot_file(input.path, given_replay, rom.rom);
+            replayed = replay_snapshot_file(file, given_replay, rom.rom);
             for (const std::string& note : replayed->rom_notes) {
                 rom.notes.push_back(input.path + ": " + note);
             }
