@@ -15,11 +15,12 @@ namespace memlens {
 
 namespace {
 
-// Reads up to `into.size()` bytes of `fd` from its position; returns how
-// many the file held. Refuses `path` when the system fails the read.
-std::size_t read_up_to(int fd, const std::string& path, std::span<std::uint8_t> into) {
+// Reads `into.size()` bytes of `fd` from its position, or fewer where the
+// file ends, but stops once `enough` are in; returns how many it read.
+// Refuses `path` when the system fails the read.
+std::size_t read_up_to(int fd, const std::string& path, std::span<std::uint8_t> into, std::size_t enough) {
     std::size_t done = 0;
-    while (done < into.size()) {
+    while (done < enough) {
         const ssize_t got =
             transfer_repeating(fd, POLLIN, [&] { return ::read(fd, into.data() + done, into.size() - done); });
         if (got < 0) {
@@ -56,11 +57,12 @@ regular_file::regular_file(const std::string& path, std::uint64_t whole_up_to) :
     if (size_ > whole_up_to) {
         return;
     }
-    // A byte more than the size is asked for, so that one read reaches the
-    // end of the file and a file that grew shows; what it grew by is not
-    // read, as a file read in parts reads only the length it had.
+    // A byte more than the size is asked for, so that a file that has grown
+    // shows in the same read; what it grew by is not read, as a file read
+    // in parts reads only the length it had. Once the size is in, no read
+    // waits for the end of the file.
     image_.resize(static_cast<std::size_t>(size_) + 1);
-    const std::size_t got = read_up_to(fd_, path_, image_);
+    const std::size_t got = read_up_to(fd_, path_, image_, static_cast<std::size_t>(size_));
     ::close(fd_);
     fd_ = -1;
     has_changed_size_ = got != size_;
