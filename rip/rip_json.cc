@@ -38,6 +38,23 @@ json replay_object(const frame_replay* replay) {
     return object;
 }
 
+// The colours the picture took, and which blocks it drew in multicolour.
+json bank_sprites_object(const bank_sprite_look& look) {
+    json object;
+    object["colors"] = look.is_neutral ? "neutral" : "registers";
+    object["background"] = color_of(look.background);
+    object["multicolor"] = {color_of(look.multicolor_1), color_of(look.multicolor_2)};
+    object["color"] = color_of(look.is_neutral ? neutral_color : look.other_blocks_color);
+    json blocks = json::array();
+    for (std::size_t block = 0; block < look.is_multicolor.size(); ++block) {
+        if (look.is_multicolor[block]) {
+            blocks.push_back(block);
+        }
+    }
+    object["multicolor_blocks"] = blocks;
+    return object;
+}
+
 json sprites_in_frame(const frame_replay* replay) {
     json sprites = json::array();
     if (replay == nullptr || replay->frame.has_value() == false) {
@@ -113,6 +130,9 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
         sprites.push_back(sprite);
     }
     document["sprites"] = sprites;
+    if (fields.bank_look != nullptr) {
+        document["bank_sprites"] = bank_sprites_object(*fields.bank_look);
+    }
     document["replay"] = replay_object(fields.replay);
     document["sprites_in_frame"] = sprites_in_frame(fields.replay);
     document["palette"] = fields.palette;

@@ -10,6 +10,7 @@
 
 #include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
+#include "rip/bank_sprite_look.h"
 #include "video/video_state.h"
 
 namespace memlens {
@@ -29,6 +30,8 @@ struct rip_json_fields {
     std::vector<std::string> notes;
     // The frame replayed from the snapshot's state; null when none was run.
     const frame_replay* replay = nullptr;
+    // How bank-sprites.png drew the blocks; null: not written.
+    const bank_sprite_look* bank_look = nullptr;
 };
 
 // The JSON text: the keys input, machine, format, vice_version, chip (the
@@ -37,7 +40,8 @@ struct rip_json_fields {
 // pictures are drawn in), drawn_frame (whether drawn.png is written), mode,
 // addresses (bank, bitmap, screen, font as memlens's report gives them),
 // border, background ($d021-$d024), sprite_multicolor ($d025, $d026),
-// sprites (eight objects, sprite 1 first), replay (whether the frame was
+// sprites (eight objects, sprite 1 first), bank_sprites (the colours
+// bank-sprites.png was drawn in and its multicolour blocks), replay (whether the frame was
 // replayed, and why not, and the chip and standard it was replayed as),
 // sprites_in_frame (every sprite image the replayed
 // frame showed; empty when none was replayed), palette, scale (the pixels

@@ -17,6 +17,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/sprite_sheet.h"
+#include "rip/bank_sprite_look.h"
 #include "rip/replay_rip.h"
 #include "rip/rip_formats.h"
 #include "rip/rip_json.h"
@@ -29,8 +30,7 @@ namespace {
 
 constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
 constexpr std::uint16_t sprite_block_size = 64;
-constexpr std::size_t bank_block_count = 256;
-constexpr std::size_t current_sprite_count = 8;
+constexpr std::size_t current_sprite_count = sprite_count;
 constexpr std::size_t bank_sheet_columns = 16;
 // The colour a font sheet gives a code that the screen does not show: the
 // C64's start-up text colour.
@@ -120,13 +120,15 @@ public:
                                                 .scale = scale_,
                                                 .files = listed,
                                                 .notes = notes_,
-                                                .replay = replay_});
+                                                .replay = replay_,
+                                                .bank_look = &bank_look_});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
         rip_card& card = rip_.card;
         card.input = naming_.input;
         card.is_ripped = true;
         card.mode = mode_name(mode_);
         card.scale = scale_;
+        card.enabled_sprites = snapshot_.vic_registers[sprite_enable_register];
         card.screen_width = frame_.width;
         card.screen_height = frame_.height;
         if (replay_ != nullptr && replay_->frame.has_value()) {
@@ -279,6 +281,7 @@ private:
                              .color = sprite_color(n),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
                              .is_framed = false,
+                             .is_ghosted = is_sprite_bit(sprite_enable_register, n) == false,
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
@@ -291,34 +294,35 @@ private:
     }
 
     void add_bank_sprites() {
-        std::size_t model = 0;
-        for (std::size_t n = current_sprite_count; n-- > 0;) {
-            if (is_sprite_bit(sprite_enable_register, n)) {
-                model = n;
-            }
-        }
-        const std::uint8_t attributes =
-            spritepad_attributes(sprite_color(model), is_sprite_bit(sprite_multicolor_register, model));
+        std::array<std::uint8_t, sprite_count> pointers{};
         std::array<bool, bank_block_count> is_selected{};
-        for (std::size_t n = 0; n < current_sprite_count; ++n) {
+        for (std::size_t n = 0; n < sprite_count; ++n) {
+            pointers[n] = static_cast<std::uint8_t>(chip_block(n));
             is_selected[chip_block(n)] = true;
         }
         std::vector<spritepad_sprite> pad(bank_block_count);
-        std::vector<sheet_sprite> sheet;
+        std::vector<std::array<std::uint8_t, sprite_data_bytes>> blocks(bank_block_count);
         bool misses_rom = false;
         for (std::size_t block = 0; block < bank_block_count; ++block) {
             const auto offset = static_cast<std::uint16_t>(block * sprite_block_size);
             // Without the ROM the view reads 0 there: the zeros the file
             // promises for such blocks.
             misses_rom = misses_rom || state_.memory.misses_rom(offset);
-            pad[block].data = chip_sprite(state_.memory, offset);
-            pad[block].attributes = attributes;
+            blocks[block] = chip_sprite(state_.memory, offset);
         }
+        bank_look_ = look_of_bank(snapshot_.vic_registers, pointers,
+                                  std::span<const std::array<std::uint8_t, sprite_data_bytes>, bank_block_count>(
+                                      blocks.data(), bank_block_count));
+        std::vector<sheet_sprite> sheet;
         for (std::size_t block = 0; block < bank_block_count; ++block) {
+            pad[block].data = blocks[block];
+            pad[block].attributes =
+                spritepad_attributes(bank_look_.register_color[block], bank_look_.is_multicolor[block]);
             sheet.push_back({.data = pad[block].data,
-                             .color = sprite_color(model),
-                             .is_multicolor = is_sprite_bit(sprite_multicolor_register, model),
+                             .color = bank_look_.shown_color[block],
+                             .is_multicolor = bank_look_.is_multicolor[block],
                              .is_framed = is_selected[block],
+                             .is_ghosted = false,
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
@@ -327,8 +331,10 @@ private:
                              std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
         add("bank-sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("bank-sprites.png",
-            encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, scale_));
+        const sprite_sheet_colors colors{.background = bank_look_.background,
+                                         .multicolor_1 = bank_look_.multicolor_1,
+                                         .multicolor_2 = bank_look_.multicolor_2};
+        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, colors), colors_, scale_));
     }
 
     const c64_snapshot& snapshot_;
@@ -349,6 +355,7 @@ private:
     visible_frame frame_;
     std::size_t scale_;
     bool has_drawn_frame_ = false;
+    bank_sprite_look bank_look_;
     std::vector<std::string> notes_;
     std::vector<std::string> missing_rom_notes_;
     snapshot_rip rip_;

@@ -87,15 +87,34 @@ bool lists_file(const rip_card& card, std::string_view file) {
     return false;
 }
 
+// "Sprites", and which of them are off when some are: sprites.png draws
+// those faded.
+std::string sprites_caption(const rip_card& card) {
+    if (card.enabled_sprites == 0xff) {
+        return "Sprites";
+    }
+    if (card.enabled_sprites == 0) {
+        return "Sprites (none enabled: all drawn faded)";
+    }
+    std::string enabled;
+    for (unsigned n = 0; n < 8; ++n) {
+        if ((card.enabled_sprites & (1u << n)) != 0) {
+            enabled += (enabled.empty() ? "" : ", ") + std::to_string(n + 1);
+        }
+    }
+    return "Sprites (enabled: " + enabled + "; the others drawn faded)";
+}
+
 std::string picture_html(const rip_card& card, const card_picture& picture) {
     const std::string source = html_escaped(link_path(file_path(card, picture.file)));
     // A picture drawn larger (--scale) is shown at its own size, so that a
     // pixel of the file stays a whole number of pixels of the screen.
     const std::size_t shown = std::max(shown_scale, card.scale);
+    const std::string caption = picture.file == "sprites.png" ? sprites_caption(card) : std::string(picture.caption);
     return "<figure class=\"" + std::string(picture.css_class) + "\"><a href=\"" + source + "\"><img src=\"" + source +
            "\" width=\"" + std::to_string(picture.width * shown) + "\" height=\"" +
            std::to_string(picture.height * shown) + "\" alt=\"" + std::string(picture.caption) + " of " +
-           html_escaped(card.input) + "\"></a><figcaption>" + std::string(picture.caption) + "</figcaption></figure>\n";
+           html_escaped(card.input) + "\"></a><figcaption>" + caption + "</figcaption></figure>\n";
 }
 
 std::string facts_html(const rip_card& card) {

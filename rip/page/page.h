@@ -40,6 +40,9 @@ struct rip_card {
     std::size_t sprites_in_frame = 0;
     // The pixels a side of each C64 pixel in the pictures (--scale).
     std::size_t scale = 1;
+    // $d015: sprite n is enabled when bit n is set; sprites.png draws the
+    // others faded, and the caption says which are which.
+    std::uint8_t enabled_sprites = 0xff;
     // The file names in the folder, in the order rip.json lists them,
     // rip.json last.
     std::vector<std::string> files;

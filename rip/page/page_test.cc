@@ -162,6 +162,24 @@ TEST(RipPage, RippedCardShowsItsPicturesTwiceTheirSize) {
     EXPECT_NE(rip_page({}).find("img { image-rendering: pixelated;"), std::string::npos);
 }
 
+TEST(RipPage, TheSpritesCaptionSaysWhichAreOff) {
+    struct caption_case {
+        std::uint8_t enabled;
+        std::string caption;
+    };
+    const caption_case cases[] = {
+        {0xff, "<figcaption>Sprites</figcaption>"},
+        {0x00, "<figcaption>Sprites (none enabled: all drawn faded)</figcaption>"},
+        {0x29, "<figcaption>Sprites (enabled: 1, 4, 6; the others drawn faded)</figcaption>"},
+    };
+    for (const caption_case& row : cases) {
+        SCOPED_TRACE(row.caption);
+        rip_card card = ripped_text_card();
+        card.enabled_sprites = row.enabled;
+        EXPECT_NE(cards_of(rip_page({card})).at(0).find(row.caption), std::string::npos);
+    }
+}
+
 TEST(RipPage, RippedCardGivesModeAndAddresses) {
     const std::string card = cards_of(rip_page({ripped_bitmap_card()})).at(0);
     EXPECT_NE(card.find("<dl class=\"facts\"><dt>Mode</dt><dd>multicolor bitmap</dd><dt>Bank</dt><dd>$4000</dd>"

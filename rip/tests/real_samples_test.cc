@@ -4,10 +4,12 @@
 // as memlens-convert and memlens write them), the other machines' refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "picture/testing/decoded_png.h"
 #include "rip/tests/rip_fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -115,6 +117,61 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreSkipped) {
         for (const std::string& suffix : {std::string(row.image_suffix), std::string("-spriteset.spr")}) {
             const std::string name = row.name + suffix;
             EXPECT_TRUE(holds_bytes(ripped + "/" + name, file_bytes(dir.file(name)))) << name;
+        }
+    }
+}
+
+// quake64 draws its sprites in black on black, and no sprite shows in
+// twelve of the samples: the bank sheet takes the neutral colours and every
+// block that holds a dot shows it. Rambo's frames are multicolour, as most
+// of its enabled sprites are.
+TEST(RealSampleRips, TheBankSheetShowsEveryBlockInItsMode) {
+    const std::string folder = MEMLENS_REAL_SAMPLES;
+    if (std::filesystem::is_directory(folder) == false) {
+        GTEST_SKIP() << "no sample folder at " << folder;
+    }
+    const scoped_temp_dir dir;
+    const captured_run run = run_rip({"-q", "--no-replay", "-o", dir.file("out"), folder + "/quake64-snap.vsf",
+                                      folder + "/rambo2-norom.vsf", folder + "/tiny64-start.vsf"});
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    struct sheet_case {
+        const char* name;
+        const char* colors;
+        std::vector<unsigned> some_multicolor_blocks;
+    };
+    const sheet_case cases[] = {
+        {"quake64-snap", "neutral", {}},
+        {"rambo2-norom", "registers", {17, 20, 27, 28, 100}},
+        {"tiny64-start", "neutral", {}},
+    };
+    for (const sheet_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string ripped = dir.file(std::string("out/") + row.name);
+        const std::vector<std::uint8_t> text = file_bytes(ripped + "/rip.json");
+        const nlohmann::json json = nlohmann::json::parse(text.begin(), text.end());
+        const nlohmann::json& look = json["bank_sprites"];
+        EXPECT_EQ(look["colors"], row.colors);
+        const std::vector<unsigned> multicolor = look["multicolor_blocks"].get<std::vector<unsigned>>();
+        for (const unsigned block : row.some_multicolor_blocks) {
+            EXPECT_NE(std::find(multicolor.begin(), multicolor.end(), block), multicolor.end()) << block;
+        }
+        // Every block with a set bit has a dot of a colour other than the
+        // background's in its cell.
+        const indexed_image sheet = decode_png(file_bytes(ripped + "/bank-sprites.png")).image;
+        const std::vector<std::uint8_t> blocks = file_bytes(ripped + "/bank-sprites.spd");
+        const unsigned background = look["background"];
+        for (unsigned block = 0; block < 256; ++block) {
+            const auto data = blocks.begin() + 3 + block * 64;
+            if (std::all_of(data, data + 63, [](std::uint8_t byte) { return byte == 0; })) {
+                continue;
+            }
+            bool shows = false;
+            for (std::size_t y = 0; y < 21; ++y) {
+                for (std::size_t x = 0; x < 24; ++x) {
+                    shows = shows || sheet.at(1 + (block % 16) * 25 + x, 1 + (block / 16) * 22 + y) != background;
+                }
+            }
+            EXPECT_TRUE(shows) << "block " << block;
         }
     }
 }

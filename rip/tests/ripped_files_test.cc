@@ -155,7 +155,10 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
         [&](std::size_t x, std::size_t y) { return reference::sprite_strip_pixel(machine, x, y); }, "sprites.png");
     expect_pixels(
         file_bytes(folder + "/bank-sprites.png"), 401, 353,
-        [&](std::size_t x, std::size_t y) { return reference::bank_sheet_pixel(machine, x, y); }, "bank-sprites.png");
+        [&, is_neutral = reference::bank_sheet_is_neutral(machine)](std::size_t x, std::size_t y) {
+            return reference::bank_sheet_pixel(machine, is_neutral, x, y);
+        },
+        "bank-sprites.png");
 
     // The screen as memlens-png draws it with the same ROM.
     std::vector<std::string> png_arguments = rom_arguments;
