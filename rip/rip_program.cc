@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "rip/folder_names.h"
 #include "rip/folder_writer.h"
 #include "rip/input_search.h"
+#include "rip/page/earlier_rips.h"
 #include "rip/page/page.h"
 #include "rip/run_index.h"
 #include "rip/run_report.h"
@@ -201,6 +204,26 @@ std::string missing_roms_line(std::size_t snapshots) {
            "each one's notes in rip.json and on the page say which";
 }
 
+// The run's cards, then those of the rip folders that earlier runs left in
+// the output folder, read back from their rip.json.
+std::vector<rip_card> with_earlier_rips(const std::vector<rip_card>& cards, const rip_options& options, int err_fd) {
+    std::set<std::string> known;
+    for (const rip_card& card : cards) {
+        if (card.is_ripped) {
+            known.insert(card.folder);
+        }
+    }
+    earlier_rips earlier = find_earlier_rips(options.output, known);
+    if (options.is_quiet == false) {
+        for (const std::string& note : earlier.notes) {
+            say(program_name, err_fd, note);
+        }
+    }
+    std::vector<rip_card> all = cards;
+    all.insert(all.end(), std::make_move_iterator(earlier.cards.begin()), std::make_move_iterator(earlier.cards.end()));
+    return all;
+}
+
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const rip_options options = read_rip_command_line(argc, argv);
     if (options.wants_help || options.wants_version) {
@@ -250,7 +273,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         is_complete = false;
     }
     try {
-        const std::string page = rip_page(cards, palette.description);
+        const std::string page = rip_page(with_earlier_rips(cards, options, err_fd), palette.description);
         write_output_file(options.output + "/index.html",
                           std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
     } catch (const refusal& refused) {

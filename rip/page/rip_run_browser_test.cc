@@ -90,11 +90,13 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
     // of its records for a frame); the Koala's screen, drawn frame, replayed
     // frame and sprites (its machine runs with the ROMs the text screen's
     // snapshot lends it); the refused file none.
-    EXPECT_EQ(report.picture_count, 9u) << described(report);
+    // A thumbnail of each: the replayed frames.
+    EXPECT_EQ(report.picture_count, 2u + 9u) << described(report);
     // Every picture is a link to itself too, and every file of the two
     // folders has its link: twelve for the text screen, ten for the Koala
     // (drawn.png and replay.png, no font), rip.json among them.
-    EXPECT_EQ(report.link_count, 9u + 12u + 10u) << described(report);
+    // The header links to the refused input, the thumbnails to the cards.
+    EXPECT_EQ(report.link_count, 1u + 2u + 9u + 12u + 10u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
 }
 
