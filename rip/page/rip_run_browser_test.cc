@@ -5,7 +5,9 @@
 // whose every link leads to its file and which logs nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "rip/page/testing/browser_check.h"
 #include "tests/support/captured_run.h"
@@ -98,6 +100,70 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
     // The header links to the refused input, the thumbnails to the cards.
     EXPECT_EQ(report.link_count, 1u + 2u + 9u + 12u + 10u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
+}
+
+std::string text_of(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = file_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A snapshot of a collection: pattern memory in one of five modes, of
+// both emulators' layouts, with the ROMs for every other one.
+bytes collection_snapshot(unsigned n) {
+    c64_pieces pieces;
+    pieces.ram = pattern(pieces.ram.size(), n);
+    for (std::size_t i = 0; i < pieces.color_ram.size(); ++i) {
+        pieces.color_ram[i] = static_cast<std::uint8_t>(i * 7 + n);
+    }
+    pieces.port_a = static_cast<std::uint8_t>(0x94 + n % 4);
+    pieces.character_rom = pattern(4096, 9);
+    const std::uint8_t modes[][2] = {{0x1b, 0x08}, {0x1b, 0x18}, {0x5b, 0x08}, {0x3b, 0x08}, {0x3b, 0x18}};
+    pieces.vic_registers[0x11] = modes[n % 5][0];
+    pieces.vic_registers[0x16] = modes[n % 5][1];
+    pieces.vic_registers[0x18] = static_cast<std::uint8_t>(0x14 + 2 * (n % 6));
+    pieces.vic_registers[0x15] = static_cast<std::uint8_t>(n % 256);
+    return vice_snapshot_file(pieces, {}, n % 2 == 0 ? x64sc_vicii_1_3 : x64sc_viciisc_1_4, 1, 5, n % 2 == 0);
+}
+
+// The page of 2,000 snapshots, some refused, in two runs into one output
+// folder: every thumbnail's anchor leads to its card, every picture loads
+// (the lazy ones too), and a screenshot 1280 pixels wide, for a person to
+// look at, is left in the build folder.
+TEST_F(RipRunPage, ACollectionOf2000SnapshotsOpensWithItsThumbnails) {
+    const scoped_temp_dir dir;
+    constexpr unsigned count = 2000;
+    for (const char* part : {"first", "second"}) {
+        std::filesystem::create_directories(dir.file(std::string("in/") + part));
+    }
+    for (unsigned n = 0; n < count; ++n) {
+        const std::string part = n < count / 2 ? "first" : "second";
+        put_file(dir.file("in/" + part + "/game-" + std::to_string(n) + ".vsf"), collection_snapshot(n));
+    }
+    put_file(dir.file("in/second/broken.vsf"), bytes(300, 'x'));
+    child_setup setup;
+    setup.executable = MEMLENS_RIP_EXECUTABLE;
+    setup.working_directory = dir.path();
+    setup.arguments = {"-q", "-j", "6", "-o", "out", "in/first"};
+    ASSERT_EQ(run_capturing(setup).exit_status, 0);
+    setup.arguments = {"-q", "-j", "6", "-o", "out", "in/second"};
+    const captured_run second = run_capturing(setup);
+    ASSERT_EQ(second.exit_status, 1) << second.errors;
+    const std::string page = text_of(dir.file("out/index.html"));
+    EXPECT_NE(page.find("<p class=\"summary\">1001 snapshots: 1000 ripped, 1 refused; 1000 rips of earlier runs</p>"),
+              std::string::npos);
+
+    const browser_report report = check_page_in_browser(chromium(), dir.file("out/index.html"));
+    EXPECT_TRUE(report.is_clean()) << described(report);
+    EXPECT_GT(report.picture_count, 2u * count);
+
+    const std::string screenshot = std::string(MEMLENS_SCREENSHOT_FOLDER) + "/rip-page-2000-1280.png";
+    const std::vector<std::string> faults =
+        take_screenshot(chromium(), dir.file("out/index.html"), screenshot, 1280, 1600);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    const std::vector<std::uint8_t> shot = file_bytes(screenshot);
+    ASSERT_GT(shot.size(), 24u);
+    // The PNG header's width.
+    EXPECT_EQ((shot[16] << 24) | (shot[17] << 16) | (shot[18] << 8) | shot[19], 1280);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ function inspect() {
       }
     }
     var links = page.querySelectorAll('a[href]');
+    var read = {};
     lines.push('links ' + links.length);
     for (var j = 0; j < links.length; ++j) {
       if (new URL(links[j].href).protocol !== 'file:') {
@@ -74,11 +75,19 @@ function inspect() {
         }
         continue;
       }
-      var request = new XMLHttpRequest();
-      try {
-        request.open('GET', links[j].href, false);
-        request.send();
-      } catch (error) {
+      // A file is read once, however many links lead to it.
+      var target = links[j].href;
+      if (!(target in read)) {
+        var request = new XMLHttpRequest();
+        try {
+          request.open('GET', target, false);
+          request.send();
+          read[target] = true;
+        } catch (error) {
+          read[target] = false;
+        }
+      }
+      if (!read[target]) {
         lines.push('broken-link ' + encodeURIComponent(links[j].getAttribute('href')));
       }
     }
