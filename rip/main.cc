@@ -7,7 +7,6 @@
 
 int main(int argc, char** argv) {
     memlens::prepare_process({.standard_output = memlens::closed_output::discards,
-                              .pipe_without_reader = memlens::broken_pipe::fails_the_write,
-                              .takes_heap_in_large_steps = true});
+                              .pipe_without_reader = memlens::broken_pipe::fails_the_write});
     return memlens::run_rip(argc, argv, STDOUT_FILENO, STDERR_FILENO);
 }
