@@ -7,6 +7,7 @@
 #include "common/byte_fields.h"
 #include "common/regular_file.h"
 #include "common/vice_format.h"
+#include "common/vice_layouts.h"
 #include "common/vice_snapshot.h"
 
 namespace memlens {
@@ -15,8 +16,8 @@ namespace {
 
 // Where the tail begins in the payload: behind the last field that each
 // emulator's writer puts before the raster's own part.
-constexpr std::uint64_t x64sc_tail_offset = 2055;
-constexpr std::uint64_t x64_tail_offset = 1233;
+constexpr std::uint64_t x64sc_tail_offset = x64sc_layout::vicii_tail_offset;
+constexpr std::uint64_t x64_tail_offset = x64_layout::vicii_tail_offset;
 // The first record version whose writer appends the draw buffer.
 constexpr std::uint8_t first_minor_with_frame = 3;
 constexpr std::uint64_t tail_header_size = 4 * 4;

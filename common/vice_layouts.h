@@ -87,8 +87,25 @@ constexpr std::uint32_t basic_rom_size = 8 * 1024;
 constexpr std::uint32_t kernal_and_basic_size = kernal_rom_size + basic_rom_size;
 constexpr std::uint32_t character_rom_offset = kernal_and_basic_size;
 constexpr std::uint32_t roms_size = character_rom_offset + character_rom_size;
+// VIC-II: the payload of 1.2, behind which 1.3 and later put the raster's
+// tail (the frame VICE drew).
+constexpr std::uint32_t vicii_tail_offset = 1233;
 
 }  // namespace x64_layout
+
+// The x64sc layout of the VIC-II record: the chip model byte, the
+// registers, and the colour RAM, which moved by 4 bytes from 1.2 on when
+// the light pen's trigger cycle became a CLOCK.
+namespace x64sc_layout {
+
+constexpr std::uint32_t chip_model_offset = 0;
+constexpr std::uint32_t registers_offset = 1;
+constexpr std::uint32_t color_ram_offset_1_1 = 757;
+constexpr std::uint32_t color_ram_offset = color_ram_offset_1_1 + 4;
+// The payload of 1.2, behind which 1.3 and later put the raster's tail.
+constexpr std::uint32_t vicii_tail_offset = 2055;
+
+}  // namespace x64sc_layout
 
 // Every row of the table.
 std::span<const record_layout> record_layouts();

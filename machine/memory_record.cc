@@ -4,6 +4,7 @@
 // 0.0 are taken.
 #include <algorithm>
 
+#include "common/vice_layouts.h"
 #include "machine/state_records.h"
 
 namespace memlens {
@@ -12,15 +13,16 @@ namespace {
 
 // C64MEM: port data, port direction, EXROM, GAME, the RAM, then the port's
 // data_out, data_read and dir_read.
-constexpr std::size_t ram_offset = 4;
+constexpr std::size_t ram_offset = x64_layout::ram_offset;
 constexpr std::size_t data_read_offset = ram_offset + c64_ram_size + 1;
 static_assert(data_read_offset == 65541);
 constexpr std::uint64_t memory_payload_0_0 = 65543;
 constexpr std::uint64_t memory_payload_0_1 = 65555;
 
 // C64ROM: the KERNAL, BASIC, the character ROM.
-constexpr std::size_t basic_offset = kernal_rom_size;
-constexpr std::size_t character_offset = basic_offset + basic_rom_size;
+constexpr std::size_t basic_offset = x64_layout::kernal_rom_size;
+constexpr std::size_t character_offset = x64_layout::character_rom_offset;
+static_assert(basic_offset == kernal_rom_size && character_offset == basic_offset + basic_rom_size);
 constexpr std::uint64_t rom_payload = character_offset + character_rom_size;
 static_assert(rom_payload == 20480);
 

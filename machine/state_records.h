@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/vice_layouts.h"
 #include "machine/replay_state.h"
 #include "machine/state_payload.h"
 
@@ -19,7 +20,7 @@ namespace memlens {
 constexpr std::uint64_t cpu_bytes_wanted = 103;
 constexpr std::uint64_t memory_bytes_wanted = 65555;
 constexpr std::uint64_t cia_bytes_wanted = 77;
-constexpr std::uint64_t vic_bytes_wanted = 2055;
+constexpr std::uint64_t vic_bytes_wanted = x64sc_layout::vicii_tail_offset;
 constexpr std::uint64_t rom_bytes_wanted = 20480;
 
 // MAINCPU or MAINC64CPU of `machine` ("C64" or "C64SC").

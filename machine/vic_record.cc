@@ -10,6 +10,7 @@
 
 #include "common/vic_model.h"
 #include "common/vic_registers.h"
+#include "common/vice_layouts.h"
 #include "machine/state_records.h"
 
 namespace memlens {
@@ -21,11 +22,11 @@ namespace {
 namespace x64_vic {
 constexpr std::size_t allow_bad_lines = 0;
 constexpr std::size_t bad_line = 1;
-constexpr std::size_t color_ram = 43;
+constexpr std::size_t color_ram = x64_layout::color_ram_offset;
 constexpr std::size_t idle_state = 1067;
 constexpr std::size_t raster_cycle = 1116;
 constexpr std::size_t raster_line = 1117;
-constexpr std::size_t registers = 1119;
+constexpr std::size_t registers = x64_layout::registers_offset;
 constexpr std::size_t sprite_dma = 1184;
 constexpr std::size_t vc = 1188;
 constexpr std::size_t vc_base = 1191;
@@ -36,14 +37,14 @@ constexpr std::size_t sprite_size = 3;
 constexpr std::size_t expansion_flip_flop = 2;
 constexpr std::uint64_t payload_1_1 = 1229;
 // FetchEventTick is a QWORD from 1.2; 1.3 appends the raster tail.
-constexpr std::uint64_t payload_1_2 = 1233;
+constexpr std::uint64_t payload_1_2 = x64_layout::vicii_tail_offset;
 }  // namespace x64_vic
 
 // x64sc (viciisc/vicii-snapshot.c); behind the light pen's trigger cycle,
 // a DWORD in 1.1 and a CLOCK after, the offsets move by `s`.
 namespace x64sc_vic {
-constexpr std::size_t model = 0;
-constexpr std::size_t registers = 1;
+constexpr std::size_t model = x64sc_layout::chip_model_offset;
+constexpr std::size_t registers = x64sc_layout::registers_offset;
 constexpr std::size_t raster_cycle = 65;
 constexpr std::size_t raster_line = 73;
 constexpr std::size_t interrupt_latch = 78;
@@ -55,7 +56,7 @@ constexpr std::size_t vc = 705;
 constexpr std::size_t rc = 709;
 constexpr std::size_t bad_line = 717;
 constexpr std::size_t sprite_dma = 748;
-constexpr std::size_t color_ram = 757;
+constexpr std::size_t color_ram = x64sc_layout::color_ram_offset_1_1;
 // Twelve bytes a sprite: the shift data (DWORD), MC, MCBASE, the pointer,
 // the expansion flip-flop, x (DWORD).
 constexpr std::size_t sprites = 1781;
@@ -65,7 +66,7 @@ constexpr std::size_t sprite_mc_base = 5;
 constexpr std::size_t sprite_expansion_flip_flop = 7;
 constexpr std::uint64_t payload_1_1 = 2051;
 // 1.3 appends the raster tail.
-constexpr std::uint64_t payload_1_2 = 2055;
+constexpr std::uint64_t payload_1_2 = x64sc_layout::vicii_tail_offset;
 }  // namespace x64sc_vic
 
 // The chip's counters: VC and VCBASE are 10 bits wide, RC 3.
@@ -152,7 +153,8 @@ std::string read_x64sc(const state_payload& payload, vic_chip_state& into) {
     if (payload.size < needed) {
         return too_short_problem(payload, "x64sc", needed);
     }
-    const std::size_t s = payload.header.minor == 1 ? 0 : 4;
+    const std::size_t s =
+        payload.header.minor == 1 ? 0 : x64sc_layout::color_ram_offset - x64sc_layout::color_ram_offset_1_1;
     const std::uint8_t model_byte = payload.byte_at(x64sc_vic::model);
     const std::optional<vic_model> model = vic_model_of_byte(model_byte);
     if (model.has_value() == false) {
