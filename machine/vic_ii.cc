@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/vic_geometry.h"
 #include "common/vic_registers.h"
 
 namespace memlens {
@@ -60,15 +61,11 @@ constexpr unsigned right_x_38_columns = 0x14f;
 constexpr std::uint16_t idle_address = 0x3fff;
 constexpr std::uint16_t extended_address_mask = 0x39ff;
 constexpr std::uint16_t matrix_index_mask = 0x3ff;
-constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
-constexpr unsigned sprite_block_size = 64;
-constexpr unsigned sprite_dots = 24;
+constexpr unsigned sprite_dots = sprite_width;
 constexpr unsigned sprite_bytes = 63;
 constexpr std::uint8_t sprite_counter_mask = 0x3f;
 // MCBASE at the sprite's end: 21 rows of 3 bytes.
 constexpr std::uint8_t sprite_end_base = 63;
-// The sprite X that stands on the display window's first column.
-constexpr unsigned sprite_window_x = 24;
 constexpr unsigned pixels_per_cycle = 8;
 constexpr unsigned last_row = 7;
 // The cycles the CPU may go on using the bus after BA went low.

@@ -12,22 +12,8 @@ namespace {
 // The vertical scroll value at which the first text row begins on the
 // display window's first line.
 constexpr int unscrolled_y = 3;
-// The lines and pixels that the 24-row and 38-column modes add to the
-// border, on each side of the window.
-constexpr std::size_t rows_24_top = 4;
-constexpr std::size_t rows_24_bottom = 4;
-constexpr std::size_t columns_38_left = 7;
-constexpr std::size_t columns_38_right = 9;
-
-constexpr std::size_t columns = 40;
-constexpr std::size_t cells = 40 * 25;
-constexpr std::size_t cell_size = 8;
-constexpr std::uint16_t sprite_pointers_offset = 0x3f8;  // in the screen's 1 KiB
-constexpr std::size_t sprite_count = 8;
-constexpr std::size_t sprite_width = 24;
-constexpr std::size_t sprite_height = 21;
-constexpr std::size_t sprite_row_bytes = 3;
-constexpr std::uint16_t sprite_block_size = 64;
+constexpr std::size_t columns = window_columns;
+constexpr std::size_t cells = window_columns * window_rows;
 // In the extended-colour mode only the low six bits of a code choose the
 // character; the top two choose the background register.
 constexpr std::uint8_t extended_code_mask = 0x3f;

@@ -6,6 +6,7 @@
 
 #include "common/c64_file_format.h"
 #include "common/hex_text.h"
+#include "common/vic_geometry.h"
 #include "common/vic_registers.h"
 #include "companion/snapshot_pictures.h"
 #include "export/file_layout.h"
@@ -27,8 +28,6 @@ namespace memlens {
 
 namespace {
 
-constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
-constexpr std::uint16_t sprite_block_size = 64;
 constexpr std::size_t bank_block_count = 256;
 constexpr std::size_t current_sprite_count = 8;
 constexpr std::size_t bank_sheet_columns = 16;
