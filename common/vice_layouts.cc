@@ -5,6 +5,9 @@
 #include <cassert>
 #include <type_traits>
 
+#include "common/escaped_text.h"
+#include "common/vice_format.h"
+
 namespace memlens {
 
 namespace {
@@ -156,6 +159,33 @@ std::uint64_t payload_needed(const record_layout& layout) {
         needed = std::max(needed, std::uint64_t{place.payload_offset} + place.size);
     }
     return needed;
+}
+
+std::string record_text(const record_header& record) {
+    // Appended rather than joined with operator+: GCC 12's optimiser warns
+    // (-Wrestrict) about the insert at the front that the operator inlines.
+    std::string text = "record \"";
+    text += printable_ascii(record.name);
+    text += "\" ";
+    text += vice_format::version_text(record.major, record.minor);
+    text += " (" + std::to_string(record.size) + " bytes)";
+    return text;
+}
+
+std::string unknown_layout_text(const record_header& record, std::string_view machine) {
+    std::string text = record_text(record);
+    text += " of machine \"";
+    text += printable_ascii(machine);
+    text += "\" has no known layout";
+    return text;
+}
+
+std::string too_short_text(const record_header& record, std::string_view layout, std::uint64_t needed) {
+    std::string text = record_text(record);
+    text += " is too short for its ";
+    text += layout;
+    text += " layout, which needs " + std::to_string(needed) + " bytes";
+    return text;
 }
 
 std::span<std::uint8_t> field_bytes(c64_snapshot& snapshot, payload_field what) {

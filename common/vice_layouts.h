@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/c64_memory.h"
@@ -121,6 +122,21 @@ const record_layout* find_layout(std::string_view machine, std::string_view reco
 
 // The smallest payload that holds every field of `layout`.
 std::uint64_t payload_needed(const record_layout& layout);
+
+// How a sentence names a record: "record \"CIA1\" 2.2 (82 bytes)", its
+// size the whole record's, the 22-byte header included, as the walk counts
+// it.
+std::string record_text(const record_header& record);
+
+// The one sentence for a record whose version and size no layout knows,
+// for the pictures' reading (which refuses the snapshot for a record it
+// reads) and the replay's (which then falls back): "record \"CIA1\" 2.2
+// (82 bytes) of machine \"C64\" has no known layout".
+std::string unknown_layout_text(const record_header& record, std::string_view machine);
+
+// "record \"VIC-II\" 1.3 (1022 bytes) is too short for its x64sc layout,
+// which needs 1807 bytes": `needed` counts the whole record too.
+std::string too_short_text(const record_header& record, std::string_view layout, std::uint64_t needed);
 
 // The bytes of `what` in `snapshot`. character_rom must be engaged.
 std::span<std::uint8_t> field_bytes(c64_snapshot& snapshot, payload_field what);
