@@ -8,7 +8,7 @@
 namespace memlens {
 
 snapshot_pictures::snapshot_pictures(const c64_snapshot& snapshot, const std::string& input, const character_rom* rom)
-    : snapshot_(snapshot), input_(input), state_(vic_state_of(snapshot, rom)), frame_(frame_of(snapshot)) {}
+    : snapshot_(snapshot), input_(input), state_(vic_instant_of(snapshot, rom)), frame_(frame_of(snapshot)) {}
 
 screen_picture snapshot_pictures::instant(bool shows_border, bool shows_sprites) const {
     return render_screen(state_, {.frame = frame_, .shows_border = shows_border, .shows_sprites = shows_sprites});

@@ -31,7 +31,7 @@ public:
 
     // The chip's view of memory and registers that the instant is drawn
     // from, which the rip's other pictures read too.
-    const vic_state& state() const { return state_; }
+    const vic_instant& state() const { return state_; }
     const visible_frame& frame() const { return frame_; }
 
     // The instant, with or without the border and the sprites.
@@ -55,7 +55,7 @@ public:
 private:
     const c64_snapshot& snapshot_;
     const std::string& input_;
-    vic_state state_;
+    vic_instant state_;
     visible_frame frame_;
 };
 

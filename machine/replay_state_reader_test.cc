@@ -95,7 +95,7 @@ replay_state written_state(const file_case& row) {
     }
     state.cia1 = cia_of(0x41);
     state.cia2 = cia_of(0x52);
-    vic_chip_state& vic = state.vic;
+    vic_record_state& vic = state.vic;
     vic.model = vic_model::mos8565;
     for (std::size_t i = 0; i < vic.registers.size(); ++i) {
         vic.registers[i] = static_cast<std::uint8_t>(0x90 + 5 * i);
@@ -144,7 +144,7 @@ replay_state written_state(const file_case& row) {
 // keeps only in the registers or not at all.
 replay_state expected_state(const replay_state& written, const file_case& row) {
     replay_state expected = written;
-    vic_chip_state& vic = expected.vic;
+    vic_record_state& vic = expected.vic;
     for (std::uint8_t& color : vic.color_ram) {
         color &= 0x0f;
     }
@@ -204,7 +204,7 @@ void expect_same_state(const replay_state& read, const replay_state& expected) {
         SCOPED_TRACE("CIA2");
         expect_same_cia(read.cia2, expected.cia2);
     }
-    const vic_chip_state& vic = read.vic;
+    const vic_record_state& vic = read.vic;
     EXPECT_EQ(vic.model, expected.vic.model);
     EXPECT_EQ(vic.registers, expected.vic.registers);
     EXPECT_TRUE(vic.color_ram == expected.vic.color_ram);
@@ -309,7 +309,7 @@ TEST(MachineStateReader, ABrokenRecordIsAProblemAndNoState) {
     // x64sc's VIC-II at a raster position, as `model` (0 the 6569, 4 the
     // 8562).
     const auto vic_at = [&](unsigned line, unsigned cycle, std::uint8_t model) {
-        vic_chip_state at = state.vic;
+        vic_record_state at = state.vic;
         at.raster_line = line;
         at.raster_cycle = cycle;
         return vic_state_record(at, x64sc_vic_1_4, model);

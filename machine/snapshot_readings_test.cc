@@ -81,7 +81,7 @@ replay_state state_of(const reading_case& row) {
     state.cia2.direction_b = 0x81;
     state.cia1.port_a = 0x5a;
     state.cia1.direction_a = 0xa5;
-    vic_chip_state& vic = state.vic;
+    vic_record_state& vic = state.vic;
     vic.model = vic_model::mos6567r8;
     for (std::size_t i = 0; i < vic.registers.size(); ++i) {
         vic.registers[i] = pattern_byte(i, 2);

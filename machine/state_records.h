@@ -36,7 +36,7 @@ std::string read_cia_record(const state_payload& payload, cia_state& into);
 // by `clock`, the CPU's. A raster position past the frame of x64sc's model,
 // or one at which `clock` fits none of x64's timings, is a problem.
 std::string read_vic_record(const state_payload& payload, std::string_view machine, std::uint64_t clock,
-                            vic_chip_state& into);
+                            vic_record_state& into);
 
 // C64ROM: the KERNAL, BASIC and the character ROM.
 std::string read_rom_record(const state_payload& payload, replay_state& into);

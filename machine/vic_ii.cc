@@ -81,7 +81,7 @@ bool is_set(std::uint8_t value, std::uint8_t bit) {
     return (value & bit) != 0;
 }
 
-std::uint8_t row_counter_of(const vic_chip_state& start) {
+std::uint8_t row_counter_of(const vic_record_state& start) {
     if (start.rc.has_value()) {
         return *start.rc & last_row;
     }
@@ -97,7 +97,7 @@ std::uint8_t row_counter_of(const vic_chip_state& start) {
 
 }  // namespace
 
-vic_ii::vic_ii(const vic_chip_state& start, vic_bus& bus)
+vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     : schedule_(schedule_of(start.model)),
       view_(visible_frame_of(standard_of(start.model))),
       bus_(bus),

@@ -75,7 +75,7 @@ constexpr std::uint8_t row_counter_bits = 0x07;
 constexpr std::uint8_t interrupt_bits = 0x0f;
 constexpr std::uint16_t compare_line_bits = 0x1ff;
 
-void read_color_ram(const state_payload& payload, std::size_t offset, vic_chip_state& into) {
+void read_color_ram(const state_payload& payload, std::size_t offset, vic_record_state& into) {
     const std::span<const std::uint8_t> colors = payload.span_at(offset, color_ram_size);
     for (std::size_t i = 0; i < color_ram_size; ++i) {
         into.color_ram[i] = static_cast<std::uint8_t>(colors[i] & 0x0f);
@@ -84,7 +84,7 @@ void read_color_ram(const state_payload& payload, std::size_t offset, vic_chip_s
 
 // The registers, and the interrupt mask that both emulators keep only in
 // $d01a (stored there masked to the chip's four bits, masked here again).
-void read_registers(const state_payload& payload, std::size_t offset, vic_chip_state& into) {
+void read_registers(const state_payload& payload, std::size_t offset, vic_record_state& into) {
     const std::span<const std::uint8_t> registers = payload.span_at(offset, vic_register_count);
     std::copy(registers.begin(), registers.end(), into.registers.begin());
     into.interrupt_mask = static_cast<std::uint8_t>(into.registers[interrupt_enable_register] & interrupt_bits);
@@ -108,7 +108,7 @@ std::optional<vic_model> x64_model_of(std::uint64_t clock, unsigned raster_line,
     return std::nullopt;
 }
 
-std::string read_x64(const state_payload& payload, std::uint64_t clock, vic_chip_state& into) {
+std::string read_x64(const state_payload& payload, std::uint64_t clock, vic_record_state& into) {
     const std::uint64_t needed = payload.header.minor == 1 ? x64_vic::payload_1_1 : x64_vic::payload_1_2;
     if (payload.size < needed) {
         return too_short_problem(payload, "x64", needed);
@@ -148,7 +148,7 @@ std::string read_x64(const state_payload& payload, std::uint64_t clock, vic_chip
     return {};
 }
 
-std::string read_x64sc(const state_payload& payload, vic_chip_state& into) {
+std::string read_x64sc(const state_payload& payload, vic_record_state& into) {
     const std::uint64_t needed = payload.header.minor == 1 ? x64sc_vic::payload_1_1 : x64sc_vic::payload_1_2;
     if (payload.size < needed) {
         return too_short_problem(payload, "x64sc", needed);
@@ -211,7 +211,7 @@ constexpr std::array<vic_version, 3> vic_versions = {{
 }  // namespace
 
 std::string read_vic_record(const state_payload& payload, std::string_view machine, std::uint64_t clock,
-                            vic_chip_state& into) {
+                            vic_record_state& into) {
     bool is_known = false;
     for (const vic_version& version : vic_versions) {
         is_known = is_known ||
@@ -221,7 +221,7 @@ std::string read_vic_record(const state_payload& payload, std::string_view machi
     if (is_known == false) {
         return no_layout_problem(payload);
     }
-    into = vic_chip_state{};
+    into = vic_record_state{};
     return machine == "C64" ? read_x64(payload, clock, into) : read_x64sc(payload, into);
 }
 

@@ -59,7 +59,7 @@ public:
 
 private:
     std::vector<std::uint8_t> ram_;
-    vic_state state_;
+    vic_instant state_;
     std::uint16_t bank_;
 };
 

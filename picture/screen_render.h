@@ -26,9 +26,12 @@ namespace memlens {
 // (32, 35) for PAL and PAL-N, 384 x 247 with it at (32, 23) for NTSC.
 // (window_width, window_height and the sprites' origin: common/vic_geometry.h.)
 
-// What the chip draws from. The registers are taken as the chip holds them;
+// What the chip draws from at one instant: its view of memory, its
+// registers and the colour RAM. (The replay's VIC-II, read from the record
+// with its counters, is vic_record_state; memlens's own analysis of the
+// registers, video_state.) The registers are taken as the chip holds them;
 // colour values count with their low four bits only.
-struct vic_state {
+struct vic_instant {
     // $d000-$d03f.
     std::array<std::uint8_t, vic_register_count> registers{};
     // One value a cell; the first 1000 are the screen's.
@@ -55,6 +58,6 @@ struct screen_picture {
     bool misses_rom = false;
 };
 
-screen_picture render_screen(const vic_state& state, const screen_options& options);
+screen_picture render_screen(const vic_instant& state, const screen_options& options);
 
 }  // namespace memlens

@@ -88,7 +88,7 @@ inline constexpr vic_record_kind x64sc_vic_1_4{"x64sc VIC-IISC 1.4", "C64SC", "V
 // MCBASE and no compare line and interrupt mask apart from the registers:
 // those fields of `vic` are not written. The x64sc layout takes the model's
 // byte from `model_byte` when given (a byte no VICE writes, say).
-bytes vic_state_record(const vic_chip_state& vic, const vic_record_kind& kind,
+bytes vic_state_record(const vic_record_state& vic, const vic_record_kind& kind,
                        std::optional<std::uint8_t> model_byte = std::nullopt);
 
 // C64ROM 0.0: the KERNAL, BASIC, the character ROM.
