@@ -113,12 +113,11 @@ public:
     }
 
     void rename_to(const std::string& target) {
-        const cleanup_lock lock;
         if (::rename(name_.c_str(), target.c_str()) != 0) {
             refuse_for_errno(shown_, "cannot replace", errno);
         }
         is_renamed_ = true;
-        forget_temporary(name_, lock);
+        forget_renamed_temporary(name_);
     }
 
 private:
