@@ -23,12 +23,6 @@ using testing::put_file;
 using testing::quiet_machine;
 using testing::scoped_temp_dir;
 
-const machine_file_kinds x64sc_kinds{.header = vice_header_fields{},
-                                     .cpu = x64sc_cpu_1_2,
-                                     .memory_minor = 1,
-                                     .cia = cia_2_2_qword,
-                                     .vic = x64sc_vic_1_3};
-
 std::string quoted_for_shell(const std::string& text) {
     std::string quoted = "'";
     for (const char c : text) {
@@ -64,7 +58,7 @@ TEST(PngInputOpening, EachPictureComesFromOneOpeningOfTheInput) {
     }
     const scoped_temp_dir dir;
     const std::string input = dir.file("machine.vsf");
-    put_file(input, replay_state_file(*quiet_machine(), x64sc_kinds));
+    put_file(input, replay_state_file(*quiet_machine(), x64sc_3_6_kinds));
     const struct {
         const char* label;
         std::vector<std::string> options;

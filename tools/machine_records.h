@@ -102,6 +102,13 @@ struct machine_file_kinds {
     vic_record_kind vic;
 };
 
+// x64sc of VICE 3.6: the layouts of most snapshots saved today.
+inline const machine_file_kinds x64sc_3_6_kinds{.header = vice_header_fields{},
+                                                .cpu = x64sc_cpu_1_2,
+                                                .memory_minor = 1,
+                                                .cia = cia_2_2_qword,
+                                                .vic = x64sc_vic_1_3};
+
 // A whole snapshot of `state`: header, CPU, C64MEM, C64ROM when the state
 // has its ROMs, CIA1, CIA2, a SID record, the VIC-II, a KEYBOARD record.
 bytes replay_state_file(const replay_state& state, const machine_file_kinds& kinds);
