@@ -37,7 +37,7 @@ std::array<std::uint8_t, size> bytes_at(const state_payload& payload, std::size_
 }  // namespace
 
 std::string read_memory_record(const state_payload& payload, replay_state& into) {
-    if (payload.header.major != 0 || payload.header.minor > 1) {
+    if (layout_row(payload, "C64MEM") == nullptr) {
         return no_layout_problem(payload);
     }
     const std::uint64_t needed = payload.header.minor == 0 ? memory_payload_0_0 : memory_payload_0_1;
@@ -56,7 +56,7 @@ std::string read_memory_record(const state_payload& payload, replay_state& into)
 }
 
 std::string read_rom_record(const state_payload& payload, replay_state& into) {
-    if (payload.header.major != 0 || payload.header.minor != 0) {
+    if (layout_row(payload, "C64ROM") == nullptr) {
         return no_layout_problem(payload);
     }
     if (payload.size < rom_payload) {

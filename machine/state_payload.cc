@@ -45,6 +45,10 @@ state_payload read_state_payload(const regular_file& file, std::string_view mach
     return payload;
 }
 
+const record_layout* layout_row(const state_payload& payload, std::string_view table_name) {
+    return find_layout(payload.machine, table_name, payload.header.major, payload.header.minor);
+}
+
 std::string payload_text(const state_payload& payload) {
     return record_text(payload.header);
 }

@@ -15,6 +15,8 @@
 
 namespace memlens {
 
+struct record_layout;
+
 class regular_file;
 
 struct state_payload {
@@ -40,6 +42,12 @@ struct state_payload {
 // read: a record with a raster tail may hold far more than the state needs.
 state_payload read_state_payload(const regular_file& file, std::string_view machine, const record_header& record,
                                  std::uint64_t wanted);
+
+// The row of the layout table (common/vice_layouts.h) for the payload's
+// machine and version, its record read as `table_name` ("CIA2" for either
+// CIA, whose records share their layouts), or null when none knows it: the
+// one table says which versions both readings of a snapshot take.
+const record_layout* layout_row(const state_payload& payload, std::string_view table_name);
 
 // "record \"CIA1\" 2.2 (82 bytes)": the record with its size, the header
 // included (record_text).

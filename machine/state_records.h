@@ -32,11 +32,11 @@ std::string read_memory_record(const state_payload& payload, replay_state& into)
 // CIA1 or CIA2.
 std::string read_cia_record(const state_payload& payload, cia_state& into);
 
-// VIC-II or VIC-IISC at the layout of `machine`; x64's frame timing is told
-// by `clock`, the CPU's. A raster position past the frame of x64sc's model,
-// or one at which `clock` fits none of x64's timings, is a problem.
-std::string read_vic_record(const state_payload& payload, std::string_view machine, std::uint64_t clock,
-                            vic_record_state& into);
+// VIC-II or VIC-IISC at the layout its row of the layout table names for
+// the payload's machine; x64's frame timing is told by `clock`, the CPU's.
+// A raster position past the frame of x64sc's model, or one at which
+// `clock` fits none of x64's timings, is a problem.
+std::string read_vic_record(const state_payload& payload, std::uint64_t clock, vic_record_state& into);
 
 // C64ROM: the KERNAL, BASIC and the character ROM.
 std::string read_rom_record(const state_payload& payload, replay_state& into);

@@ -193,36 +193,17 @@ std::string read_x64sc(const state_payload& payload, vic_record_state& into) {
     return {};
 }
 
-struct vic_version {
-    std::string_view machine;
-    std::string_view name;
-    std::uint8_t minor_first;
-    std::uint8_t minor_last;
-};
-
-// All major 1; x64's 1.2 and x64sc's 1.2 never reached a release but are
-// laid out as the versions around them say.
-constexpr std::array<vic_version, 3> vic_versions = {{
-    {"C64", "VIC-II", 1, 3},
-    {"C64SC", "VIC-II", 1, 3},
-    {"C64SC", "VIC-IISC", 4, 4},
-}};
-
 }  // namespace
 
-std::string read_vic_record(const state_payload& payload, std::string_view machine, std::uint64_t clock,
-                            vic_record_state& into) {
-    bool is_known = false;
-    for (const vic_version& version : vic_versions) {
-        is_known = is_known ||
-                   (version.machine == machine && version.name == payload.header.name && payload.header.major == 1 &&
-                    version.minor_first <= payload.header.minor && payload.header.minor <= version.minor_last);
-    }
-    if (is_known == false) {
+std::string read_vic_record(const state_payload& payload, std::uint64_t clock, vic_record_state& into) {
+    // x64's 1.2 and x64sc's 1.2 never reached a release but are laid out as
+    // the versions around them say; the row says which emulator wrote it.
+    const record_layout* row = layout_row(payload, payload.header.name);
+    if (row == nullptr || row->role != record_role::video) {
         return no_layout_problem(payload);
     }
     into = vic_record_state{};
-    return machine == "C64" ? read_x64(payload, clock, into) : read_x64sc(payload, into);
+    return row->layout == "x64" ? read_x64(payload, clock, into) : read_x64sc(payload, into);
 }
 
 }  // namespace memlens
