@@ -36,6 +36,9 @@ constexpr std::uint8_t control_b_input_cnt = 1;
 // CRB: the TOD registers write the alarm.
 constexpr std::uint8_t control_b_writes_alarm = 0x80;
 
+// Port A bits 6 and 7: on CIA2, the serial bus's CLK and DATA inputs.
+constexpr std::uint8_t serial_input_lines = 0xc0;
+
 // The ICR's flags.
 constexpr std::uint8_t flag_timer_a = 0x01;
 constexpr std::uint8_t flag_timer_b = 0x02;
@@ -119,6 +122,9 @@ cia_6526::interval_timer cia_6526::timer_of(std::uint16_t counter, std::uint16_t
 
 std::uint8_t cia_6526::read(std::uint8_t reg) {
     const std::uint8_t value = peek(reg);
+    if ((reg & 0x0f) == cia_register::port_a && (direction_a_ & serial_input_lines) != serial_input_lines) {
+        serial_line_reads_ += 1;
+    }
     if ((reg & 0x0f) == cia_register::interrupt_control) {
         // Reading acknowledges: the flags clear and the line lets go, and an
         // assertion still on its way is cancelled with them.

@@ -80,6 +80,11 @@ public:
     // One Φ2 cycle: the timers count, underflows set their flags.
     void tick();
 
+    // How many reads of port A found bit 6 or 7 an input: on CIA2 these are
+    // the serial bus's CLK and DATA lines, which a program polls to wait for
+    // a drive.
+    std::uint64_t serial_line_reads() const { return serial_line_reads_; }
+
     // IRQ for CIA1, NMI for CIA2.
     bool is_interrupt_asserted() const;
 
@@ -136,6 +141,7 @@ private:
     std::array<std::uint8_t, 4> time_of_day_{};
     std::array<std::uint8_t, 4> alarm_{};
     std::uint8_t serial_data_ = 0;
+    std::uint64_t serial_line_reads_ = 0;
 };
 
 }  // namespace memlens
