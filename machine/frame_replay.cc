@@ -53,7 +53,7 @@ std::string reason_not_to_run(const replay_state& state) {
 // not the frame the user saw.
 class frames_capture final : public cycle_watch {
 public:
-    frames_capture(unsigned count, frame_sink& sink) : count_(count), sink_(sink) {}
+    frames_capture(unsigned count, vic_model model, frame_sink& sink) : count_(count), model_(model), sink_(sink) {}
 
     // `machine` must outlive the capture.
     void watch(const c64_machine& machine) { machine_ = &machine; }
@@ -93,7 +93,7 @@ public:
         }
         serial_reads_before_frame_ = machine_->cia2().serial_line_reads();
         given_ += 1;
-        sink_.take({.number = given_, .image = vic.frame(), .sprites = vic.sprites_shown(), .writes = writes_});
+        sink_.take({.number = given_, .model = model_, .image = vic.frame(), .sprites = vic.sprites_shown(), .writes = writes_});
     }
 
     // Whether the program spent a frame polling the serial bus.
@@ -104,6 +104,7 @@ public:
 
 private:
     unsigned count_;
+    vic_model model_;
     frame_sink& sink_;
     const c64_machine* machine_ = nullptr;
     unsigned starts_ = 0;
@@ -187,7 +188,7 @@ frames_replay replay_frames(const replay_state& state, const replay_roms& roms, 
     // are enough for every state, and nothing runs past them.
     const std::uint64_t cycle_limit =
         (std::uint64_t{count} + 1) * std::uint64_t{timing_of(state.vic.model).cycles_per_frame()};
-    frames_capture capture(count, sink);
+    frames_capture capture(count, state.vic.model, sink);
     // The machine holds its own 64 KiB of RAM and the ROMs; on the heap, not
     // on the stack.
     const auto machine =

@@ -77,6 +77,8 @@ frame_replay replay_frame(const replay_state& state, const replay_roms& roms);
 struct replayed_frame {
     // 1 for the first whole frame after the snapshot's instant.
     unsigned number = 0;
+    // The chip that drew it.
+    vic_model model = vic_model::mos6569r3;
     const indexed_image& image;
     const std::vector<sprite_in_frame>& sprites;
     const std::vector<register_write>& writes;

@@ -24,6 +24,8 @@ enum option_code : int {
     replay,
     kernal_rom_file,
     basic_rom_file,
+    frames,
+    sequence,
 };
 
 constexpr option long_options[] = {
@@ -38,6 +40,8 @@ constexpr option long_options[] = {
     {"replay", no_argument, nullptr, replay},
     {"kernal", required_argument, nullptr, kernal_rom_file},
     {"basic", required_argument, nullptr, basic_rom_file},
+    {"frames", required_argument, nullptr, frames},
+    {"sequence", required_argument, nullptr, sequence},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -45,6 +49,8 @@ constexpr option long_options[] = {
 
 constexpr std::string_view usage =
     "Usage: memlens-png [options] <input> <output.png>\n"
+    "       memlens-png --frames N [options] <input> <output.png|output.gif>\n"
+    "       memlens-png --frames N --sequence DIR [options] <input>\n"
     "Draws the screen of a VICE snapshot of a C64, or a file that memlens wrote\n"
     "(-koala.kla, -hires.hir, -petscii.bin, -spriteset.spr), as a PNG picture.\n"
     "\n"
@@ -64,6 +70,10 @@ constexpr std::string_view usage =
     "                    draw the frame it showed, raster effects and all\n"
     "  --kernal FILE     the KERNAL ROM (8192 bytes) for --replay\n"
     "  --basic FILE      the BASIC ROM (8192 bytes) for --replay\n"
+    "  --frames N        replay N frames (1-3000) and write them as an animated\n"
+    "                    PNG, or an animated GIF for a name ending in .gif\n"
+    "  --sequence DIR    with --frames, the frames as DIR/frame-0001.png and on,\n"
+    "                    in a new folder\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -114,6 +124,12 @@ picture_options read_command_line(int argc, const char* const* argv) {
         case basic_rom_file:
             options.basic_rom_file = optarg;
             break;
+        case frames:
+            options.frame_count = static_cast<unsigned>(whole_number_option("--frames", optarg, 1, max_frames));
+            break;
+        case sequence:
+            options.sequence_folder = optarg;
+            break;
         case 'h':
             options.wants_help = true;
             break;
@@ -126,6 +142,15 @@ picture_options read_command_line(int argc, const char* const* argv) {
     }
     if (options.wants_help || options.wants_version) {
         return options;
+    }
+    if (options.sequence_folder.has_value() && options.frame_count == 0) {
+        refuse_usage("--sequence writes the frames of --frames, which is not given");
+    }
+    if (options.shows_drawn_frame && options.frame_count > 0) {
+        refuse_usage("--drawn is the one frame VICE drew; --frames replays frames after it");
+    }
+    if (options.frame_count > 0) {
+        options.replays = true;
     }
     if (options.shows_drawn_frame && options.replays) {
         refuse_usage("--drawn and --replay are two different frames; give one of them");
@@ -140,6 +165,13 @@ picture_options read_command_line(int argc, const char* const* argv) {
         refuse_usage("--no-sprites cannot take the sprites out of the frame that --replay runs");
     }
     const int names = argc - optind;
+    if (options.sequence_folder.has_value()) {
+        if (names != 1) {
+            refuse_usage("expected <input> with --sequence, got " + std::to_string(names) + " file names");
+        }
+        options.input = arguments[static_cast<std::size_t>(optind)];
+        return options;
+    }
     if (names != 2) {
         refuse_usage("expected <input> <output.png>, got " + std::to_string(names) +
                      (names == 1 ? " file name" : " file names"));

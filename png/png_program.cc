@@ -23,6 +23,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "png/command_line.h"
+#include "png/replayed_animation.h"
 #include "png/replayed_screen.h"
 
 namespace memlens {
@@ -156,6 +157,31 @@ drawn_picture draw_memlens_file(const picture_options& options, const file_kind_
     return drawn;
 }
 
+// --frames: the animation, or the picture of the instant as one frame when
+// the replay cannot draw the first; returns the notes.
+std::vector<std::string> write_animation(const picture_options& options, const std::optional<character_rom>& given_rom,
+                                         const given_replay_roms& given_replay, const chosen_palette& palette) {
+    std::vector<std::string> notes;
+    {
+        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
+        if (snapshot->model_not_known.empty() == false) {
+            notes.push_back(options.input + ": " + snapshot->model_not_known);
+        }
+        const rom_choice choice =
+            choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
+        notes.insert(notes.end(), choice.notes.begin(), choice.notes.end());
+        const replayed_animation animation = write_replayed_animation(options, given_replay, choice.rom, palette);
+        if (animation.frames > 0) {
+            notes.insert(notes.end(), animation.notes.begin(), animation.notes.end());
+            return notes;
+        }
+    }
+    // The same rule as the one picture of --replay, with its notes.
+    const drawn_picture drawn = draw_snapshot(options, given_rom, given_replay);
+    write_one_frame_animation(options, drawn.image, palette_colors(palette, drawn.model));
+    return drawn.notes;
+}
+
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const picture_options options = read_command_line(argc, argv);
     if (options.wants_help || options.wants_version) {
@@ -180,6 +206,12 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     }
     const given_replay_roms given_replay = read_given_replay_roms(options.kernal_rom_file, options.basic_rom_file);
     const chosen_palette palette = choose_palette(options.palette);
+    if (options.frame_count > 0) {
+        for (const std::string& note : write_animation(options, given_rom, given_replay, palette)) {
+            say(program_name, err_fd, note);
+        }
+        return exit_success;
+    }
     const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given_rom, given_replay)
                                                 : draw_memlens_file(options, *kind, given_rom);
     write_output_file(options.output, encode_png(drawn.image, palette_colors(palette, drawn.model), options.scale));
