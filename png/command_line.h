@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "companion/option_table.h"
 #include "picture/file_render.h"
 
 namespace memlens {
@@ -17,18 +18,16 @@ constexpr std::size_t max_scale = 16;
 // A minute of PAL frames.
 constexpr unsigned max_frames = 3000;
 
-struct picture_options {
+// The ROM files, the palette, --help and --version are companion_options'.
+struct picture_options : companion_options {
     bool shows_border = true;
     bool shows_sprites = true;
     // A snapshot as the frame VICE drew, not as its registers show it.
     bool shows_drawn_frame = false;
     std::size_t scale = 1;
-    std::optional<std::string> character_rom_file;
     // --replay: a snapshot's machine runs on through one whole frame, and
     // the frame it drew is the picture; with the ROMs it may need.
     bool replays = false;
-    std::optional<std::string> kernal_rom_file;
-    std::optional<std::string> basic_rom_file;
     // --frames N: that many frames replayed (--replay implied), written as
     // an animation; 0 for the one picture.
     unsigned frame_count = 0;
@@ -38,11 +37,6 @@ struct picture_options {
     // The colour of 0 bits in a PETSCII screen and a sprite set.
     std::uint8_t background = 0;
     rom_half petscii_rom_half = rom_half::upper_case;
-    // A built-in palette's name, a palette to look up, or a palette file
-    // (common/palette_choice.h); never empty.
-    std::string palette = "pepto";
-    bool wants_help = false;
-    bool wants_version = false;
     std::string input;
     std::string output;
 };
@@ -50,8 +44,8 @@ struct picture_options {
 // Reads the options and the two file names of argv[1] to argv[argc - 1].
 // Refuses (status 2) an unknown option, an option without its value, a
 // value out of range, an empty --palette, a count of file names other than
-// two (one with --sequence), --sequence without --frames, --kernal or
-// --basic without --replay or --frames, --replay with --drawn (each
+// two (one with --sequence), --sequence without --frames, --drawn with
+// --frames, --kernal or --basic without --replay or --frames, --replay with --drawn (each
 // chooses the frame), and --no-sprites with either of them (their frames
 // are what the chip drew, sprites and all), unless --help or --version is
 // given.

@@ -17,6 +17,7 @@
 #include "common/regular_file.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
+#include "companion/given_files.h"
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
 #include "picture/png_encode.h"
@@ -159,8 +160,7 @@ drawn_picture draw_memlens_file(const picture_options& options, const file_kind_
 
 // --frames: the animation, or the picture of the instant as one frame when
 // the replay cannot draw the first; returns the notes.
-std::vector<std::string> write_animation(const picture_options& options, const std::optional<character_rom>& given_rom,
-                                         const given_replay_roms& given_replay, const chosen_palette& palette) {
+std::vector<std::string> write_animation(const picture_options& options, const given_files& given) {
     std::vector<std::string> notes;
     {
         const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
@@ -168,17 +168,18 @@ std::vector<std::string> write_animation(const picture_options& options, const s
             notes.push_back(options.input + ": " + snapshot->model_not_known);
         }
         const rom_choice choice =
-            choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
+            choose_character_rom(*snapshot, options.input, given.character_rom, options.character_rom_file);
         notes.insert(notes.end(), choice.notes.begin(), choice.notes.end());
-        const replayed_animation animation = write_replayed_animation(options, given_replay, choice.rom, palette);
+        const replayed_animation animation =
+            write_replayed_animation(options, given.replay_roms, choice.rom, given.palette);
         if (animation.frames > 0) {
             notes.insert(notes.end(), animation.notes.begin(), animation.notes.end());
             return notes;
         }
     }
     // The same rule as the one picture of --replay, with its notes.
-    const drawn_picture drawn = draw_snapshot(options, given_rom, given_replay);
-    write_one_frame_animation(options, drawn.image, palette_colors(palette, drawn.model));
+    const drawn_picture drawn = draw_snapshot(options, given.character_rom, given.replay_roms);
+    write_one_frame_animation(options, drawn.image, palette_colors(given.palette, drawn.model));
     return drawn.notes;
 }
 
@@ -198,23 +199,17 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.shows_drawn_frame && kind != nullptr) {
         refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
     }
-    // Read first, so that a wrong --chargen, --kernal, --basic or --palette
-    // file is refused whatever the input is and whether or not it needs it.
-    std::optional<character_rom> given_rom;
-    if (options.character_rom_file.has_value()) {
-        given_rom = read_character_rom(*options.character_rom_file);
-    }
-    const given_replay_roms given_replay = read_given_replay_roms(options.kernal_rom_file, options.basic_rom_file);
-    const chosen_palette palette = choose_palette(options.palette);
+    const given_files given = read_given_files(options);
     if (options.frame_count > 0) {
-        for (const std::string& note : write_animation(options, given_rom, given_replay, palette)) {
+        for (const std::string& note : write_animation(options, given)) {
             say(program_name, err_fd, note);
         }
         return exit_success;
     }
-    const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given_rom, given_replay)
-                                                : draw_memlens_file(options, *kind, given_rom);
-    write_output_file(options.output, encode_png(drawn.image, palette_colors(palette, drawn.model), options.scale));
+    const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)
+                                                : draw_memlens_file(options, *kind, given.character_rom);
+    write_output_file(options.output,
+                      encode_png(drawn.image, palette_colors(given.palette, drawn.model), options.scale));
     for (const std::string& note : drawn.notes) {
         say(program_name, err_fd, note);
     }
