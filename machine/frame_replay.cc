@@ -93,7 +93,11 @@ public:
         }
         serial_reads_before_frame_ = machine_->cia2().serial_line_reads();
         given_ += 1;
-        sink_.take({.number = given_, .model = model_, .image = vic.frame(), .sprites = vic.sprites_shown(), .writes = writes_});
+        sink_.take({.number = given_,
+                    .model = model_,
+                    .image = vic.frame(),
+                    .sprites = vic.sprites_shown(),
+                    .writes = writes_});
     }
 
     // Whether the program spent a frame polling the serial bus.

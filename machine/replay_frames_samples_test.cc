@@ -3,8 +3,8 @@
 // VICE's screenshot of the k-th whole frame after the snapshot.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>

@@ -2,13 +2,13 @@
 
 #include <gif_lib.h>
 
-#include "picture/frame_change.h"
-
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <limits>
 #include <new>
+
+#include "picture/frame_change.h"
 
 namespace memlens {
 
@@ -86,8 +86,8 @@ void gif_encoder::flush_pending() {
                                                     static_cast<GifByteType>(delay >> 8), 0};
         check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(control.size()), control.data()));
         const std::size_t width = image.width * scale_;
-        check(EGifPutImageDesc(gif, static_cast<int>(x * scale_), static_cast<int>(y * scale_),
-                               static_cast<int>(width), static_cast<int>(image.height * scale_), false, nullptr));
+        check(EGifPutImageDesc(gif, static_cast<int>(x * scale_), static_cast<int>(y * scale_), static_cast<int>(width),
+                               static_cast<int>(image.height * scale_), false, nullptr));
         row.resize(width);
         for (std::size_t source_y = 0; source_y < image.height; ++source_y) {
             for (std::size_t source_x = 0; source_x < image.width; ++source_x) {

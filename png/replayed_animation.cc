@@ -99,8 +99,7 @@ replayed_animation write_replayed_animation(const picture_options& options, cons
     }
     if (replayed.run.end_reason.empty() == false) {
         animation.notes.push_back(options.input + ": the animation ends after " + std::to_string(animation.frames) +
-                                  " of " + std::to_string(options.frame_count) +
-                                  " frames: " + replayed.run.end_reason);
+                                  " of " + std::to_string(options.frame_count) + " frames: " + replayed.run.end_reason);
     }
     writer.finish();
     return animation;

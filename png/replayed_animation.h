@@ -36,7 +36,6 @@ replayed_animation write_replayed_animation(const picture_options& options, cons
                                             const chosen_palette& palette);
 
 // Writes `still` as an animation of one frame, as the options say.
-void write_one_frame_animation(const picture_options& options, const indexed_image& still,
-                               const c64_colors& colors);
+void write_one_frame_animation(const picture_options& options, const indexed_image& still, const c64_colors& colors);
 
 }  // namespace memlens
