@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/hex_text.h"
+#include "common/vice_snapshot.h"
 #include "machine/c64_machine.h"
 
 namespace memlens {
@@ -53,7 +54,8 @@ std::string reason_not_to_run(const replay_state& state) {
 // not the frame the user saw.
 class frames_capture final : public cycle_watch {
 public:
-    frames_capture(unsigned count, vic_model model, frame_sink& sink) : count_(count), model_(model), sink_(sink) {}
+    frames_capture(unsigned count, const vic_chip_state& start, frame_sink& sink)
+        : count_(count), model_(start.model), sink_(sink), registers_(start.registers) {}
 
     // `machine` must outlive the capture.
     void watch(const c64_machine& machine) { machine_ = &machine; }
@@ -92,12 +94,18 @@ public:
             waited_for_drive_ = true;
         }
         serial_reads_before_frame_ = machine_->cia2().serial_line_reads();
+        for (const register_write& write : writes_) {
+            registers_[write.reg & (vic_register_count - 1)] = write.value;
+        }
         given_ += 1;
         sink_.take({.number = given_,
                     .model = model_,
                     .image = vic.frame(),
                     .sprites = vic.sprites_shown(),
-                    .writes = writes_});
+                    .writes = writes_,
+                    .ram = machine_->ram(),
+                    .registers = registers_,
+                    .bank_address = vic_bank_address(machine_->cia2().port_a_pins())});
     }
 
     // Whether the program spent a frame polling the serial bus.
@@ -118,6 +126,7 @@ private:
     bool waited_for_drive_ = false;
     std::string stop_reason_;
     std::vector<register_write> writes_;
+    std::array<std::uint8_t, vic_register_count> registers_;
 };
 
 // What the frames cannot show of the run, each said once.
@@ -192,7 +201,7 @@ frames_replay replay_frames(const replay_state& state, const replay_roms& roms, 
     // are enough for every state, and nothing runs past them.
     const std::uint64_t cycle_limit =
         (std::uint64_t{count} + 1) * std::uint64_t{timing_of(state.vic.model).cycles_per_frame()};
-    frames_capture capture(count, state.vic.model, sink);
+    frames_capture capture(count, state.vic, sink);
     // The machine holds its own 64 KiB of RAM and the ROMs; on the heap, not
     // on the stack.
     const auto machine =

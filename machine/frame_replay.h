@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/c64_memory.h"
 #include "common/character_rom.h"
 #include "common/vic_model.h"
 #include "machine/memory_map.h"
@@ -39,6 +40,8 @@ struct sprite_in_frame {
     // The raster lines of its first and last shown row.
     unsigned first_line = 0;
     unsigned last_line = 0;
+    // The hardware sprites that showed it, bit n for sprite n.
+    std::uint8_t sprites = 0;
 };
 
 // A write to a VIC-II register, with the raster position it landed at.
@@ -82,6 +85,14 @@ struct replayed_frame {
     const indexed_image& image;
     const std::vector<sprite_in_frame>& sprites;
     const std::vector<register_write>& writes;
+    // The RAM as the frame's end leaves it.
+    const std::array<std::uint8_t, c64_ram_size>& ram;
+    // The VIC-II's registers as the snapshot held them and every write up
+    // to the frame's end left them, and the CPU address of the bank that
+    // CIA2 selects then: where the chip fetches the next frame's font and
+    // screen from.
+    const std::array<std::uint8_t, vic_register_count>& registers;
+    std::uint16_t bank_address = 0;
 };
 
 // Takes the frames of a run one by one, as they are drawn.
