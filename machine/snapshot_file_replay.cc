@@ -5,10 +5,9 @@
 
 namespace memlens {
 
-snapshot_file_replay replay_snapshot_file(const std::string& path, const given_replay_roms& given,
+snapshot_file_replay replay_snapshot_file(const regular_file& file, const given_replay_roms& given,
                                           const std::optional<character_rom>& character) {
     snapshot_file_replay replayed;
-    const regular_file file(path);
     const replay_state_reading reading = read_replay_state(file);
     if (reading.state == nullptr) {
         replayed.replay.fallback_reason = reading.problem;
@@ -21,11 +20,10 @@ snapshot_file_replay replay_snapshot_file(const std::string& path, const given_r
     return replayed;
 }
 
-snapshot_file_frames replay_snapshot_file_frames(const std::string& path, const given_replay_roms& given,
+snapshot_file_frames replay_snapshot_file_frames(const regular_file& file, const given_replay_roms& given,
                                                  const std::optional<character_rom>& character, unsigned count,
                                                  frame_sink& sink) {
     snapshot_file_frames replayed;
-    const regular_file file(path);
     const replay_state_reading reading = read_replay_state(file);
     if (reading.state == nullptr) {
         replayed.run.end_reason = reading.problem;

@@ -80,13 +80,14 @@ bool writes_gif(const std::string& output) {
     return output.ends_with(".gif");
 }
 
-replayed_animation write_replayed_animation(const picture_options& options, const given_replay_roms& given,
+replayed_animation write_replayed_animation(const picture_options& options, const regular_file& input,
+                                            const given_replay_roms& given,
                                             const std::optional<character_rom>& character,
                                             const chosen_palette& palette) {
     replayed_animation animation;
     animation_writer writer(options, palette);
     const snapshot_file_frames replayed =
-        replay_snapshot_file_frames(options.input, given, character, options.frame_count, writer);
+        replay_snapshot_file_frames(input, given, character, options.frame_count, writer);
     for (const std::string& note : replayed.rom_notes) {
         animation.notes.push_back(options.input + ": " + note);
     }

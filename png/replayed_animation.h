@@ -15,6 +15,8 @@
 
 namespace memlens {
 
+class regular_file;
+
 // Whether --frames writes a GIF: an output name that ends in ".gif".
 bool writes_gif(const std::string& output);
 
@@ -27,11 +29,12 @@ struct replayed_animation {
     std::vector<std::string> notes;
 };
 
-// Replays `options.input` through options.frame_count frames with the ROMs
+// Replays `input` (the file options.input names) through options.frame_count frames with the ROMs
 // as replay_screen takes them, and writes them as the options say: the
 // animated PNG or GIF to options.output, or the files of --sequence.
 // Writes nothing when the first frame cannot be drawn.
-replayed_animation write_replayed_animation(const picture_options& options, const given_replay_roms& given,
+replayed_animation write_replayed_animation(const picture_options& options, const regular_file& input,
+                                            const given_replay_roms& given,
                                             const std::optional<character_rom>& character,
                                             const chosen_palette& palette);
 

@@ -16,11 +16,13 @@
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
 #include "common/refusal.h"
+#include "common/regular_file.h"
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
 #include "common/vic_registers.h"
 #include "common/vice_snapshot.h"
 #include "companion/given_files.h"
+#include "companion/snapshot_pictures.h"
 #include "machine/snapshot_file_replay.h"
 #include "rip/animation_rip.h"
 #include "rip/command_line.h"
@@ -72,10 +74,11 @@ input_outcome refused_outcome(const std::string& input, const std::string& reaso
 // The frames replayed after the snapshot, recorded for the rip; a note
 // when the run ended early (one that could not draw the first frame has
 // the replay's own note).
-animation_rip replay_animation(const std::string& input, unsigned count, const given_replay_roms& given_replay,
-                               rom_choice& rom, const chosen_palette& palette, std::uint8_t background) {
+animation_rip replay_animation(const regular_file& file, const std::string& input, unsigned count,
+                               const given_replay_roms& given_replay, rom_choice& rom, const chosen_palette& palette,
+                               std::uint8_t background) {
     animation_recorder recorder(count, palette, rom.rom.has_value() ? &*rom.rom : nullptr, background);
-    const snapshot_file_frames replayed = replay_snapshot_file_frames(input, given_replay, rom.rom, count, recorder);
+    const snapshot_file_frames replayed = replay_snapshot_file_frames(file, given_replay, rom.rom, count, recorder);
     for (const std::string& note : replayed.run.notes) {
         rom.notes.push_back(input + ": " + note);
     }
@@ -95,18 +98,18 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
     }
     try {
         // On the heap: 64 KiB of RAM and more, once per worker.
-        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input.path));
+        // One reading of the file serves every picture and the replay.
+        const regular_file file(input.path, snapshot_image_limit);
+        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(file));
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
-        std::optional<snapshot_file_replay> replayed;
+        std::optional<replayed_snapshot> replayed;
         if (options.replays) {
-            replayed = replay_snapshot_file(input.path, given_replay, rom.rom);
-            for (const std::string& note : replayed->rom_notes) {
-                rom.notes.push_back(input.path + ": " + note);
-            }
+            replayed = replay_snapshot(file, given_replay, rom.rom);
+            rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());
         }
         std::optional<animation_rip> animation;
         if (options.replays && options.frame_count > 0) {
-            animation = replay_animation(input.path, options.frame_count, given_replay, rom, palette,
+            animation = replay_animation(file, input.path, options.frame_count, given_replay, rom, palette,
                                          snapshot->vic_registers[background_color_register]);
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
