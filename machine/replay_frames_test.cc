@@ -14,6 +14,7 @@
 namespace memlens {
 namespace {
 
+using testing::counting_border_machine;
 using testing::pal_frame_row;
 using testing::put_bytes;
 using testing::quiet_machine;
@@ -32,15 +33,6 @@ public:
     std::vector<unsigned> numbers;
     std::vector<indexed_image> images;
 };
-
-// The border colour goes up by one at line 100 of every frame.
-std::unique_ptr<replay_state> counting_border_machine() {
-    return raster_interrupt_machine(100, {
-                                             0xee, 0x20, 0xd0,  // INC $d020
-                                             0x0e, 0x19, 0xd0,  // ASL $d019
-                                             0x40,              // RTI
-                                         });
-}
 
 TEST(FramesReplay, EachFrameIsTheNextAsTheProgramChangesIt) {
     const auto state = counting_border_machine();

@@ -45,10 +45,8 @@ struct delay_case {
 
 TEST(FrameDelay, EachChipsFrameTimeInSixteenBitTerms) {
     const delay_case cases[] = {
-        {"6569", vic_model::mos6569r3, {273, 13684}},
-        {"8565", vic_model::mos8565, {273, 13684}},
-        {"6567", vic_model::mos6567r8, {731, 43733}},
-        {"6567R56A", vic_model::mos6567r56a, {995, 60688}},
+        {"6569", vic_model::mos6569r3, {273, 13684}}, {"8565", vic_model::mos8565, {273, 13684}},
+        {"6567", vic_model::mos6567r8, {731, 43733}}, {"6567R56A", vic_model::mos6567r56a, {995, 60688}},
         {"6572", vic_model::mos6572, {507, 25586}},
     };
     for (const delay_case& each : cases) {
