@@ -69,7 +69,7 @@ void expect_counting_frame(const indexed_image& image, unsigned k) {
     EXPECT_EQ(image.at(0, lower_row), (15 + k) & 15);
 }
 
-class PngFrames : public ::testing::Test {
+class PngAnimation : public ::testing::Test {
 protected:
     void SetUp() override {
         put_file(dir.file("count.vsf"), replay_state_file(*testing::counting_border_machine(), x64sc_kinds));
@@ -77,7 +77,7 @@ protected:
     scoped_temp_dir dir;
 };
 
-TEST_F(PngFrames, AnAnimatedPngOfEveryFrameAtThePalFrameTime) {
+TEST_F(PngAnimation, AnAnimatedPngOfEveryFrameAtThePalFrameTime) {
     const testing::png_run run = run_png({"--frames", "6", dir.file("count.vsf"), dir.file("count.png")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
@@ -94,7 +94,7 @@ TEST_F(PngFrames, AnAnimatedPngOfEveryFrameAtThePalFrameTime) {
     EXPECT_EQ(decoded.frames[0].image, testing::c64_picture(file_bytes(dir.file("one.png"))));
 }
 
-TEST_F(PngFrames, TheStillsRulesOfSizeAndScaleHold) {
+TEST_F(PngAnimation, TheStillsRulesOfSizeAndScaleHold) {
     const testing::png_run run =
         run_png({"--frames", "3", "--no-border", "--scale", "2", dir.file("count.vsf"), dir.file("window.png")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
@@ -111,7 +111,7 @@ TEST_F(PngFrames, TheStillsRulesOfSizeAndScaleHold) {
     }
 }
 
-TEST_F(PngFrames, AnAnimatedGifAtTwoHundredthsAFrame) {
+TEST_F(PngAnimation, AnAnimatedGifAtTwoHundredthsAFrame) {
     const testing::png_run run = run_png({"--frames", "5", dir.file("count.vsf"), dir.file("count.gif")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     const testing::decoded_animation decoded = testing::decode_gif(file_bytes(dir.file("count.gif")), c64_palette);
@@ -123,7 +123,7 @@ TEST_F(PngFrames, AnAnimatedGifAtTwoHundredthsAFrame) {
     }
 }
 
-TEST_F(PngFrames, ASequenceOfNumberedPngsInANewFolder) {
+TEST_F(PngAnimation, ASequenceOfNumberedPngsInANewFolder) {
     const testing::png_run run = run_png({"--frames", "4", "--sequence", dir.file("frames"), dir.file("count.vsf")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(testing::names_in(dir.file("frames")),
@@ -141,7 +141,7 @@ TEST_F(PngFrames, ASequenceOfNumberedPngsInANewFolder) {
     EXPECT_EQ(testing::names_in(dir.path()), (std::set<std::string>{"count.vsf", "frames"}));
 }
 
-TEST_F(PngFrames, AJamEndsTheAnimationWithTheFramesBeforeAndANote) {
+TEST_F(PngAnimation, AJamEndsTheAnimationWithTheFramesBeforeAndANote) {
     auto state = testing::raster_interrupt_machine(100, {
                                                             0xce, 0x00, 0xc1,  // DEC $c100
                                                             0xd0, 0x01,        // BNE +1
@@ -160,7 +160,7 @@ TEST_F(PngFrames, AJamEndsTheAnimationWithTheFramesBeforeAndANote) {
         << "the two frames are one: the border does not change";
 }
 
-TEST_F(PngFrames, OtherProgramsReadTheFramesAndTheirTimes) {
+TEST_F(PngAnimation, OtherProgramsReadTheFramesAndTheirTimes) {
     ASSERT_EQ(run_png({"--frames", "6", dir.file("count.vsf"), dir.file("count.png")}).exit_status, 0);
     ASSERT_EQ(run_png({"--frames", "6", dir.file("count.vsf"), dir.file("count.gif")}).exit_status, 0);
     const std::string apngdis = on_path("apngdis");
@@ -206,7 +206,7 @@ struct wrong_case {
     std::string line;
 };
 
-TEST(PngFramesCommandLine, AWrongCommandLineExitsWithTwoAndOneLine) {
+TEST(PngAnimationCommandLine, AWrongCommandLineExitsWithTwoAndOneLine) {
     const wrong_case cases[] = {
         {{"--frames", "0", "in.vsf", "out.png"}, "--frames takes a whole number from 1 to 3000, not '0'"},
         {{"--frames", "3001", "in.vsf", "out.png"}, "--frames takes a whole number from 1 to 3000, not '3001'"},
