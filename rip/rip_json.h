@@ -10,6 +10,7 @@
 
 #include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
+#include "rip/animation_rip.h"
 #include "rip/bank_sprite_look.h"
 #include "video/video_state.h"
 
@@ -32,6 +33,8 @@ struct rip_json_fields {
     const frame_replay* replay = nullptr;
     // How bank-sprites.png drew the blocks; null: not written.
     const bank_sprite_look* bank_look = nullptr;
+    // The frames replayed after it (--frames); null when none were run.
+    const animation_summary* animation = nullptr;
 };
 
 // The JSON text: the keys input, machine, format, vice_version, chip (the
@@ -41,12 +44,15 @@ struct rip_json_fields {
 // addresses (bank, bitmap, screen, font as memlens's report gives them),
 // border, background ($d021-$d024), sprite_multicolor ($d025, $d026),
 // sprites (eight objects, sprite 1 first), bank_sprites (the colours
-// bank-sprites.png was drawn in and its multicolour blocks), replay (whether the frame was
-// replayed, and why not, and the chip and standard it was replayed as),
-// sprites_in_frame (every sprite image the replayed
-// frame showed; empty when none was replayed), palette, scale (the pixels
-// a side of each C64 pixel in every picture), files and notes, in
-// this order,
+// bank-sprites.png was drawn in and its multicolour blocks), replay
+// (whether the frame was replayed, and why not, and the chip and standard
+// it was replayed as), sprites_in_frame (every sprite image the replayed
+// frame showed; empty when none was replayed), animation (the frames
+// replayed after it: how many were asked for and made, how many distinct,
+// the loop's period, whether and why the run ended early, every sprite image
+// shown with its frames, the sprite animations and the character
+// animations; null when none were run), palette, scale (the pixels a side
+// of each C64 pixel in every picture), files and notes, in this order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);

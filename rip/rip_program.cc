@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -21,9 +22,12 @@
 #include "common/regular_file.h"
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
+#include "common/vic_registers.h"
 #include "common/vice_snapshot.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
+#include "machine/snapshot_file_replay.h"
+#include "rip/animation_rip.h"
 #include "rip/command_line.h"
 #include "rip/folder_names.h"
 #include "rip/folder_writer.h"
@@ -103,8 +107,52 @@ outside_roms outside_roms_of(std::optional<character_rom> given_character, given
     return roms;
 }
 
-input_outcome rip_one(const planned_input& planned, const rip_options& options, const outside_roms& roms,
-                      const chosen_palette& palette) {
+// The frames replayed after the snapshot, recorded for the rip; a note
+// when the run ended early (one that could not draw the first frame has
+// the replay's own note).
+animation_rip replay_animation(const regular_file& file, const std::string& input, unsigned count,
+                               const given_replay_roms& given_replay, rom_choice& rom, const chosen_palette& palette,
+                               std::uint8_t background) {
+    animation_recorder recorder(count, palette, rom.rom.has_value() ? &*rom.rom : nullptr, background);
+    const snapshot_file_frames replayed = replay_snapshot_file_frames(file, given_replay, rom.rom, count, recorder);
+    for (const std::string& note : replayed.run.notes) {
+        rom.notes.push_back(input + ": " + note);
+    }
+    if (replayed.run.frames > 0 && replayed.run.end_reason.empty() == false) {
+        rom.notes.push_back(input + ": the animation ends after " + std::to_string(replayed.run.frames) + " of " +
+                            std::to_string(count) + " frames: " + replayed.run.end_reason);
+    }
+    return recorder.finish(replayed.run);
+}
+
+// The snapshots that wait for the ROMs the run lends, and the census that
+// decides them.
+struct lending {
+    rom_census census;
+    struct waiting_rip {
+        std::size_t index = 0;
+        // The snapshot as it was read, so that its rip comes from that one
+        // reading; empty when the file was not read whole or the images
+        // held would pass waiting_image_budget: then it is read again.
+        std::vector<std::uint8_t> image;
+    };
+    std::mutex mutex;
+    std::vector<waiting_rip> waiting;
+    std::size_t held_bytes = 0;
+};
+
+// Images held for the snapshots waiting for lent ROMs, at most: the memory
+// of a run stays flat whatever its number of snapshots.
+constexpr std::size_t waiting_image_budget = std::size_t{64} << 20;
+
+// The rip of input `index`, from `image` when it is given (the snapshot as
+// an earlier reading found it), else from a reading of the file. None when
+// `lender` is given and the snapshot, which holds no ROMs, needed one: it
+// waits, unwritten, in the lender for what the run lends it; the lender's
+// census counts the ROMs of those that hold them, from the same reading.
+std::optional<input_outcome> rip_one(const planned_input& planned, std::size_t index, const rip_options& options,
+                                     const outside_roms& roms, const chosen_palette& palette, lending* lender,
+                                     const std::vector<std::uint8_t>* image = nullptr) {
     const rip_input& input = planned.input;
     if (input.reason.empty() == false) {
         return refused_outcome(input.path, input.reason, input.path + ": " + input.reason);
@@ -112,18 +160,40 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options, 
     try {
         // On the heap: 64 KiB of RAM and more, once per worker.
         // One reading of the file serves every picture and the replay.
-        const regular_file file(input.path, snapshot_image_limit);
-        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(file));
-        const bool holds_roms = snapshot->character_rom.has_value();
+        const auto file = image != nullptr ? std::make_unique<regular_file>(input.path, *image)
+                                           : std::make_unique<regular_file>(input.path, snapshot_image_limit);
+        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(*file));
+        const bool holds_own = holds_roms(*snapshot);
+        if (lender != nullptr && holds_own) {
+            lender->census.count(index, *snapshot);
+        }
         rom_choice rom = choose_character_rom(
-            *snapshot, input.path, holds_roms ? roms.given_character : roms.lent_character, options.character_rom_file);
-        std::optional<replayed_snapshot> replayed;
+            *snapshot, input.path, holds_own ? roms.given_character : roms.lent_character, options.character_rom_file);
+        std::optional<snapshot_file_replay> replayed;
         if (options.replays) {
-            replayed = replay_snapshot(file, holds_roms ? roms.given_replay : roms.lent_replay, rom.rom);
+            replayed = replay_snapshot(*file, holds_own ? roms.given_replay : roms.lent_replay, rom.rom);
             rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());
         }
+        std::optional<animation_rip> animation;
+        if (options.replays && options.frame_count > 0) {
+            animation = replay_animation(*file, input.path, options.frame_count,
+                                         holds_own ? roms.given_replay : roms.lent_replay, rom, palette,
+                                         snapshot->vic_registers[background_color_register]);
+        }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
-                                        replayed.has_value() ? &replayed->replay : nullptr, palette, options.scale);
+                                        replayed.has_value() ? &replayed->replay : nullptr, palette,
+                                        animation.has_value() ? &*animation : nullptr, options.scale);
+        if (lender != nullptr && holds_own == false && rip.lacks_roms) {
+            lender->census.count_lacking();
+            const std::lock_guard<std::mutex> lock(lender->mutex);
+            lending::waiting_rip waiting{.index = index, .image = {}};
+            if (file->is_read_whole() && lender->held_bytes + file->image().size() <= waiting_image_budget) {
+                waiting.image.assign(file->image().begin(), file->image().end());
+                lender->held_bytes += waiting.image.size();
+            }
+            lender->waiting.push_back(std::move(waiting));
+            return std::nullopt;
+        }
         write_rip_folder(options.output, planned.folder, rip.files, input.path);
         input_outcome outcome;
         outcome.card = std::move(rip.card);
@@ -173,26 +243,12 @@ std::string summary_line(std::size_t ripped, std::size_t refused, std::size_t sk
            " refused, " + (skipped == 0 ? "" : std::to_string(skipped) + " skipped, ") + "into " + output;
 }
 
-// What the run lends to the snapshots without ROMs, said once; nothing
-// when the user gave every ROM a rip can use.
-run_roms lent_roms(const std::vector<planned_input>& inputs, const rip_options& options, const given_files& given,
-                   std::size_t workers, int err_fd) {
+// Whether the run may lend ROMs: the user did not give every ROM a rip can
+// use.
+bool may_lend_roms(const rip_options& options, const given_files& given) {
     const bool needs_replay_roms = options.replays && (given.replay_roms.kernal.has_value() == false ||
                                                        given.replay_roms.basic.has_value() == false);
-    if (given.character_rom.has_value() && needs_replay_roms == false) {
-        return {};
-    }
-    std::vector<std::string> paths;
-    for (const planned_input& planned : inputs) {
-        if (planned.input.reason.empty()) {
-            paths.push_back(planned.input.path);
-        }
-    }
-    run_roms lent = find_run_roms(paths, workers);
-    if (lent.note.empty() == false && options.is_quiet == false) {
-        say(program_name, err_fd, lent.note);
-    }
-    return lent;
+    return given.character_rom.has_value() == false || needs_replay_roms;
 }
 
 // The one line of a run whose snapshots lacked ROMs, instead of a note for
@@ -236,27 +292,70 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     make_folders(options.output);
     const std::vector<planned_input> inputs = plan(options.inputs);
     const std::size_t workers = worker_count(options, inputs.size());
-    const outside_roms roms =
-        outside_roms_of(given.character_rom, given.replay_roms, lent_roms(inputs, options, given, workers, err_fd));
     run_report report(program_name, err_fd, options.is_quiet, inputs.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t index = next++; index < inputs.size(); index = next++) {
-            report.finish(index, rip_one(inputs[index], options, roms, palette));
+    // Runs `rip` on each of `indices` with the workers.
+    const auto run_workers = [&](const std::vector<std::size_t>& indices, const auto& rip) {
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t at = next++; at < indices.size(); at = next++) {
+                rip(indices[at]);
+            }
+        };
+        const std::size_t count = std::min(workers, indices.size());
+        if (count <= 1) {
+            work();
+            return;
         }
-    };
-    if (workers == 1) {
-        work();
-    } else {
         // The signals go to the cleanup thread, not to a worker.
         start_signal_cleanup();
         std::vector<std::thread> threads;
-        for (std::size_t n = 0; n < workers; ++n) {
+        for (std::size_t n = 0; n < count; ++n) {
             threads.emplace_back(work);
         }
         for (std::thread& thread : threads) {
             thread.join();
         }
+    };
+    // First the snapshots with their own ROMs (and every one when nothing
+    // is to be lent); the others wait for the census of the ROMs, then take
+    // what the run lends them.
+    lending lender;
+    lending* const lends = may_lend_roms(options, given) ? &lender : nullptr;
+    const outside_roms own_roms = outside_roms_of(given.character_rom, given.replay_roms, {});
+    std::vector<std::size_t> all(inputs.size());
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        all[index] = index;
+    }
+    run_workers(all, [&](std::size_t index) {
+        std::optional<input_outcome> outcome = rip_one(inputs[index], index, options, own_roms, palette, lends);
+        if (outcome.has_value()) {
+            report.finish(index, std::move(*outcome));
+        }
+    });
+    if (lender.waiting.empty() == false) {
+        std::sort(lender.waiting.begin(), lender.waiting.end(),
+                  [](const lending::waiting_rip& a, const lending::waiting_rip& b) { return a.index < b.index; });
+        std::vector<std::string> paths;
+        for (const planned_input& planned : inputs) {
+            paths.push_back(planned.input.path);
+        }
+        run_roms lent = lender.census.lent(paths);
+        if (lent.note.empty() == false && options.is_quiet == false) {
+            report.say_now(lent.note);
+        }
+        const outside_roms lent_roms = outside_roms_of(given.character_rom, given.replay_roms, std::move(lent));
+        std::vector<std::size_t> waiting(lender.waiting.size());
+        for (std::size_t at = 0; at < waiting.size(); ++at) {
+            waiting[at] = at;
+        }
+        run_workers(waiting, [&](std::size_t at) {
+            lending::waiting_rip& each = lender.waiting[at];
+            const std::vector<std::uint8_t>* image = each.image.empty() ? nullptr : &each.image;
+            report.finish(each.index,
+                          *rip_one(inputs[each.index], each.index, options, lent_roms, palette, nullptr, image));
+            // Its memory goes as soon as it is ripped.
+            std::vector<std::uint8_t>().swap(each.image);
+        });
     }
     const std::vector<rip_card> cards = report.cards();
     if (report.lacking_roms() > 0 && options.is_quiet == false) {

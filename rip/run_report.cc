@@ -53,6 +53,13 @@ void run_report::finish(std::size_t index, input_outcome outcome) {
     show_progress();
 }
 
+void run_report::say_now(const std::string& line) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    clear_progress();
+    say(program_, err_fd_, line);
+    show_progress();
+}
+
 std::vector<rip_card> run_report::cards() {
     clear_progress();
     std::vector<rip_card> cards;

@@ -35,6 +35,10 @@ public:
     // one not yet done, and shows the count. Safe from several threads.
     void finish(std::size_t index, input_outcome outcome);
 
+    // Says `line` at once, between the lines of the inputs (the progress
+    // line cleared and shown again): a line of the run's own.
+    void say_now(const std::string& line);
+
     // Every card, in input order; clears the progress line. Called once
     // the workers are done.
     std::vector<rip_card> cards();

@@ -5,12 +5,16 @@
 // of which some snapshots were saved with ROMs rips whole.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/character_rom.h"
+#include "common/vice_snapshot.h"
 #include "machine/replay_roms_choice.h"
 
 namespace memlens {
@@ -28,9 +32,41 @@ struct run_roms {
     std::string note;
 };
 
-// Reads the snapshots at `paths` (`workers` at once, at least one, as many
-// as the system will start) for their C64ROM records. A snapshot that
-// cannot be read is passed over: its rip says why.
-run_roms find_run_roms(const std::vector<std::string>& paths, std::size_t workers);
+// Whether `snapshot` holds the ROMs it could lend: a C64ROM record read whole.
+bool holds_roms(const c64_snapshot& snapshot);
+
+// The ROM sets the snapshots of a run hold, counted as the workers read
+// them (each snapshot from the reading its rip uses), and the snapshots
+// that hold none. Safe from several threads.
+class rom_census {
+public:
+    // Input `index` holds ROMs (holds_roms).
+    void count(std::size_t index, const c64_snapshot& snapshot);
+    void count_lacking() { lacking_ += 1; }
+
+    // What the run lends, once every snapshot is counted; `paths` are the
+    // inputs' paths by index, which name the lender.
+    run_roms lent(const std::vector<std::string>& paths);
+
+private:
+    // A C64ROM record's three ROMs, as one snapshot holds them.
+    struct rom_set {
+        std::array<std::uint8_t, kernal_rom_size + basic_rom_size> kernal_and_basic{};
+        character_rom character{};
+
+        friend bool operator==(const rom_set&, const rom_set&) = default;
+    };
+    // One set of ROMs and the snapshots that hold it.
+    struct holders {
+        rom_set roms;
+        // The first in input order names the set.
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+
+    std::mutex mutex_;
+    std::atomic<std::size_t> lacking_{0};
+    std::vector<holders> sets_;
+};
 
 }  // namespace memlens

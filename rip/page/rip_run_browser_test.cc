@@ -87,18 +87,21 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
 
     const browser_report report = check_page_in_browser(chromium(), dir.file("out/index.html"));
     EXPECT_TRUE(report.is_clean()) << described(report);
-    // The text screen's screen, replayed frame, sprites, sprites in the
-    // frame and font (its machine, which has its ROMs, runs the filler state
-    // of its records for a frame); the Koala's screen, drawn frame, replayed
-    // frame and sprites (its machine runs with the ROMs the text screen's
-    // snapshot lends it); the refused file none.
-    // A thumbnail of each: the replayed frames.
-    EXPECT_EQ(report.picture_count, 2u + 9u) << described(report);
-    // Every picture is a link to itself too, and every file of the two
-    // folders has its link: twelve for the text screen, ten for the Koala
-    // (drawn.png and replay.png, no font), rip.json among them.
-    // The header links to the refused input, the thumbnails to the cards.
-    EXPECT_EQ(report.link_count, 1u + 2u + 9u + 12u + 10u) << described(report);
+    // A thumbnail of each (their replayed frames); the text screen's
+    // screen, replayed frame, its next frames (frames.png), sprites, sprites
+    // in the frame, sprite animations and font (its machine, which has its
+    // ROMs, runs the filler state of its records for a frame and for 50);
+    // the Koala's screen, drawn frame, replayed frame, next frames and
+    // sprites (its machine runs with the ROMs the text screen's snapshot
+    // lends it); the refused file none.
+    EXPECT_EQ(report.picture_count, 2u + 7u + 5u) << described(report);
+    // The header's link to the refused input and the thumbnails' to the
+    // cards; every picture is a link to itself too, and every file of the
+    // two folders has its link: fifteen for the text screen (with
+    // frames.png, sprite-animations.png and the one sprite's
+    // sprite-animation-1.png), eleven for the Koala (drawn.png, replay.png
+    // and frames.png, no font), rip.json among them.
+    EXPECT_EQ(report.link_count, 1u + 2u + 12u + 15u + 11u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
 }
 

@@ -70,11 +70,12 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreSkipped) {
         << run.errors;
     EXPECT_NE(run.errors.find(folder + "/pettil-start.vsf: skipped: machine \"PET\" is not a C64\n"), std::string::npos)
         << run.errors;
-    // The snapshots without ROMs take those that six of the seven with ROMs
+    // The four snapshots without ROMs that need them take those that six of
+    // the seven with ROMs
     // hold, which asm6502lang-end holds first; tiny64-start's KERNAL is
     // another.
     const std::string lender = folder + "/asm6502lang-end.vsf";
-    EXPECT_NE(run.errors.find("the 7 snapshots without ROMs use those of " + lender +
+    EXPECT_NE(run.errors.find("the 4 snapshots without ROMs use those of " + lender +
                               ", the same in 6 of the 7 snapshots of this run that hold ROMs (1 holds others)\n"),
               std::string::npos)
         << run.errors;
