@@ -114,9 +114,10 @@ class animation_recorder final : public frame_sink {
 public:
     // `count` is the frames asked for; `rom` the character ROM the replay
     // runs with (null when not known), which fonts in banks 0 and 2 read;
-    // `background` ($d021 at the snapshot) goes behind the sprites' cells.
-    animation_recorder(unsigned count, const chosen_palette& palette, const character_rom* rom,
-                       std::uint8_t background);
+    // `background` ($d021 at the snapshot) goes behind the sprites' cells;
+    // every pixel is drawn `scale` x `scale` pixels large (--scale).
+    animation_recorder(unsigned count, const chosen_palette& palette, const character_rom* rom, std::uint8_t background,
+                       std::size_t scale = 1);
 
     void take(const replayed_frame& frame) override;
 
@@ -136,6 +137,7 @@ private:
     const chosen_palette& palette_;
     const character_rom* rom_;
     std::uint8_t background_;
+    std::size_t scale_;
     const c64_colors* colors_ = nullptr;
     std::unique_ptr<apng_encoder> frames_png_;
     std::size_t frame_width_ = 0;

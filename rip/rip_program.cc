@@ -112,8 +112,8 @@ outside_roms outside_roms_of(std::optional<character_rom> given_character, given
 // the replay's own note).
 animation_rip replay_animation(const regular_file& file, const std::string& input, unsigned count,
                                const given_replay_roms& given_replay, rom_choice& rom, const chosen_palette& palette,
-                               std::uint8_t background) {
-    animation_recorder recorder(count, palette, rom.rom.has_value() ? &*rom.rom : nullptr, background);
+                               std::uint8_t background, std::size_t scale) {
+    animation_recorder recorder(count, palette, rom.rom.has_value() ? &*rom.rom : nullptr, background, scale);
     const snapshot_file_frames replayed = replay_snapshot_file_frames(file, given_replay, rom.rom, count, recorder);
     for (const std::string& note : replayed.run.notes) {
         rom.notes.push_back(input + ": " + note);
@@ -178,7 +178,7 @@ std::optional<input_outcome> rip_one(const planned_input& planned, std::size_t i
         if (options.replays && options.frame_count > 0) {
             animation = replay_animation(*file, input.path, options.frame_count,
                                          holds_own ? roms.given_replay : roms.lent_replay, rom, palette,
-                                         snapshot->vic_registers[background_color_register]);
+                                         snapshot->vic_registers[background_color_register], options.scale);
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
                                         replayed.has_value() ? &replayed->replay : nullptr, palette,
