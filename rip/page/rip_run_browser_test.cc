@@ -110,24 +110,6 @@ std::string text_of(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A snapshot of a collection: pattern memory in one of five modes, of
-// both emulators' layouts, with the ROMs for every other one.
-bytes collection_snapshot(unsigned n) {
-    c64_pieces pieces;
-    pieces.ram = pattern(pieces.ram.size(), n);
-    for (std::size_t i = 0; i < pieces.color_ram.size(); ++i) {
-        pieces.color_ram[i] = static_cast<std::uint8_t>(i * 7 + n);
-    }
-    pieces.port_a = static_cast<std::uint8_t>(0x94 + n % 4);
-    pieces.character_rom = pattern(4096, 9);
-    const std::uint8_t modes[][2] = {{0x1b, 0x08}, {0x1b, 0x18}, {0x5b, 0x08}, {0x3b, 0x08}, {0x3b, 0x18}};
-    pieces.vic_registers[0x11] = modes[n % 5][0];
-    pieces.vic_registers[0x16] = modes[n % 5][1];
-    pieces.vic_registers[0x18] = static_cast<std::uint8_t>(0x14 + 2 * (n % 6));
-    pieces.vic_registers[0x15] = static_cast<std::uint8_t>(n % 256);
-    return vice_snapshot_file(pieces, {}, n % 2 == 0 ? x64sc_vicii_1_3 : x64sc_viciisc_1_4, 1, 5, n % 2 == 0);
-}
-
 // The page of 2,000 snapshots, some refused, in two runs into one output
 // folder: every thumbnail's anchor leads to its card, every picture loads
 // (the lazy ones too), and a screenshot 1280 pixels wide, for a person to

@@ -130,6 +130,26 @@ std::string file_url(const std::filesystem::path& absolute_path) {
     return "file://" + link_path(absolute_path.string());
 }
 
+// The browser without a window, a profile of its own in `base`, nothing
+// fetched from outside, and virtual time enough for the page's pictures.
+std::vector<std::string> headless_arguments(const std::string& chromium, const std::filesystem::path& base) {
+    std::vector<std::string> arguments = {chromium,
+                                          "--headless",
+                                          "--disable-gpu",
+                                          "--no-first-run",
+                                          "--disable-background-networking",
+                                          "--disable-component-update",
+                                          "--disable-sync",
+                                          "--disable-crash-reporter",
+                                          "--user-data-dir=" + (base / "profile").string(),
+                                          "--virtual-time-budget=5000"};
+    // Chromium's sandbox refuses to start as root; an ordinary user keeps it.
+    if (::geteuid() == 0) {
+        arguments.push_back("--no-sandbox");
+    }
+    return arguments;
+}
+
 std::string wrapper_page(const std::string& page_url) {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>browser check</title></head><body>\n"
            "<iframe id=\"page\" width=\"1200\" height=\"900\" src=\"" +
@@ -360,26 +380,9 @@ browser_report check_page_in_browser(const std::string& chromium, const std::str
     std::ofstream(wrapper, std::ios::binary) << wrapper_page(file_url(page));
     std::filesystem::create_directory(base / "home");
 
-    std::vector<std::string> arguments = {chromium,
-                                          "--headless",
-                                          "--disable-gpu",
-                                          "--no-first-run",
-                                          "--disable-background-networking",
-                                          "--disable-component-update",
-                                          "--disable-sync",
-                                          "--disable-quic",
-                                          "--disable-crash-reporter",
-                                          "--user-data-dir=" + (base / "profile").string(),
-                                          "--allow-file-access-from-files",
-                                          "--enable-logging=stderr",
-                                          "--v=0",
-                                          "--virtual-time-budget=5000",
-                                          "--dump-dom"};
-    // Chromium's sandbox refuses to start as root; an ordinary user keeps it.
-    if (::geteuid() == 0) {
-        arguments.push_back("--no-sandbox");
-    }
-    arguments.push_back(file_url(wrapper));
+    std::vector<std::string> arguments = headless_arguments(chromium, base);
+    arguments.insert(arguments.end(), {"--disable-quic", "--allow-file-access-from-files", "--enable-logging=stderr",
+                                       "--v=0", "--dump-dom", file_url(wrapper)});
 
     const browser_end end = run_browser(arguments, base / "dump.html", base / "log.txt", base / "home");
     const std::string log = file_text(base / "log.txt");
@@ -407,23 +410,10 @@ std::vector<std::string> take_screenshot(const std::string& chromium, const std:
     const scoped_temp_dir folder;
     const std::filesystem::path base = folder.path();
     std::filesystem::create_directory(base / "home");
-    std::vector<std::string> arguments = {chromium,
-                                          "--headless",
-                                          "--disable-gpu",
-                                          "--no-first-run",
-                                          "--disable-background-networking",
-                                          "--disable-component-update",
-                                          "--disable-sync",
-                                          "--disable-crash-reporter",
-                                          "--hide-scrollbars",
-                                          "--user-data-dir=" + (base / "profile").string(),
-                                          "--virtual-time-budget=5000",
-                                          "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-                                          "--screenshot=" + target.string()};
-    if (::geteuid() == 0) {
-        arguments.push_back("--no-sandbox");
-    }
-    arguments.push_back(file_url(page));
+    std::vector<std::string> arguments = headless_arguments(chromium, base);
+    arguments.insert(arguments.end(),
+                     {"--hide-scrollbars", "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                      "--screenshot=" + target.string(), file_url(page)});
     const browser_end end = run_browser(arguments, base / "out.txt", base / "log.txt", base / "home");
     if (end.has_finished == false) {
         return {chromium + " could not be started or did not finish within a minute"};
