@@ -1,6 +1,6 @@
 #include "convert/summary.h"
 
-#include "common/vice_format.h"
+#include "vice/vice_format.h"
 
 namespace memlens {
 

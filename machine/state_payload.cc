@@ -6,7 +6,7 @@
 #include "common/byte_fields.h"
 #include "common/escaped_text.h"
 #include "common/regular_file.h"
-#include "common/vice_format.h"
+#include "vice/vice_format.h"
 
 namespace memlens {
 

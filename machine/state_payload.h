@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/vice_snapshot.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/vic_registers.h"
+#include "c64/vic_registers.h"
 
 namespace memlens {
 

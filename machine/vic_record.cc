@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "common/vic_model.h"
-#include "common/vic_registers.h"
+#include "c64/vic_model.h"
+#include "c64/vic_registers.h"
 #include "machine/state_records.h"
 
 namespace memlens {

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/c64_memory.h"
-#include "common/vic_model.h"
+#include "c64/c64_memory.h"
+#include "c64/vic_model.h"
 #include "picture/indexed_image.h"
 #include "picture/vic_memory.h"
 

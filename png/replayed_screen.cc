@@ -1,6 +1,6 @@
 #include "png/replayed_screen.h"
 
-#include "common/vic_model.h"
+#include "c64/vic_model.h"
 #include "machine/frame_replay.h"
 #include "machine/snapshot_file_replay.h"
 #include "picture/drawn_picture.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/vic_registers.h"
-#include "common/vice_format.h"
+#include "c64/vic_registers.h"
+#include "vice/vice_format.h"
 
 namespace memlens {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
+#include "vice/vice_snapshot.h"
 #include "video/video_state.h"
 
 namespace memlens {

@@ -11,16 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "common/character_rom_search.h"
+#include "c64/character_rom_search.h"
 #include "common/companion_run.h"
 #include "common/output_writer.h"
-#include "common/palette_choice.h"
 #include "common/refusal.h"
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
-#include "common/vice_snapshot.h"
 #include "companion/given_files.h"
 #include "machine/snapshot_file_replay.h"
+#include "picture/palette_choice.h"
 #include "rip/command_line.h"
 #include "rip/folder_names.h"
 #include "rip/folder_writer.h"
@@ -28,6 +27,7 @@
 #include "rip/page/page.h"
 #include "rip/run_report.h"
 #include "rip/snapshot_rip.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <span>
 
-#include "common/c64_file_format.h"
+#include "c64/c64_file_format.h"
+#include "c64/vic_registers.h"
 #include "common/hex_text.h"
-#include "common/vic_registers.h"
 #include "export/file_layout.h"
 #include "export/sprite_set_layout.h"
 #include "picture/display_mode.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "common/byte_fields.h"
-#include "common/classic_snapshot.h"
-#include "common/vice_format.h"
 #include "snapshot/captures.h"
+#include "vice/classic_snapshot.h"
+#include "vice/vice_format.h"
 
 namespace memlens {
 
