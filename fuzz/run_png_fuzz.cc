@@ -128,7 +128,9 @@ int run_one(const std::uint8_t* data, std::size_t size) {
     const std::string& directory = work_directory();
     const std::string input = directory + "/" + names[choice & kind_mask];
     const bool is_unwritable = (choice & kind_mask) == unwritable_input;
-    const std::string output = directory + (is_unwritable ? "/missing/out.png" : "/out.png");
+    const bool is_animated = (more & replay_bit) != 0 && (more & frames_bit) != 0;
+    const bool is_gif = is_animated && (choice & lower_case_bit) != 0;
+    const std::string output = directory + (is_unwritable ? "/missing/out.png" : (is_gif ? "/out.gif" : "/out.png"));
     const std::string rom = directory + "/chargen";
     put_file(input, rest);
     std::vector<std::string> words = {"memlens-png"};
@@ -151,7 +153,10 @@ int run_one(const std::uint8_t* data, std::size_t size) {
     } else if ((choice & lower_case_bit) != 0 && is_snapshot == false) {
         words.push_back("--lower-case");
     }
-    if (replays) {
+    if (replays && is_animated) {
+        words.push_back("--frames");
+        words.push_back("3");
+    } else if (replays) {
         words.push_back("--replay");
     }
     fuzzing::add_palette_option(words, more);

@@ -692,7 +692,8 @@ void vic_ii::record_seen_sprites() {
             .is_wide = sprite.is_wide,
             .is_tall = is_set(registers_[sprite_y_expand_register], bit),
             .first_line = line_,
-            .last_line = line_};
+            .last_line = line_,
+            .sprites = bit};
         for (unsigned i = 0; i < sprite_bytes; ++i) {
             shown.data[i] = bus_.peek(static_cast<std::uint16_t>(block + i));
         }
@@ -705,6 +706,7 @@ void vic_ii::record_seen_sprites() {
         const auto known = std::find_if(sprites_shown_.begin(), sprites_shown_.end(), same_image);
         if (known != sprites_shown_.end()) {
             known->last_line = line_;
+            known->sprites |= bit;
         } else {
             sprites_shown_.push_back(shown);
         }

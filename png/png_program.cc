@@ -25,6 +25,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "png/command_line.h"
+#include "png/replayed_animation.h"
 #include "png/replayed_screen.h"
 
 namespace memlens {
@@ -151,6 +152,33 @@ png_picture draw_memlens_file(const picture_options& options, const file_kind_ro
     return result;
 }
 
+// --frames: the animation, or the picture of the instant as one frame when
+// the replay cannot draw the first; returns the notes.
+std::vector<std::string> write_animation(const picture_options& options, const given_files& given) {
+    std::vector<std::string> notes;
+    {
+        // One reading of the file serves the snapshot and the replay.
+        const regular_file input(options.input, snapshot_image_limit);
+        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input));
+        if (snapshot->model_not_known.empty() == false) {
+            notes.push_back(options.input + ": " + snapshot->model_not_known);
+        }
+        const rom_choice choice =
+            choose_character_rom(*snapshot, options.input, given.character_rom, options.character_rom_file);
+        notes.insert(notes.end(), choice.notes.begin(), choice.notes.end());
+        const replayed_animation animation =
+            write_replayed_animation(options, input, given.replay_roms, choice.rom, given.palette);
+        if (animation.frames > 0) {
+            notes.insert(notes.end(), animation.notes.begin(), animation.notes.end());
+            return notes;
+        }
+    }
+    // The same rule as the one picture of --replay, with its notes.
+    const png_picture drawn = draw_snapshot(options, given.character_rom, given.replay_roms);
+    write_one_frame_animation(options, drawn.image, palette_colors(given.palette, drawn.model));
+    return drawn.notes;
+}
+
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const picture_options options = read_command_line(argc, argv);
     if (options.wants_help || options.wants_version) {
@@ -168,6 +196,12 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
     }
     const given_files given = read_given_files(options);
+    if (options.frame_count > 0) {
+        for (const std::string& note : write_animation(options, given)) {
+            say(program_name, err_fd, note);
+        }
+        return exit_success;
+    }
     const png_picture result = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)
                                                : draw_memlens_file(options, *kind, given.character_rom);
     write_output_file(options.output,

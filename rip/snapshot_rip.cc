@@ -67,10 +67,11 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_instant& state, std::ui
 class rip_builder {
 public:
     rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                const frame_replay* replay, const chosen_palette& palette)
+                const frame_replay* replay, const chosen_palette& palette, animation_rip* animation)
         : snapshot_(snapshot),
           naming_(naming),
           replay_(replay),
+          animation_(animation),
           palette_(palette),
           colors_(palette_colors(palette, snapshot.model.value_or(vic_model::mos6569r3))),
           replay_colors_(replay != nullptr ? palette_colors(palette, replay->model) : colors_),
@@ -99,6 +100,11 @@ public:
         }
         add_current_sprites();
         add(std::move(replayed.sprites));
+        if (animation_ != nullptr) {
+            for (rip_file& file : animation_->files) {
+                add(std::move(file));
+            }
+        }
         add_bank_sprites();
         std::vector<std::pair<std::string, std::size_t>> listed;
         for (const rip_file& file : rip_.files) {
@@ -111,7 +117,8 @@ public:
                                                 .palette = palette_.name,
                                                 .files = listed,
                                                 .notes = notes_,
-                                                .replay = replay_});
+                                                .replay = replay_,
+                                                .animation = animation_ != nullptr ? &animation_->summary : nullptr});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
         rip_card& card = rip_.card;
         card.input = naming_.input;
@@ -123,6 +130,12 @@ public:
             card.replay_width = replay_->frame->width;
             card.replay_height = replay_->frame->height;
             card.sprites_in_frame = replay_->sprites_in_frame.size();
+        }
+        if (animation_ != nullptr) {
+            card.animation_pictures = {
+                {"frames.png", animation_->frame_width, animation_->frame_height},
+                {"sprite-animations.png", animation_->sprite_animations_width, animation_->sprite_animations_height},
+                {"font-animation.png", animation_->font_animation_width, animation_->font_animation_height}};
         }
         card.bank = video_.addr_vicbank;
         card.bitmap = video_.addr_bitmap;
@@ -311,6 +324,7 @@ private:
     const c64_snapshot& snapshot_;
     const rip_naming& naming_;
     const frame_replay* replay_;
+    animation_rip* animation_;
     const chosen_palette& palette_;
     const c64_colors& colors_;
     // The replayed frame's, by the chip the replay ran, as memlens-png
@@ -332,8 +346,8 @@ private:
 }  // namespace
 
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette) {
-    return rip_builder(snapshot, rom, naming, replay, palette).build();
+                          const frame_replay* replay, const chosen_palette& palette, animation_rip* animation) {
+    return rip_builder(snapshot, rom, naming, replay, palette, animation).build();
 }
 
 }  // namespace memlens

@@ -62,4 +62,12 @@ std::unique_ptr<replay_state> border_split_machine() {
                                          });
 }
 
+std::unique_ptr<replay_state> counting_border_machine() {
+    return raster_interrupt_machine(100, {
+                                             0xee, 0x20, 0xd0,  // INC $d020
+                                             0x0e, 0x19, 0xd0,  // ASL $d019
+                                             0x40,              // RTI
+                                         });
+}
+
 }  // namespace memlens::testing
