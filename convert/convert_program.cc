@@ -15,6 +15,7 @@
 #include "common/output_writer.h"
 #include "common/refusal.h"
 #include "common/text_output.h"
+#include "common/vice_format.h"
 #include "common/vice_snapshot.h"
 #include "convert/summary.h"
 
@@ -33,8 +34,10 @@ constexpr std::string_view help_text =
     "OUT.vsf becomes a format 1.1 snapshot of machine C64 holding the RAM, the\n"
     "VIC-II registers, the colour RAM and CIA2 port A in x64's layout, and the\n"
     "ROMs when IN.vsf holds them; it is replaced only when the conversion\n"
-    "succeeds. Then run: memlens OUT.vsf NAME\n"
+    "succeeds, and a snapshot already at OUT.vsf only with --force (never\n"
+    "IN.vsf itself). Then run: memlens OUT.vsf NAME\n"
     "\n"
+    "  -f, --force    replace a VICE snapshot that stands at OUT.vsf\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -42,12 +45,15 @@ constexpr std::string_view help_text =
     "be written; 2 a wrong command line.\n";
 
 constexpr option long_options[] = {
+    {"force", no_argument, nullptr, 'f'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 
 struct command_line {
+    // -f, --force: replace a snapshot at the output (never the input).
+    bool is_forced = false;
     bool wants_help = false;
     bool wants_version = false;
     std::vector<std::string> names;
@@ -57,11 +63,13 @@ command_line read_command_line(int argc, char* const* argv) {
     const std::vector<char*> arguments = getopt_arguments(argc, argv);
     command_line parsed;
     for (;;) {
-        const int code = ::getopt_long(argc, arguments.data(), "hV", long_options, nullptr);
+        const int code = ::getopt_long(argc, arguments.data(), "fhV", long_options, nullptr);
         if (code == -1) {
             break;
         }
-        if (code == 'h') {
+        if (code == 'f') {
+            parsed.is_forced = true;
+        } else if (code == 'h') {
             parsed.wants_help = true;
         } else if (code == 'V') {
             parsed.wants_version = true;
@@ -82,9 +90,16 @@ command_line read_command_line(int argc, char* const* argv) {
     return parsed;
 }
 
-int convert(const std::string& input_name, const std::string& output_name, int out_fd) {
+// A snapshot at the output is kept unless forced: it may be the user's
+// second input, named where the output belongs (memlens-convert *.vsf).
+std::string kept_output_because(std::span<const std::uint8_t> head) {
+    return vice_format::begins_with_magic(head) ? "it is a VICE snapshot" : "";
+}
+
+int convert(const std::string& input_name, const std::string& output_name, bool is_forced, int out_fd) {
     const c64_snapshot snapshot = read_c64_snapshot(input_name);
-    write_output_file(output_name, classic_snapshot_bytes(snapshot));
+    write_output_file(output_name, classic_snapshot_bytes(snapshot),
+                      {.input = input_name, .kept_because = kept_output_because, .is_forced = is_forced});
     if (write_line(out_fd, read_summary(input_name, snapshot)) == false) {
         refuse_for_errno("standard output", "cannot write", errno);
     }
@@ -96,7 +111,7 @@ int run(int argc, char* const* argv, int out_fd) {
     if (parsed.wants_help || parsed.wants_version) {
         return show_help_or_version(out_fd, parsed.wants_help, help_text, program_name);
     }
-    return convert(parsed.names[0], parsed.names[1], out_fd);
+    return convert(parsed.names[0], parsed.names[1], parsed.is_forced, out_fd);
 }
 
 }  // namespace

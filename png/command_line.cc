@@ -38,6 +38,7 @@ constexpr option long_options[] = {
     {"replay", no_argument, nullptr, replay},
     {"kernal", required_argument, nullptr, kernal_rom_file},
     {"basic", required_argument, nullptr, basic_rom_file},
+    {"force", no_argument, nullptr, 'f'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -64,6 +65,7 @@ constexpr std::string_view usage =
     "                    draw the frame it showed, raster effects and all\n"
     "  --kernal FILE     the KERNAL ROM (8192 bytes) for --replay\n"
     "  --basic FILE      the BASIC ROM (8192 bytes) for --replay\n"
+    "  -f, --force       replace the file at <output.png> even when it is not a PNG\n"
     "  -h, --help        show this text and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -76,7 +78,7 @@ picture_options read_command_line(int argc, const char* const* argv) {
     const std::vector<char*> arguments = getopt_arguments(argc, argv);
     picture_options options;
     for (;;) {
-        const int code = getopt_long(argc, arguments.data(), "hV", long_options, nullptr);
+        const int code = getopt_long(argc, arguments.data(), "fhV", long_options, nullptr);
         if (code == -1) {
             break;
         }
@@ -113,6 +115,9 @@ picture_options read_command_line(int argc, const char* const* argv) {
             break;
         case basic_rom_file:
             options.basic_rom_file = optarg;
+            break;
+        case 'f':
+            options.is_forced = true;
             break;
         case 'h':
             options.wants_help = true;

@@ -33,6 +33,9 @@ struct picture_options {
     // A built-in palette's name, a palette to look up, or a palette file
     // (common/palette_choice.h); never empty.
     std::string palette = "pepto";
+    // -f, --force: replace whatever file stands at the output (never the
+    // input itself).
+    bool is_forced = false;
     bool wants_help = false;
     bool wants_version = false;
     std::string input;

@@ -93,7 +93,11 @@ TEST(HostileUse, StandardOutputNamedAsThePictureGetsIt) {
 TEST(HostileUse, ALinkNamedAsThePictureLeadsToTheFileItNames) {
     const scoped_temp_dir dir;
     put_file(dir.file("in.vsf"), bitmap_snapshot());
-    put_file(dir.file("real.png"), pattern(10, 1));
+    // An earlier picture, judged as the file the link names.
+    bytes earlier{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const bytes rest = pattern(10, 1);
+    earlier.insert(earlier.end(), rest.begin(), rest.end());
+    put_file(dir.file("real.png"), earlier);
     ASSERT_EQ(::symlink("real.png", dir.file("link.png").c_str()), 0);
     const png_run run = run_png({dir.file("in.vsf"), dir.file("link.png")});
     EXPECT_EQ(run.exit_status, 0) << run.errors;

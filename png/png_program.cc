@@ -1,6 +1,7 @@
 #include "png/png_program.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/text_output.h"
+#include "common/vice_format.h"
 #include "common/vice_snapshot.h"
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
@@ -33,6 +35,21 @@ constexpr std::string_view program_name = "memlens-png";
 // Every file memlens writes is far smaller; a longer file is refused by
 // its size alone, without reading it.
 constexpr std::uint64_t memlens_file_limit = 65536;
+
+// A PNG file's first eight bytes.
+constexpr std::array<std::uint8_t, 8> png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// What memlens-png replaces unasked: a PNG picture, or an empty file, which
+// holds nothing to lose.
+std::string kept_output_because(std::span<const std::uint8_t> head) {
+    if (head.empty() || std::ranges::equal(head.first(std::min(head.size(), png_signature.size())), png_signature)) {
+        return "";
+    }
+    if (vice_format::begins_with_magic(head)) {
+        return "it is a VICE snapshot";
+    }
+    return "it is not a PNG picture";
+}
 
 struct drawn_picture {
     indexed_image image;
@@ -182,7 +199,8 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const chosen_palette palette = choose_palette(options.palette);
     const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given_rom, given_replay)
                                                 : draw_memlens_file(options, *kind, given_rom);
-    write_output_file(options.output, encode_png(drawn.image, palette_colors(palette, drawn.model), options.scale));
+    write_output_file(options.output, encode_png(drawn.image, palette_colors(palette, drawn.model), options.scale),
+                      {.input = options.input, .kept_because = kept_output_because, .is_forced = options.is_forced});
     for (const std::string& note : drawn.notes) {
         say(program_name, err_fd, note);
     }
