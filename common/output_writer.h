@@ -41,8 +41,7 @@ constexpr std::size_t head_size = 64;
 // writable, an output that `rule` keeps ("not replaced: " and the reason,
 // with the option that forces it where one does). On a refusal the
 // temporary file is removed and whatever stood at `path` is left as it was.
-void write_output_file(const std::string& path, std::span<const std::uint8_t> content,
-                       const replacing_rule& rule = {});
+void write_output_file(const std::string& path, std::span<const std::uint8_t> content, const replacing_rule& rule = {});
 
 // The folder that holds `path`: the part before its last '/', "/" for a
 // name directly under the root, "." for a name without a '/'.

@@ -318,7 +318,9 @@ TEST(PngProgram, OnlyAPictureOrAnEmptyFileIsReplacedUnforcedAndNeverTheInput) {
     const existing_case cases[] = {
         {"a second snapshot (memlens-png *.vsf)", {"a.vsf", "b.vsf"}, snapshot, "b.vsf: " + kept},
         {"a second snapshot, forced", {"-f", "a.vsf", "b.vsf"}, snapshot, ""},
-        {"a file that is not a picture", {"a.vsf", "out"}, bytes{'n', 'o', 't', 'e', 's'},
+        {"a file that is not a picture",
+         {"a.vsf", "out"},
+         bytes{'n', 'o', 't', 'e', 's'},
          "out: not replaced: it is not a PNG picture (-f or --force replaces it)"},
         {"a file that is not a picture, --force", {"a.vsf", "--force", "out"}, bytes{'n', 'o', 't', 'e', 's'}, ""},
         {"an old picture", {"a.vsf", "out"}, png_head(), ""},

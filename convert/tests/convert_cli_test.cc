@@ -374,10 +374,12 @@ TEST(ConvertProgram, TheInputAndAnotherSnapshotAtTheOutputAreKeptAndForceReplace
     const c64_pieces pieces = distinct_pieces();
     const vice_header_fields header = header_of("C64SC", 2, 0, vice_version_fields{3, 9, 0, 0});
     const bytes input = vice_snapshot_file(pieces, header, x64sc_viciisc_1_4, 1, 5, true);
-    const bytes other = vice_snapshot_file(distinct_pieces(), header_of("C64", 1, 1, std::nullopt), x64_vicii_1_1, 0,
-                                           2, false);
+    const bytes other =
+        vice_snapshot_file(distinct_pieces(), header_of("C64", 1, 1, std::nullopt), x64_vicii_1_1, 0, 2, false);
     const auto other_at = [other](const char* name) {
-        return [other, name](const std::string& dir) { put_file(dir + "/" + name, other); };
+        return [other, name](const std::string& dir) {
+            put_file(dir + "/" + name, other);
+        };
     };
     const auto link_to = [](const char* target, const char* name) {
         return [target, name](const std::string& dir) {
@@ -390,20 +392,22 @@ TEST(ConvertProgram, TheInputAndAnotherSnapshotAtTheOutputAreKeptAndForceReplace
         {"another snapshot", {"in.vsf", "b.vsf"}, other_at("b.vsf"), "b.vsf: " + kept_snapshot},
         {"another snapshot, forced", {"-f", "in.vsf", "b.vsf"}, other_at("b.vsf"), ""},
         {"another snapshot, --force", {"in.vsf", "--force", "b.vsf"}, other_at("b.vsf"), ""},
-        {"a link to another snapshot", {"in.vsf", "link.vsf"},
+        {"a link to another snapshot",
+         {"in.vsf", "link.vsf"},
          [&](const std::string& dir) {
              other_at("b.vsf")(dir);
              link_to("b.vsf", "link.vsf")(dir);
          },
          "link.vsf: " + kept_snapshot},
-        {"a file that is no snapshot", {"in.vsf", "notes.txt"},
-         [](const std::string& dir) { put_file(dir + "/notes.txt", pattern(10, 1)); }, ""},
+        {"a file that is no snapshot",
+         {"in.vsf", "notes.txt"},
+         [](const std::string& dir) { put_file(dir + "/notes.txt", pattern(10, 1)); },
+         ""},
         {"the input", {"in.vsf", "in.vsf"}, [](const std::string&) {}, "in.vsf: " + is_input},
         {"the input, forced", {"--force", "in.vsf", "./in.vsf"}, [](const std::string&) {}, "./in.vsf: " + is_input},
-        {"a second name of the input", {"-f", "in.vsf", "hard.vsf"},
-         [](const std::string& dir) {
-             ASSERT_EQ(::link((dir + "/in.vsf").c_str(), (dir + "/hard.vsf").c_str()), 0);
-         },
+        {"a second name of the input",
+         {"-f", "in.vsf", "hard.vsf"},
+         [](const std::string& dir) { ASSERT_EQ(::link((dir + "/in.vsf").c_str(), (dir + "/hard.vsf").c_str()), 0); },
          "hard.vsf: " + is_input},
         {"a link to the input", {"-f", "in.vsf", "link.vsf"}, link_to("in.vsf", "link.vsf"), "link.vsf: " + is_input},
     };
