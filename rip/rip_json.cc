@@ -125,4 +125,23 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
+std::vector<std::string> rip_json_listed_files(std::string_view text) {
+    const json document = json::parse(text.begin(), text.end(), nullptr, false);
+    std::vector<std::string> names;
+    if (document.is_object() == false || document.contains("files") == false || document["files"].is_array() == false) {
+        return names;
+    }
+    for (const json& file : document["files"]) {
+        if (file.is_object() && file.contains("name") && file["name"].is_string()) {
+            names.push_back(file["name"].get<std::string>());
+        }
+    }
+    return names;
+}
+
+std::string rip_json_stored_name(const std::string& name) {
+    // The dump is a JSON string: parsed back, it is the name as stored.
+    return json::parse(json(name).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>();
+}
+
 }  // namespace memlens

@@ -13,15 +13,20 @@ namespace memlens::testing {
 
 namespace {
 
-captured_run run_program(const std::string& executable, const std::vector<std::string>& arguments,
-                         const std::string& working_directory) {
+child_setup program_child(const std::string& executable, const std::vector<std::string>& arguments,
+                          const std::string& working_directory) {
     ::unsetenv("HOME");
     ::unsetenv("XDG_DATA_HOME");
     child_setup setup;
     setup.executable = executable;
     setup.arguments = arguments;
     setup.working_directory = working_directory;
-    return run_capturing(setup);
+    return setup;
+}
+
+captured_run run_program(const std::string& executable, const std::vector<std::string>& arguments,
+                         const std::string& working_directory) {
+    return run_capturing(program_child(executable, arguments, working_directory));
 }
 
 void collect_files(const std::string& root, const std::string& below, std::vector<std::string>& found) {
@@ -139,6 +144,10 @@ captured_run run_memlens_at(const std::vector<std::string>& arguments, const std
 
 captured_run run_memlens_png(const std::vector<std::string>& arguments) {
     return run_program(MEMLENS_PNG_EXECUTABLE, arguments, {});
+}
+
+child_setup rip_child(const std::vector<std::string>& arguments, const std::string& working_directory) {
+    return program_child(MEMLENS_RIP_EXECUTABLE, arguments, working_directory);
 }
 
 std::string rip_executable() {

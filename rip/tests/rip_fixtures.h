@@ -54,6 +54,8 @@ bytes test_rom();
 // The built programs, run with HOME and XDG_DATA_HOME unset, so that no ROM
 // of the user's counts.
 captured_run run_rip(const std::vector<std::string>& arguments, const std::string& working_directory = {});
+// memlens-rip as run_rip starts it, for a test to add limits or streams.
+child_setup rip_child(const std::vector<std::string>& arguments, const std::string& working_directory = {});
 captured_run run_memlens_convert(const std::vector<std::string>& arguments);
 captured_run run_memlens_at(const std::vector<std::string>& arguments, const std::string& working_directory);
 captured_run run_memlens_png(const std::vector<std::string>& arguments);

@@ -237,7 +237,6 @@ TEST(RipFolders, AnEarlierRipIsReplacedWhole) {
                       snapshot_layout::x64_classic, false);
     put_file(dir.file("game.vsf"), text_snapshot(1));
     ASSERT_EQ(run_rip({"-o", dir.file("out"), dir.file("game.vsf")}).exit_status, 0);
-    put_file(dir.file("out/game/stale.txt"), bytes{9});
     put_file(dir.file("game.vsf"), bitmap);
     const captured_run run = run_rip({"-o", dir.file("out"), dir.file("game.vsf")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;

@@ -73,6 +73,12 @@ void set_up_descriptors(const child_setup& setup) {
             child_fail("setrlimit failed\n");
         }
     }
+    for (const auto& [resource, value] : setup.limits) {
+        const rlimit limit{value, value};
+        if (::setrlimit(static_cast<__rlimit_resource>(resource), &limit) != 0) {
+            child_fail("setrlimit failed\n");
+        }
+    }
     if (setup.drop_privileges && ::geteuid() == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
             child_fail("cannot drop privileges\n");

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace memlens::testing {
@@ -37,6 +38,9 @@ struct child_setup {
     // RLIMIT_FSIZE for the child. SIGXFSZ keeps its default action: whatever
     // the program does about a write beyond the limit, it does itself.
     std::optional<rlim_t> file_size_limit;
+    // Further limits for the child, each a resource (RLIMIT_NOFILE, ...)
+    // and the value it gets as both its soft and its hard limit.
+    std::vector<std::pair<int, rlim_t>> limits;
     // The child's file-creation mask.
     mode_t umask = 022;
 };
