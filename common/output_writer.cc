@@ -53,7 +53,16 @@ public:
         if (fd_ < 0) {
             refuse_for_errno(shown_, "cannot create a temporary file in " + directory, errno);
         }
-        register_temporary(name_.data(), lock);
+        // The name as a string before the registry takes it, so that
+        // neither the registration nor the destructor's forgetting makes one.
+        try {
+            path_ = name_.data();
+            register_temporary(path_, lock);
+        } catch (...) {
+            ::unlink(name_.data());
+            ::close(fd_);
+            throw;
+        }
     }
 
     ~temporary_file() {
@@ -63,7 +72,7 @@ public:
         if (is_renamed_ == false) {
             const cleanup_lock lock;
             ::unlink(name_.data());
-            forget_temporary(name_.data(), lock);
+            forget_temporary(path_, lock);
         }
     }
 
@@ -99,12 +108,13 @@ public:
             refuse_for_errno(shown_, "cannot replace", errno);
         }
         is_renamed_ = true;
-        forget_temporary(name_.data(), lock);
+        forget_temporary(path_, lock);
     }
 
 private:
     std::string shown_;
     std::vector<char> name_;
+    std::string path_;
     int fd_ = -1;
     bool is_renamed_ = false;
 };

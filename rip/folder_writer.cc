@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -132,7 +133,11 @@ public:
         : parent_fd_(parent_fd), input_(input) {
         const cleanup_lock lock;
         for (;;) {
+            // Every name is made before the folder is, so that nothing
+            // that may fail for want of memory comes between the folder and
+            // its registration.
             name_ = temporary_name();
+            path_ = output.shown(parent_below.empty() ? name_ : parent_below + "/" + name_);
             if (::mkdirat(parent_fd_, name_.c_str(), 0700) == 0) {
                 break;
             }
@@ -140,8 +145,12 @@ public:
                 refuse_for_errno(input_, "cannot create a temporary folder in " + output.shown(parent_below), errno);
             }
         }
-        path_ = output.shown(parent_below.empty() ? name_ : parent_below + "/" + name_);
-        register_temporary(path_, lock);
+        try {
+            register_temporary(path_, lock);
+        } catch (...) {
+            ::unlinkat(parent_fd_, name_.c_str(), AT_REMOVEDIR);
+            throw;
+        }
         fd_ = owned_fd(open_beneath(parent_fd_, name_, O_RDONLY | O_DIRECTORY));
         if (fd_.is_open() == false) {
             const int error = errno;
@@ -197,10 +206,20 @@ public:
 
 private:
     // Under the lock, so that this removal and a signal's never work on
-    // the same folder at once.
-    bool remove() {
+    // the same folder at once. Never throws, since a destructor calls it:
+    // a removal that runs out of memory is tried once more, and what is
+    // left then is a leftover that a later run removes.
+    bool remove() noexcept {
         const cleanup_lock lock;
-        const bool is_removed = remove_folder_of_files(parent_fd_, name_);
+        bool is_removed = false;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                is_removed = remove_folder_of_files(parent_fd_, name_);
+                break;
+            } catch (const std::bad_alloc&) {
+                continue;
+            }
+        }
         forget_temporary(path_, lock);
         return is_removed;
     }
@@ -262,11 +281,13 @@ void write_rip_page(const output_folder& output, std::span<const std::uint8_t> p
         }
     }
     std::string name;
+    std::string temporary;
     int fd = -1;
     {
         const cleanup_lock lock;
         for (;;) {
             name = temporary_name();
+            temporary = output.shown(name);
             fd = open_beneath(output.fd(), name, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(0666));
             if (fd >= 0 || errno != EEXIST) {
                 break;
@@ -275,13 +296,19 @@ void write_rip_page(const output_folder& output, std::span<const std::uint8_t> p
         if (fd < 0) {
             refuse_for_errno(shown, "cannot create a temporary file in " + output.path(), errno);
         }
-        register_temporary(output.shown(name), lock);
+        try {
+            register_temporary(temporary, lock);
+        } catch (...) {
+            ::unlinkat(output.fd(), name.c_str(), 0);
+            ::close(fd);
+            throw;
+        }
     }
     const owned_fd file(fd);
     const auto forget = [&] {
         const cleanup_lock lock;
         ::unlinkat(output.fd(), name.c_str(), 0);
-        forget_temporary(output.shown(name), lock);
+        forget_temporary(temporary, lock);
     };
     std::span<const std::uint8_t> rest = page;
     while (rest.empty() == false) {
@@ -302,10 +329,10 @@ void write_rip_page(const output_folder& output, std::span<const std::uint8_t> p
     if (::renameat(output.fd(), name.c_str(), output.fd(), page_name) != 0) {
         const int error = errno;
         ::unlinkat(output.fd(), name.c_str(), 0);
-        forget_temporary(output.shown(name), lock);
+        forget_temporary(temporary, lock);
         refuse_for_errno(shown, "cannot replace", error);
     }
-    forget_temporary(output.shown(name), lock);
+    forget_temporary(temporary, lock);
 }
 
 }  // namespace memlens

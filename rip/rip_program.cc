@@ -270,13 +270,15 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
             std::to_string(workers) + " workers instead of " + std::to_string(wanted) +
                 ": the limit of open files (ulimit -n) holds no more");
     }
-    // The signals go to the cleanup thread, not to a worker.
-    start_signal_cleanup();
-    const workers_run ran = run_workers(workers, work, start_system_thread);
+    // The signals go to the cleanup thread, not to a worker; without it,
+    // to the handler, which holds only for one thread.
+    const bool has_cleanup_thread = start_signal_cleanup();
+    const workers_run ran = run_workers(has_cleanup_thread ? workers : 1, work, start_system_thread);
     if (ran.started < workers && options.is_quiet == false) {
         say(program_name, err_fd,
             std::to_string(ran.started) + (ran.started == 1 ? " worker" : " workers") + " instead of " +
-                std::to_string(workers) + ": the system gives no more threads (" + ran.shortfall + ")");
+                std::to_string(workers) + ": the system gives no more threads" +
+                (ran.shortfall.empty() ? "" : " (" + ran.shortfall + ")"));
     }
     const std::vector<rip_card> cards = report.cards();
     bool is_complete = report.refused() == 0;

@@ -330,5 +330,43 @@ TEST(RipWorkers, TheWorkersFitTheLimitOfOpenFiles) {
     }
 }
 
+TEST(RipWorkers, AWorkerTheSystemGivesNoThreadForLeavesTheRunToTheOthersWithANote) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to run as a user of its own whose processes it counts";
+    }
+    const scoped_temp_dir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    make_folder(dir.file("in"));
+    for (unsigned i = 0; i < 6; ++i) {
+        put_file(dir.file("in/game" + std::to_string(i) + ".vsf"), text_snapshot(i));
+    }
+    struct thread_case {
+        // RLIMIT_NPROC: the process itself, then the cleanup thread, which
+        // never ends, so that no worker's thread can start.
+        rlim_t processes;
+        std::string line;
+    };
+    const thread_case cases[] = {
+        {1, "memlens-rip: 1 worker instead of 4: the system gives no more threads\n"},
+        {2,
+         "memlens-rip: 1 worker instead of 4: the system gives no more threads (Resource temporarily "
+         "unavailable)\n"},
+    };
+    for (const thread_case& each : cases) {
+        SCOPED_TRACE(each.processes);
+        const std::string out = dir.file("out" + std::to_string(each.processes));
+        child_setup setup = rip_child({"--no-replay", "-j", "4", "-o", out, dir.file("in")});
+        setup.drop_privileges = true;
+        // A user that no other test runs as, so that no other process counts.
+        setup.unprivileged_user = static_cast<uid_t>(50000 + ::getpid() % 10000);
+        setup.limits.push_back({RLIMIT_NPROC, each.processes});
+        const captured_run run = run_capturing(setup);
+        EXPECT_EQ(run.exit_status, 0) << run.errors;
+        EXPECT_NE(run.errors.find(each.line), std::string::npos) << run.errors;
+        EXPECT_EQ(folder_entries(out).size(), 7u);
+        EXPECT_FALSE(has_temporary(out));
+    }
+}
+
 }  // namespace
 }  // namespace memlens::testing
