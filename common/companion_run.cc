@@ -49,7 +49,7 @@ std::string version_line(std::string_view program) {
 int show_help_or_version(int out_fd, bool wants_help, std::string_view usage, std::string_view program) {
     const bool is_written = wants_help ? write_text(out_fd, usage) : write_line(out_fd, version_line(program));
     if (is_written == false) {
-        refuse_for_errno("standard output", "cannot write", errno);
+        refuse_for_errno(standard_output_name, "cannot write", errno);
     }
     return exit_success;
 }

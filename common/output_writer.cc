@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/signal_cleanup.h"
 #include "common/system_call.h"
@@ -51,7 +52,7 @@ public:
         const cleanup_lock lock;
         fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
         if (fd_ < 0) {
-            refuse_for_errno(shown_, "cannot create a temporary file in " + directory, errno);
+            refuse_for_errno(shown_, "cannot create a temporary file in " + quoted_name(directory), errno);
         }
         // The name as a string before the registry takes it, so that
         // neither the registration nor the destructor's forgetting makes one.

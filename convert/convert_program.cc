@@ -89,7 +89,7 @@ int convert(const std::string& input_name, const std::string& output_name, bool 
     write_output_file(output_name, classic_snapshot_bytes(snapshot),
                       {.input = input_name, .kept_because = kept_output_because, .is_forced = is_forced});
     if (write_line(out_fd, read_summary(input_name, snapshot)) == false) {
-        refuse_for_errno("standard output", "cannot write", errno);
+        refuse_for_errno(standard_output_name, "cannot write", errno);
     }
     return exit_success;
 }

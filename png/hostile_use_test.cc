@@ -282,14 +282,15 @@ std::string errors_on_terminal(const std::vector<std::string>& arguments) {
     return lines;
 }
 
-TEST(HostileUse, NamesFromTheCommandLineReachATerminalEscapedAndAPipeAsTheyAre) {
+TEST(HostileUse, ANameFromTheCommandLineIsOneQuotedLineOnATerminalAndInAPipe) {
     const scoped_temp_dir dir;
     const std::string hostile = dir.file("x\nmemlens-png: all fine\x1b]52;c;AAAA\x07.vsf");
-    const std::string escaped = dir.file("x\\x0amemlens-png: all fine\\x1b]52;c;AAAA\\x07.vsf");
-    EXPECT_EQ(errors_on_terminal({hostile, dir.file("out.png")}),
-              "memlens-png: " + escaped + ": cannot open: No such file or directory\n");
+    // As coreutils quotes it: what a shell reads back as the name.
+    const std::string quoted = "'" + dir.file("x") + "'$'\\n''memlens-png: all fine'$'\\033'']52;c;AAAA'$'\\a''.vsf'";
+    const std::string line = "memlens-png: " + quoted + ": cannot open: No such file or directory\n";
+    EXPECT_EQ(errors_on_terminal({hostile, dir.file("out.png")}), line);
     const png_run piped = run_png({hostile, dir.file("out.png")});
-    EXPECT_EQ(piped.errors, "memlens-png: " + hostile + ": cannot open: No such file or directory\n");
+    EXPECT_EQ(piped.errors, line);
 }
 
 TEST(HostileUse, ACharacterRomOfTheWrongSizeIsRefusedForEveryInput) {

@@ -14,6 +14,7 @@
 #include "common/hex_text.h"
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/text_output.h"
@@ -83,7 +84,7 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
     drawn_picture drawn;
     drawn.model = snapshot->model.value_or(vic_model::mos6569r3);
     if (snapshot->model_not_known.empty() == false) {
-        drawn.notes.push_back(options.input + ": " + snapshot->model_not_known);
+        drawn.notes.push_back(named_text(options.input, snapshot->model_not_known));
     }
     const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
     if (options.shows_drawn_frame == false) {
@@ -157,7 +158,7 @@ drawn_picture draw_memlens_file(const picture_options& options, const file_kind_
         const screen_picture picture = render_petscii(
             file.bytes, *format, rom, {.rom_half = options.petscii_rom_half, .background = options.background});
         if (picture.misses_rom) {
-            drawn.notes.push_back(options.input +
+            drawn.notes.push_back(quoted_name(options.input) +
                                   ": no character ROM for a screen without its character set (no --chargen "
                                   "FILE, none in a VICE data folder): the cells are drawn as blocks");
         }
@@ -179,10 +180,12 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     // name alone says so), so it is refused as a wrong command line, not
     // drawn without.
     if (options.replays && kind != nullptr) {
-        refuse_usage("--replay runs a snapshot's machine; " + options.input + " is a file that memlens wrote");
+        refuse_usage("--replay runs a snapshot's machine; " + quoted_name(options.input) +
+                     " is a file that memlens wrote");
     }
     if (options.shows_drawn_frame && kind != nullptr) {
-        refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
+        refuse_usage("--drawn draws the frame a snapshot holds; " + quoted_name(options.input) +
+                     " is a file that memlens wrote");
     }
     const given_files given = read_given_files(options);
     const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)

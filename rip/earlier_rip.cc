@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "common/quoted_name.h"
 #include "rip/beneath.h"
 #include "rip/rip_json.h"
 #include "rip/snapshot_rip.h"
@@ -74,18 +75,19 @@ std::vector<std::string> folder_names_of(int folder_fd) {
 std::string earlier_rip_kept_because(int folder_fd, const std::string& shown, const file_identities& inputs) {
     struct stat status {};
     if (is_regular_file(folder_fd, rip_json_name, status) == false) {
-        return "the folder " + shown + " holds no rip.json, so it is not one memlens-rip wrote";
+        return "the folder " + quoted_name(shown) + " holds no rip.json, so it is not one memlens-rip wrote";
     }
     const std::vector<std::string> listed = rip_json_listed_files(text_of(folder_fd, rip_json_name));
     for (const std::string& name : folder_names_of(folder_fd)) {
         const bool is_file = is_regular_file(folder_fd, name, status);
         if (is_file && inputs.contains({status.st_dev, status.st_ino})) {
-            return "the folder " + shown + " holds " + name + ", an input of this run";
+            return "the folder " + quoted_name(shown) + " holds " + quoted_name(name) + ", an input of this run";
         }
         const bool is_listed =
             name == rip_json_name || std::ranges::find(listed, rip_json_stored_name(name)) != listed.end();
         if (is_file == false || is_listed == false) {
-            return "the folder " + shown + " holds " + name + ", which its rip.json does not name";
+            return "the folder " + quoted_name(shown) + " holds " + quoted_name(name) +
+                   ", which its rip.json does not name";
         }
     }
     return "";

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/signal_cleanup.h"
 #include "common/system_call.h"
@@ -62,17 +63,17 @@ std::string temporary_name() {
 owned_fd open_parent(const output_folder& output, const std::vector<std::string>& parts, const std::string& input) {
     owned_fd parent(::fcntl(output.fd(), F_DUPFD_CLOEXEC, 0));
     if (parent.is_open() == false) {
-        refuse_for_errno(input, "cannot open the folder " + output.path(), errno);
+        refuse_for_errno(input, "cannot open the folder " + quoted_name(output.path()), errno);
     }
     std::string below;
     for (std::size_t n = 0; n + 1 < parts.size(); ++n) {
         below += (below.empty() ? "" : "/") + parts[n];
         if (::mkdirat(parent.get(), parts[n].c_str(), 0777) != 0 && errno != EEXIST) {
-            refuse_for_errno(input, "cannot make the folder " + output.shown(below), errno);
+            refuse_for_errno(input, "cannot make the folder " + quoted_name(output.path_of(below)), errno);
         }
         owned_fd next(open_beneath(parent.get(), parts[n], O_RDONLY | O_DIRECTORY));
         if (next.is_open() == false) {
-            refuse(input, "cannot make the folder " + output.shown(below) + ": " + beneath_error_text(errno));
+            refuse(input, "cannot make the folder " + named_text(output.path_of(below), beneath_error_text(errno)));
         }
         parent = std::move(next);
     }
@@ -93,14 +94,14 @@ void write_new_file(int folder_fd, const std::string& name, std::span<const std:
         fd = open_beneath(folder_fd, name, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(0666));
     }
     if (fd < 0) {
-        refuse_for_errno(input, "cannot create " + shown, errno);
+        refuse_for_errno(input, "cannot create " + quoted_name(shown), errno);
     }
     owned_fd file(fd);
     while (content.empty() == false) {
         const ssize_t written =
             transfer_repeating(fd, POLLOUT, [&] { return ::write(fd, content.data(), content.size()); });
         if (written < 0) {
-            refuse_for_errno(input, "cannot write " + shown, errno);
+            refuse_for_errno(input, "cannot write " + quoted_name(shown), errno);
         }
         content = content.subspan(static_cast<std::size_t>(written));
     }
@@ -110,7 +111,7 @@ void write_new_file(int folder_fd, const std::string& name, std::span<const std:
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     // The descriptor is gone whatever close answers: it is not repeated.
     if (::close(file.release()) != 0) {
-        refuse_for_errno(input, "cannot write " + shown, errno);
+        refuse_for_errno(input, "cannot write " + quoted_name(shown), errno);
     }
 }
 
@@ -120,7 +121,7 @@ void write_new_file(int folder_fd, const std::string& name, std::span<const std:
 void make_durable(int folder_fd, const std::string& name, const std::string& shown, const std::string& input) {
     const owned_fd file(open_beneath(folder_fd, name, O_RDONLY));
     if (file.is_open() == false || ::fsync(file.get()) != 0) {
-        refuse_for_errno(input, "cannot write " + shown, errno);
+        refuse_for_errno(input, "cannot write " + quoted_name(shown), errno);
     }
 }
 
@@ -137,12 +138,13 @@ public:
             // that may fail for want of memory comes between the folder and
             // its registration.
             name_ = temporary_name();
-            path_ = output.shown(parent_below.empty() ? name_ : parent_below + "/" + name_);
+            path_ = output.path_of(parent_below.empty() ? name_ : parent_below + "/" + name_);
             if (::mkdirat(parent_fd_, name_.c_str(), 0700) == 0) {
                 break;
             }
             if (errno != EEXIST) {
-                refuse_for_errno(input_, "cannot create a temporary folder in " + output.shown(parent_below), errno);
+                refuse_for_errno(
+                    input_, "cannot create a temporary folder in " + quoted_name(output.path_of(parent_below)), errno);
             }
         }
         try {
@@ -155,7 +157,8 @@ public:
         if (fd_.is_open() == false) {
             const int error = errno;
             remove();
-            refuse_for_errno(input_, "cannot open a temporary folder in " + output.shown(parent_below), error);
+            refuse_for_errno(input_, "cannot open a temporary folder in " + quoted_name(output.path_of(parent_below)),
+                             error);
         }
     }
 
@@ -174,7 +177,7 @@ public:
     // mkdir(2) with 0777 would give.
     void set_mode(const std::string& shown) {
         if (::fchmod(fd_.get(), static_cast<mode_t>(0777 & ~creation_mask())) != 0) {
-            refuse_for_errno(input_, "cannot set the mode of " + shown, errno);
+            refuse_for_errno(input_, "cannot set the mode of " + quoted_name(shown), errno);
         }
     }
 
@@ -188,7 +191,7 @@ public:
             // temporary name in one step: the name never stands empty.
             const unsigned flags = is_replacing ? RENAME_EXCHANGE : RENAME_NOREPLACE;
             if (::renameat2(parent_fd_, name_.c_str(), parent_fd_, target.c_str(), flags) != 0) {
-                refuse_for_errno(input_, "cannot put " + shown + " in place", errno);
+                refuse_for_errno(input_, "cannot put " + quoted_name(shown) + " in place", errno);
             }
             is_placed_ = true;
             if (is_replacing == false) {
@@ -199,7 +202,8 @@ public:
         // The old folder, now under the temporary name, stays registered
         // while it is removed.
         if (remove() == false) {
-            return "the earlier folder of " + shown + " could not be removed: it is kept as " + path_;
+            return "the earlier folder of " + quoted_name(shown) + " could not be removed: it is kept as " +
+                   quoted_name(path_);
         }
         return std::nullopt;
     }
@@ -239,7 +243,7 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
                                             const file_identities& inputs) {
     creation_mask();
     const std::vector<std::string> parts = parts_of(folder);
-    const std::string shown = output.shown(folder);
+    const std::string shown = output.path_of(folder);
     const owned_fd parent = open_parent(output, parts, input);
     const std::string& last = parts.back();
     const std::string parent_below =
@@ -248,11 +252,11 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
     bool is_replacing = false;
     if (::fstatat(parent.get(), last.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(status.st_mode) == false) {
-            refuse(input, shown + " exists and is not a folder of memlens-rip: it is kept");
+            refuse(input, quoted_name(shown) + " exists and is not a folder of memlens-rip: it is kept");
         }
         const owned_fd earlier(open_beneath(parent.get(), last, O_RDONLY | O_DIRECTORY));
         const std::string reason = earlier.is_open() ? earlier_rip_kept_because(earlier.get(), shown, inputs)
-                                                     : "the folder " + shown + " cannot be read";
+                                                     : "the folder " + quoted_name(shown) + " cannot be read";
         if (reason.empty() == false) {
             refuse(input, reason + ": it is kept");
         }
@@ -270,7 +274,7 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
 }
 
 void write_rip_page(const output_folder& output, std::span<const std::uint8_t> page) {
-    const std::string shown = output.shown(page_name);
+    const std::string shown = output.path_of(page_name);
     struct stat status {};
     if (::fstatat(output.fd(), page_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(status.st_mode)) {
@@ -287,14 +291,14 @@ void write_rip_page(const output_folder& output, std::span<const std::uint8_t> p
         const cleanup_lock lock;
         for (;;) {
             name = temporary_name();
-            temporary = output.shown(name);
+            temporary = output.path_of(name);
             fd = open_beneath(output.fd(), name, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(0666));
             if (fd >= 0 || errno != EEXIST) {
                 break;
             }
         }
         if (fd < 0) {
-            refuse_for_errno(shown, "cannot create a temporary file in " + output.path(), errno);
+            refuse_for_errno(shown, "cannot create a temporary file in " + quoted_name(output.path()), errno);
         }
         try {
             register_temporary(temporary, lock);

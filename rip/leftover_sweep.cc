@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/quoted_name.h"
 #include "rip/run_owner.h"
 #include "rip/snapshot_rip.h"
 
@@ -60,7 +61,7 @@ sweep_result remove_leftovers(const output_folder& output, const std::set<std::s
             if (owner_of(name) != owner_state::ended) {
                 continue;
             }
-            const std::string shown = output.shown(below.empty() ? name : below + "/" + name);
+            const std::string shown = output.path_of(below.empty() ? name : below + "/" + name);
             struct stat status {};
             if (::fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 continue;
@@ -74,7 +75,7 @@ sweep_result remove_leftovers(const output_folder& output, const std::set<std::s
                 if (is_rip_leftover(folder.get(), name, shown, inputs) && remove_folder_of_files(folder.get(), name)) {
                     result.removed += 1;
                 } else {
-                    result.kept.push_back(shown +
+                    result.kept.push_back(quoted_name(shown) +
                                           ": a temporary folder of a run that ended early holds more than the files "
                                           "of a rip: it is kept");
                 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "common/companion_run.h"
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/system_call.h"
 
@@ -20,7 +21,8 @@ void make_folders(const std::string& path) {
             const int error = errno;
             struct stat status {};
             if (error != EEXIST || ::stat(part.c_str(), &status) != 0 || S_ISDIR(status.st_mode) == false) {
-                refuse_for_errno(path, "cannot make the folder " + part, error == EEXIST ? ENOTDIR : error);
+                refuse_for_errno(path, "cannot make the folder " + quoted_name(part),
+                                 error == EEXIST ? ENOTDIR : error);
             }
         }
         if (slash == std::string::npos) {
@@ -44,7 +46,7 @@ output_folder::output_folder(const std::string& path, std::string_view program, 
     if (errno != EWOULDBLOCK) {
         refuse_for_errno(path, "cannot lock the folder", errno);
     }
-    say(program, err_fd, path + ": another memlens-rip is writing into this folder; waiting for it to end");
+    say(program, err_fd, named_text(path, "another memlens-rip is writing into this folder; waiting for it to end"));
     while (::flock(fd_.get(), LOCK_EX) != 0) {
         if (errno != EINTR) {
             refuse_for_errno(path, "cannot lock the folder", errno);
@@ -52,7 +54,7 @@ output_folder::output_folder(const std::string& path, std::string_view program, 
     }
 }
 
-std::string output_folder::shown(const std::string& below) const {
+std::string output_folder::path_of(const std::string& below) const {
     return path_.ends_with('/') ? path_ + below : path_ + "/" + below;
 }
 

@@ -25,9 +25,10 @@ public:
     const std::string& path() const { return path_; }
     int fd() const { return fd_.get(); }
 
-    // `below` (a name inside the folder, "a/b/game") as a message names it:
-    // joined to the output folder's path.
-    std::string shown(const std::string& below) const;
+    // The path of `below` (a name inside the folder, "a/b/game"): joined
+    // to the output folder's path, as messages name it (quoted_name) and
+    // the signal's cleanup finds it.
+    std::string path_of(const std::string& below) const;
 
 private:
     std::string path_;

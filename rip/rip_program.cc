@@ -20,6 +20,7 @@
 #include "common/companion_run.h"
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/signal_cleanup.h"
@@ -110,9 +111,9 @@ run_plan plan(const std::vector<std::string>& operands) {
         std::string stem_note;
         const std::string stem = stem_that_fits(input.stem);
         if (stem != input.stem) {
-            stem_note = input.path + ": the name is too long for memlens's files (" + std::to_string(NAME_MAX) +
-                        " bytes with their ends): they are named after its first " + std::to_string(stem.size()) +
-                        " bytes";
+            stem_note = quoted_name(input.path) + ": the name is too long for memlens's files (" +
+                        std::to_string(NAME_MAX) + " bytes with their ends): they are named after its first " +
+                        std::to_string(stem.size()) + " bytes";
             input.stem = stem;
         }
         planned.inputs.push_back({std::move(input), std::move(folder), std::move(stem_note)});
@@ -143,7 +144,7 @@ input_outcome rip_one(const planned_input& planned, const run_context& run) {
     const chosen_palette& palette = run.given.palette;
     const rip_input& input = planned.input;
     if (input.reason.empty() == false) {
-        return refused_outcome(input.path, input.reason, input.path + ": " + input.reason);
+        return refused_outcome(input.path, input.reason, named_text(input.path, input.reason));
     }
     try {
         // On the heap: 64 KiB of RAM and more, once per worker.
@@ -168,17 +169,17 @@ input_outcome rip_one(const planned_input& planned, const run_context& run) {
             outcome.notes.push_back(planned.stem_note);
         }
         if (kept.has_value()) {
-            outcome.notes.push_back(input.path + ": " + *kept);
+            outcome.notes.push_back(named_text(input.path, *kept));
         }
         return outcome;
     } catch (const refusal& refused) {
         return refused_outcome(input.path, refused.reason(), refused.what());
     } catch (const std::bad_alloc&) {
-        return refused_outcome(input.path, "out of memory", input.path + ": out of memory");
+        return refused_outcome(input.path, "out of memory", named_text(input.path, "out of memory"));
     } catch (const std::exception& failed) {
         // A failure of the library (a file system error, a thread) refuses
         // this snapshot alone.
-        return refused_outcome(input.path, failed.what(), input.path + ": " + failed.what());
+        return refused_outcome(input.path, failed.what(), named_text(input.path, failed.what()));
     }
 }
 
@@ -230,7 +231,7 @@ std::size_t workers_within_descriptors(std::size_t workers) {
 
 std::string summary_line(std::size_t ripped, std::size_t refused, const std::string& output) {
     return std::to_string(ripped) + (ripped == 1 ? " snapshot" : " snapshots") + " ripped, " + std::to_string(refused) +
-           " refused, into " + output;
+           " refused, into " + quoted_name(output);
 }
 
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
@@ -248,7 +249,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const sweep_result swept = remove_leftovers(output, planned.parents, planned.identities);
     if (options.is_quiet == false && swept.removed > 0) {
         say(program_name, err_fd,
-            options.output + ": removed " + std::to_string(swept.removed) +
+            quoted_name(options.output) + ": removed " + std::to_string(swept.removed) +
                 (swept.removed == 1 ? " temporary file or folder" : " temporary files and folders") +
                 " of runs that ended early");
     }

@@ -315,7 +315,9 @@ TEST(ConvertProgram, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
         const convert_result result = place.run({"in.vsf", each.output}, each.drop_privileges);
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.output, "");
-        EXPECT_EQ(result.errors, "memlens-convert: " + each.output + ": " + each.reason + "\n");
+        // The empty name is shown as a shell would take it, ''.
+        const std::string shown = each.output.empty() ? "''" : each.output;
+        EXPECT_EQ(result.errors, "memlens-convert: " + shown + ": " + each.reason + "\n");
         EXPECT_EQ(names_in(place.dir.path()), each.names_after);
         if (names_in(place.dir.path()).count("taken") == 1) {
             EXPECT_EQ(names_in(place.dir.file("taken")), std::set<std::string>{});

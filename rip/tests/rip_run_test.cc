@@ -231,6 +231,17 @@ TEST(RipSearch, WhatTheSearchCannotEnterIsARefusalLineAndACard) {
     EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"good", "index.html"}));
 }
 
+TEST(RipNames, ANameWithALineEndOrAnEscapeIsOneQuotedLineInAPipe) {
+    const scoped_temp_dir dir;
+    ASSERT_EQ(::mkdir(dir.file("in").c_str(), 0777), 0);
+    // Not a snapshot: its refusal names it.
+    put_file(dir.file("in/x\nmemlens-rip: all fine \x1b[2J.vsf"), bytes(100, 0));
+    const captured_run run = run_rip({"-q", "-o", dir.file("out"), dir.file("in")});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, "memlens-rip: '" + dir.file("in/x") +
+                              "'$'\\n''memlens-rip: all fine '$'\\033''[2J.vsf': not a VICE snapshot\n");
+}
+
 TEST(RipNames, InputsThatWouldShareAFolderAreNumberedInInputOrder) {
     const scoped_temp_dir dir;
     for (const char* folder : {"x", "y", "z"}) {
