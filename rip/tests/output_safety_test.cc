@@ -34,20 +34,6 @@ bytes text_snapshot(unsigned seed) {
     return snapshot_file(machine_pieces(machine), snapshot_layout::x64_classic, false);
 }
 
-bool has_temporary(const std::string& output) {
-    for (const std::string& path : files_below(output)) {
-        if (path.find(".memlens-rip-") != std::string::npos) {
-            return true;
-        }
-    }
-    for (const std::string& name : folder_entries(output)) {
-        if (name.starts_with(".memlens-rip-")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void make_folder(const std::string& path) {
     ASSERT_EQ(::mkdir(path.c_str(), 0777), 0) << path;
 }

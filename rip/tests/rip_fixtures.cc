@@ -190,4 +190,18 @@ std::vector<std::string> files_below(const std::string& path) {
     return found;
 }
 
+bool has_temporary(const std::string& output) {
+    for (const std::string& path : files_below(output)) {
+        if (path.find(".memlens-rip-") != std::string::npos) {
+            return true;
+        }
+    }
+    for (const std::string& name : folder_entries(output)) {
+        if (name.starts_with(".memlens-rip-")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace memlens::testing

@@ -68,6 +68,10 @@ bool system_has_character_rom();
 // The names in folder `path` (files and folders, not "." or ".."), sorted.
 std::vector<std::string> folder_entries(const std::string& path);
 
+// Whether a file or folder below `output` has the name of a temporary one
+// (.memlens-rip-...).
+bool has_temporary(const std::string& output);
+
 // Every regular file below `path`, as its path below `path`, sorted.
 std::vector<std::string> files_below(const std::string& path);
 

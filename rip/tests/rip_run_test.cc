@@ -42,21 +42,6 @@ nlohmann::json rip_json(const std::string& folder) {
     return nlohmann::json::parse(text.begin(), text.end());
 }
 
-// Whether a folder below `output` has the name of a temporary one.
-bool has_temporary(const std::string& output) {
-    for (const std::string& path : files_below(output)) {
-        if (path.find(".memlens-rip-") != std::string::npos) {
-            return true;
-        }
-    }
-    for (const std::string& name : folder_entries(output)) {
-        if (name.starts_with(".memlens-rip-")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST(RipCommandLine, HelpAndVersionGoToStandardOutput) {
     const captured_run help = run_rip({"--help"});
     EXPECT_EQ(help.exit_status, 0);

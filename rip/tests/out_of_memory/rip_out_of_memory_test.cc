@@ -2,74 +2,21 @@
 // spread over a whole run of two workers: whatever fails (the snapshot's
 // reading, its pictures, its rip.json, the report of its outcome, the
 // page), the run ends with a status and a line, never by std::terminate,
-// and leaves only complete folders and no temporary one behind.
+// and leaves only complete folders and no temporary one behind. Its own
+// executable, since it replaces the allocation functions.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "rip/rip_program.h"
 #include "rip/tests/rip_fixtures.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-
-// The allocation that fails, counted down from when a test arms it; 0
-// fails none. Every thread counts, so the failure falls on whichever
-// thread makes that allocation.
-std::atomic<long> allocations_before_failure{0};
-std::atomic<long> allocations_counted{0};
-std::atomic<bool> is_counting{false};
-
-void* allocate(std::size_t size) {
-    if (is_counting.load(std::memory_order_relaxed)) {
-        allocations_counted.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (allocations_before_failure.load(std::memory_order_relaxed) > 0 &&
-        allocations_before_failure.fetch_sub(1) == 1) {
-        throw std::bad_alloc();
-    }
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
-}  // namespace
-
-// The whole test program's allocations pass here; only an armed count
-// makes one fail.
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace memlens::testing {
 namespace {
@@ -100,9 +47,9 @@ in_process_run run_in_process(const std::vector<std::string>& arguments, long fa
     const int err = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     in_process_run run;
     run.errors.reserve(4096);
-    allocations_before_failure = failing;
+    fail_allocation_number(failing);
     run.status = memlens::run_rip(static_cast<int>(argv.size()), argv.data(), out, err);
-    allocations_before_failure = 0;
+    fail_allocation_number(0);
     run.errors = text_of(err);
     ::close(out);
     ::close(err);
@@ -139,12 +86,10 @@ TEST(RipOutOfMemory, AFailedAllocationAnywhereEndsTheRunWithALineAndCompleteFold
     const auto arguments = [&](const std::string& out) {
         return std::vector<std::string>{"-q", "-j", "2", "-o", out, dir.file("in")};
     };
-    allocations_counted = 0;
-    is_counting = true;
+    allocations_counted();
     const in_process_run whole = run_in_process(arguments(dir.file("whole")), 0);
-    is_counting = false;
+    const long total = allocations_counted();
     ASSERT_EQ(whole.status, 0) << whole.errors;
-    const long total = allocations_counted;
     ASSERT_GT(total, 100);
     // About 400 points over the run, the first ones all taken.
     const long step = std::max<long>(1, total / 400);
