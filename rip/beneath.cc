@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -41,17 +42,19 @@ owned_fd& owned_fd::operator=(owned_fd&& other) noexcept {
     return *this;
 }
 
-int open_beneath(int folder_fd, const std::string& name, int flags, mode_t mode) {
+int open_beneath(int folder_fd, const std::string& name, int flags, mode_t mode, beneath_way way) {
     if (is_one_part(name) == false) {
         errno = EINVAL;
         return -1;
     }
     flags |= O_CLOEXEC;
-    if (has_openat2) {
+    if (way == beneath_way::best && has_openat2) {
         open_how how{};
         how.flags = static_cast<unsigned>(flags);
-        // openat2 refuses a mode without O_CREAT or O_TMPFILE.
-        how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
+        // openat2 refuses a mode without O_CREAT or O_TMPFILE (whose bits
+        // hold O_DIRECTORY's).
+        const bool takes_mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+        how.mode = takes_mode ? mode : 0;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
         const long fd =
             open_repeating([&] { return ::syscall(SYS_openat2, folder_fd, name.c_str(), &how, sizeof how); });
@@ -62,7 +65,18 @@ int open_beneath(int folder_fd, const std::string& name, int flags, mode_t mode)
         // from openat below.
         has_openat2 = false;
     }
-    return open_repeating([&] { return ::openat(folder_fd, name.c_str(), flags | O_NOFOLLOW, mode); });
+    const int fd = open_repeating([&] { return ::openat(folder_fd, name.c_str(), flags | O_NOFOLLOW, mode); });
+    if (fd < 0 && errno == ENOTDIR && (flags & O_DIRECTORY) != 0) {
+        // O_DIRECTORY answers a link before O_NOFOLLOW does: the link is
+        // named as openat2 names it.
+        struct stat status {};
+        if (::fstatat(folder_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
+            errno = ELOOP;
+        } else {
+            errno = ENOTDIR;
+        }
+    }
+    return fd;
 }
 
 std::string beneath_error_text(int error) {

@@ -30,13 +30,23 @@ private:
     int fd_ = -1;
 };
 
+// How open_beneath asks the kernel.
+enum class beneath_way {
+    // openat2 where the kernel has it, openat after it has answered that
+    // it has none.
+    best,
+    // openat with O_NOFOLLOW alone, as on a kernel without openat2.
+    without_openat2,
+};
+
 // Opens `name` in the folder `folder_fd` with `flags` (O_CLOEXEC is added),
 // refusing to pass a symbolic link: with openat2 and RESOLVE_BENEATH and
 // RESOLVE_NO_SYMLINKS where the kernel has it, elsewhere with openat and
 // O_NOFOLLOW. `name` is one part of a path: a name with a '/', ".", ".."
 // or an empty one is refused with EINVAL. Returns the descriptor, or -1
-// with errno set (ELOOP for a link).
-int open_beneath(int folder_fd, const std::string& name, int flags, mode_t mode = 0);
+// with errno set (ELOOP for a link, whatever the way).
+int open_beneath(int folder_fd, const std::string& name, int flags, mode_t mode = 0,
+                 beneath_way way = beneath_way::best);
 
 // What a refusal says of a name that open_beneath or a *at call could not
 // take: the system's text, and for a link the rule it broke.
