@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "common/quoted_name.h"
 #include "rip/beneath.h"
@@ -54,20 +55,20 @@ std::vector<std::string> folder_names_of(int folder_fd) {
     if (copy < 0) {
         return names;
     }
-    DIR* listing = ::fdopendir(copy);
+    // Closed also when a name cannot be taken for want of memory.
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(copy), ::closedir);
     if (listing == nullptr) {
         ::close(copy);
         return names;
     }
     // From the start, whoever read the descriptor before.
-    ::rewinddir(listing);
-    for (const dirent* entry = ::readdir(listing); entry != nullptr; entry = ::readdir(listing)) {
+    ::rewinddir(listing.get());
+    for (const dirent* entry = ::readdir(listing.get()); entry != nullptr; entry = ::readdir(listing.get())) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") {
             names.push_back(name);
         }
     }
-    ::closedir(listing);
     std::sort(names.begin(), names.end());
     return names;
 }

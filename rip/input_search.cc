@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -60,7 +61,8 @@ public:
 private:
     void search(const std::string& relative) {
         const std::string folder = joined(root_, relative);
-        DIR* listing = ::opendir(folder.c_str());
+        // Closed also when a name cannot be taken for want of memory.
+        std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
         if (listing == nullptr) {
             finds_.push_back({relative, std::string("cannot read the folder: ") + std::strerror(errno)});
             return;
@@ -69,13 +71,15 @@ private:
         // permission on the folder: a folder that can be listed but not
         // searched still tells its folders and snapshots apart.
         std::vector<std::pair<std::string, unsigned char>> names;
-        for (const dirent* entry = ::readdir(listing); entry != nullptr; entry = ::readdir(listing)) {
+        for (const dirent* entry = ::readdir(listing.get()); entry != nullptr; entry = ::readdir(listing.get())) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..") {
                 names.emplace_back(name, entry->d_type);
             }
         }
-        ::closedir(listing);
+        // Closed before the folders below are searched, so that a deep tree
+        // holds one listing open at a time.
+        listing.reset();
         for (const auto& [name, type] : names) {
             const std::string below = joined(relative, name);
             struct stat status {};

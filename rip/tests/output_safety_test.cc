@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -346,7 +347,17 @@ TEST(RipWorkers, AWorkerTheSystemGivesNoThreadForLeavesTheRunToTheOthersWithANot
         // A user that no other test runs as, so that no other process counts.
         setup.unprivileged_user = static_cast<uid_t>(50000 + ::getpid() % 10000);
         setup.limits.push_back({RLIMIT_NPROC, each.processes});
+        // Under AddressSanitizer the leak check at the end needs a thread
+        // of its own, which the limit refuses as well.
+        const char* before = std::getenv("ASAN_OPTIONS");
+        const std::string kept = before == nullptr ? "" : before;
+        ::setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         const captured_run run = run_capturing(setup);
+        if (before == nullptr) {
+            ::unsetenv("ASAN_OPTIONS");
+        } else {
+            ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
+        }
         EXPECT_EQ(run.exit_status, 0) << run.errors;
         EXPECT_NE(run.errors.find(each.line), std::string::npos) << run.errors;
         EXPECT_EQ(folder_entries(out).size(), 7u);
