@@ -134,7 +134,7 @@ TEST(PngProgram, AWrongCommandLineExitsWithTwoAndOneLine) {
         {{}, "expected <input> <output.png>, got 0 file names"},
         {{in}, "expected <input> <output.png>, got 1 file name"},
         {{in, out, out}, "expected <input> <output.png>, got 3 file names"},
-        {{"--frame", in, out}, "unknown option '--frame'"},
+        {{"--flip", in, out}, "unknown option '--flip'"},
         {{"-x", in, out}, "unknown option '-x'"},
         {{in, out, "--scale"}, "option '--scale' needs a value"},
         {{"--no-border=1", in, out}, "option '--no-border' takes no value"},
@@ -321,9 +321,11 @@ TEST(PngProgram, OnlyAPictureOrAnEmptyFileIsReplacedUnforcedAndNeverTheInput) {
         {"a file that is not a picture",
          {"a.vsf", "out"},
          bytes{'n', 'o', 't', 'e', 's'},
-         "out: not replaced: it is not a PNG picture (-f or --force replaces it)"},
+         "out: not replaced: it is neither a PNG nor a GIF picture (-f or --force replaces it)"},
         {"a file that is not a picture, --force", {"a.vsf", "--force", "out"}, bytes{'n', 'o', 't', 'e', 's'}, ""},
         {"an old picture", {"a.vsf", "out"}, png_head(), ""},
+        {"an old GIF", {"a.vsf", "out"}, bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, ""},
+        {"a second snapshot as an animation", {"--frames", "2", "a.vsf", "b.vsf"}, snapshot, "b.vsf: " + kept},
         {"an empty file", {"a.vsf", "out"}, bytes{}, ""},
         {"the input", {"a.vsf", "a.vsf"}, std::nullopt, "a.vsf: " + is_input},
         {"the input, forced", {"-f", "a.vsf", "a.vsf"}, std::nullopt, "a.vsf: " + is_input},
@@ -345,7 +347,8 @@ TEST(PngProgram, OnlyAPictureOrAnEmptyFileIsReplacedUnforcedAndNeverTheInput) {
         const bytes before = file_bytes(dir.file(output));
         std::vector<std::string> arguments;
         for (const std::string& argument : each.arguments) {
-            arguments.push_back(argument.starts_with('-') ? argument : dir.file(argument));
+            const bool is_word = argument.starts_with('-') || argument == "2";
+            arguments.push_back(is_word ? argument : dir.file(argument));
         }
         const png_run run = run_png(arguments);
         if (each.line.empty()) {

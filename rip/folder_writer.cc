@@ -106,8 +106,8 @@ void write_new_file(int folder_fd, const std::string& name, std::span<const std:
         content = content.subspan(static_cast<std::size_t>(written));
     }
     // The write-back starts now, while the other files are written, so that
-    // the fsync of each at the end finds little or nothing left to wait
-    // for; a system that cannot start it early only loses the head start.
+    // the flush at the end finds little or nothing left to wait for; a
+    // system that cannot start it early only loses the head start.
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     // The descriptor is gone whatever close answers: it is not repeated.
     if (::close(file.release()) != 0) {
@@ -115,12 +115,14 @@ void write_new_file(int folder_fd, const std::string& name, std::span<const std:
     }
 }
 
-// On the disk before the folder is renamed into place, so that a crash
-// cannot leave a complete-looking folder of empty files; reopened one at a
-// time, since fsync counts for the file, not for the descriptor.
-void make_durable(int folder_fd, const std::string& name, const std::string& shown, const std::string& input) {
-    const owned_fd file(open_beneath(folder_fd, name, O_RDONLY));
-    if (file.is_open() == false || ::fsync(file.get()) != 0) {
+// Every file of the folder on the disk before the folder is renamed into
+// place, so that a crash cannot leave a complete-looking folder of empty
+// files: one flush of their file system (syncfs, through the temporary
+// folder's descriptor), where one fsync a file made a journal commit each
+// on ext4; the folders the other workers write meanwhile go into the same
+// commit, and no file needs its descriptor again.
+void make_durable(int folder_fd, const std::string& shown, const std::string& input) {
+    if (::syncfs(folder_fd) != 0) {
         refuse_for_errno(input, "cannot write " + quoted_name(shown), errno);
     }
 }
@@ -266,9 +268,7 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
     for (const rip_file& file : files) {
         write_new_file(temporary.fd(), file.name, file.bytes, shown + "/" + file.name, input);
     }
-    for (const rip_file& file : files) {
-        make_durable(temporary.fd(), file.name, shown + "/" + file.name, input);
-    }
+    make_durable(temporary.fd(), shown, input);
     temporary.set_mode(shown);
     return temporary.place_as(last, is_replacing, shown);
 }

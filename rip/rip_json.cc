@@ -158,6 +158,129 @@ void put_sprites_in_frame(json_text& out, const frame_replay* replay) {
     out.end_array();
 }
 
+void put_animation(json_text& out, const animation_summary* animation) {
+    if (animation == nullptr) {
+        out.null();
+        return;
+    }
+    out.begin_object();
+    out.key("frames_asked");
+    out.value(animation->frames_asked);
+    out.key("frames");
+    out.value(animation->frames);
+    out.key("distinct");
+    out.value(animation->distinct);
+    out.key("loop");
+    if (animation->loop.has_value()) {
+        out.value(*animation->loop);
+    } else {
+        out.null();
+    }
+    out.key("ended_early");
+    out.value(animation->end_reason.empty() == false);
+    out.key("end_reason");
+    out.optional_text(animation->end_reason.empty() ? std::nullopt : std::optional<std::string>(animation->end_reason));
+    out.key("sprite_images");
+    out.begin_array();
+    for (const animated_sprite_image& each : animation->sprite_images) {
+        out.begin_object();
+        out.key("address");
+        out.value(each.image.address);
+        out.key("color");
+        out.value(color_of(each.image.color));
+        out.key("multicolor");
+        out.value(each.image.is_multicolor);
+        out.key("multicolors");
+        out.begin_array();
+        out.value(color_of(each.image.multicolor_0));
+        out.value(color_of(each.image.multicolor_1));
+        out.end_array();
+        out.key("expand_x");
+        out.value(each.image.is_wide);
+        out.key("expand_y");
+        out.value(each.image.is_tall);
+        out.key("sprites");
+        out.begin_array();
+        for (unsigned n = 0; n < 8; ++n) {
+            if (((each.sprites >> n) & 1) != 0) {
+                out.value(n + 1);
+            }
+        }
+        out.end_array();
+        out.key("frames");
+        out.begin_array();
+        for (const auto& [first, last] : each.frames) {
+            out.begin_array();
+            out.value(first);
+            out.value(last);
+            out.end_array();
+        }
+        out.end_array();
+        out.end_object();
+    }
+    out.end_array();
+    out.key("sprite_animations");
+    out.begin_array();
+    for (const sprite_animation& each : animation->sprite_animations) {
+        out.begin_object();
+        out.key("sprite");
+        out.value(each.sprite + 1);
+        out.key("band");
+        out.value(each.band);
+        out.key("lines");
+        out.begin_array();
+        out.value(each.first_line);
+        out.value(each.last_line);
+        out.end_array();
+        out.key("sequence");
+        out.begin_array();
+        for (const image_run& run : each.runs) {
+            out.begin_object();
+            out.key("image");
+            out.value(run.image);
+            out.key("from_frame");
+            out.value(run.from_frame);
+            out.key("frames");
+            out.value(run.frames);
+            out.end_object();
+        }
+        out.end_array();
+        out.key("file");
+        out.optional_text(each.file.empty() ? std::nullopt : std::optional<std::string>(each.file));
+        out.end_object();
+    }
+    out.end_array();
+    out.key("character_animations");
+    out.begin_array();
+    for (const character_animation& each : animation->character_animations) {
+        out.begin_object();
+        out.key("font");
+        out.value(each.font);
+        out.key("code");
+        out.value(each.code);
+        out.key("glyphs");
+        out.begin_array();
+        for (const glyph_run& run : each.runs) {
+            out.begin_object();
+            out.key("glyph");
+            out.begin_array();
+            for (const std::uint8_t byte : run.glyph) {
+                out.value(byte);
+            }
+            out.end_array();
+            out.key("from_frame");
+            out.value(run.from_frame);
+            out.key("frames");
+            out.value(run.frames);
+            out.end_object();
+        }
+        out.end_array();
+        out.end_object();
+    }
+    out.end_array();
+    out.end_object();
+}
+
 }  // namespace
 
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields) {
@@ -244,6 +367,8 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
     put_replay(out, fields.replay);
     out.key("sprites_in_frame");
     put_sprites_in_frame(out, fields.replay);
+    out.key("animation");
+    put_animation(out, fields.animation);
     out.key("palette");
     out.value(fields.palette);
     out.key("files");

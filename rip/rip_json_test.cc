@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/vice_snapshot.h"
+#include "rip/animation_rip.h"
 
 namespace memlens {
 namespace {
@@ -33,6 +34,23 @@ TEST(RipJson, TheTextIsTheLibrarysLayoutOfItsValues) {
     replayed.sprites_in_frame = {sprite, sprite};
     frame_replay fallen;
     fallen.fallback_reason = "no CIA1 record";
+    animation_summary animation;
+    animation.frames_asked = 50;
+    animation.frames = 12;
+    animation.distinct = 3;
+    animation.loop = 4;
+    animation.end_reason = "the CPU met a JAM";
+    animation.sprite_images = {{.image = sprite, .sprites = 0x05, .frames = {{1, 3}, {7, 12}}}};
+    animation.sprite_animations = {{.sprite = 2,
+                                    .band = 1,
+                                    .first_line = 50,
+                                    .last_line = 70,
+                                    .runs = {{.image = 0, .from_frame = 1, .frames = 3}},
+                                    .file = "a.png"},
+                                   {.sprite = 3, .band = 0, .first_line = 1, .last_line = 2, .runs = {}, .file = ""}};
+    animation.character_animations = {
+        {.font = 0x3000, .code = 65, .runs = {{.glyph = {1, 2, 3}, .from_frame = 2, .frames = 5}}}};
+    animation_summary quiet;
     struct json_case {
         const char* name;
         rip_json_fields fields;
@@ -49,6 +67,20 @@ TEST(RipJson, TheTextIsTheLibrarysLayoutOfItsValues) {
           .replay = &replayed}},
         {"a replay that fell back",
          {.input = "g.vsf", .mode = "standard text", .files = {}, .notes = {}, .replay = &fallen}},
+        {"an animation",
+         {.input = "g.vsf",
+          .mode = "standard text",
+          .files = {},
+          .notes = {},
+          .replay = &replayed,
+          .animation = &animation}},
+        {"an animation that found nothing",
+         {.input = "g.vsf",
+          .mode = "standard text",
+          .files = {},
+          .notes = {},
+          .replay = &replayed,
+          .animation = &quiet}},
     };
     for (const json_case& each : cases) {
         SCOPED_TRACE(each.name);
