@@ -6,6 +6,7 @@
 
 #include "common/c64_file_format.h"
 #include "common/hex_text.h"
+#include "common/quoted_name.h"
 #include "common/vic_geometry.h"
 #include "common/vic_registers.h"
 #include "companion/snapshot_pictures.h"
@@ -162,7 +163,7 @@ private:
     // As memlens-png draws it, byte for byte.
     void add_screen() {
         if (snapshot_.model_not_known.empty() == false) {
-            notes_.push_back(naming_.input + ": " + snapshot_.model_not_known);
+            notes_.push_back(quoted_name(naming_.input) + ": " + snapshot_.model_not_known);
         }
         const screen_picture picture = pictures_.instant(true, true);
         if (std::optional<std::string> note = pictures_.instant_note(picture)) {
@@ -179,13 +180,13 @@ private:
             // A record of a version without the frame is no fault; a broken
             // tail is named as memlens-png --drawn names it.
             if (has_place_for_drawn_frame(snapshot_.vic_record)) {
-                notes_.push_back(naming_.input + ": no drawn.png: " + snapshot_.no_drawn_frame);
+                notes_.push_back(quoted_name(naming_.input) + ": no drawn.png: " + snapshot_.no_drawn_frame);
             }
             return;
         }
         const drawn_frame& drawn = *snapshot_.drawn_frame;
         if (drawn.is_blank()) {
-            notes_.push_back(naming_.input + ": " + std::string(drawn_frame_blank_text) + ", " +
+            notes_.push_back(quoted_name(naming_.input) + ": " + std::string(drawn_frame_blank_text) + ", " +
                              std::string(drawn_frame_blank_reason) + ": no drawn.png");
             return;
         }
@@ -207,7 +208,7 @@ private:
     void add_font() {
         const auto font_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
         if (state_.memory.misses_rom(font_offset)) {
-            notes_.push_back(naming_.input + ": the font at " + c64_address_text(video_.addr_font) +
+            notes_.push_back(quoted_name(naming_.input) + ": the font at " + c64_address_text(video_.addr_font) +
                              " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
                              "): no font.64c or font.png");
             return;
@@ -274,7 +275,8 @@ private:
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
+            notes_.push_back(quoted_name(naming_.input) +
+                             ": a sprite's data is the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
@@ -313,7 +315,7 @@ private:
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(naming_.input +
+            notes_.push_back(quoted_name(naming_.input) +
                              ": blocks 64 to 127 of the bank are the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
