@@ -74,6 +74,8 @@ public:
 
     const cpu_6510& cpu() const { return cpu_; }
     const vic_ii& vic() const { return vic_; }
+    const cia_6526& cia2() const { return cia2_; }
+    const sid_stub& sid() const { return sid_; }
     // The first ROM that a CPU read needed and the machine does not hold.
     std::optional<rom_kind> missed_rom() const { return map_.missed_rom(); }
     // How many of the VIC-II's fetches needed the character ROM, which the

@@ -1,8 +1,9 @@
 #include "png/replayed_screen.h"
 
 #include "c64/vic_model.h"
+#include "common/quoted_name.h"
+#include "companion/snapshot_pictures.h"
 #include "machine/frame_replay.h"
-#include "machine/snapshot_file_replay.h"
 #include "picture/drawn_picture.h"
 
 namespace memlens {
@@ -10,19 +11,17 @@ namespace memlens {
 namespace {
 
 std::string stand_in_note(const std::string& input, const std::string& reason) {
-    return input + ": not replayed, the picture shows the snapshot's instant: " + reason;
+    return named_text(input, "not replayed, the picture shows the snapshot's instant: " + reason);
 }
 
 }  // namespace
 
-replayed_screen replay_screen(const picture_options& options, const given_replay_roms& given,
+replayed_screen replay_screen(const picture_options& options, const regular_file& input, const given_replay_roms& given,
                               const std::optional<character_rom>& character) {
     replayed_screen replayed;
-    const snapshot_file_replay run = replay_snapshot_file(options.input, given, character);
+    snapshot_file_replay run = replay_snapshot(input, given, character);
     const frame_replay& replay = run.replay;
-    for (const std::string& note : run.rom_notes) {
-        replayed.notes.push_back(options.input + ": " + note);
-    }
+    replayed.notes = std::move(run.rom_notes);
     if (replay.frame.has_value() == false) {
         replayed.notes.push_back(stand_in_note(options.input, replay.fallback_reason));
         return replayed;
