@@ -96,7 +96,7 @@ public:
         }
         add(std::move(replayed.frame));
         add_memlens_files();
-        if (fetches_font(mode_)) {
+        if (fetches_character_set(mode_)) {
             add_font();
         }
         add_current_sprites();
@@ -213,18 +213,18 @@ private:
                              "): no font.64c or font.png");
             return;
         }
-        std::array<std::uint8_t, character_set_size> glyphs{};
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            glyphs[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
+        std::array<std::uint8_t, character_set_size> character_set{};
+        for (std::size_t i = 0; i < character_set.size(); ++i) {
+            character_set[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
         }
-        add("font.64c", font_file_bytes(video_.addr_font, glyphs));
-        font_sheet_colors colors;
+        add("font.64c", font_file_bytes(video_.addr_font, character_set));
+        character_set_sheet_colors colors;
         colors.cell_color =
             font_cell_colors(state_, static_cast<std::uint16_t>(video_.addr_screen - video_.addr_vicbank));
         for (std::size_t n = 0; n < colors.background.size(); ++n) {
             colors.background[n] = snapshot_.vic_registers[background_color_register + n];
         }
-        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors), colors_, 1));
+        add("font.png", encode_png(render_character_set_sheet(mode_, character_set, colors), colors_, 1));
     }
 
     bool is_sprite_bit(std::size_t reg, std::size_t n) const { return (snapshot_.vic_registers[reg] & (1u << n)) != 0; }
