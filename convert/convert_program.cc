@@ -9,16 +9,17 @@
 #include <string_view>
 #include <vector>
 
-#include "common/classic_snapshot.h"
 #include "common/command_line.h"
 #include "common/companion_run.h"
 #include "common/output_writer.h"
 #include "common/refusal.h"
 #include "common/text_output.h"
-#include "common/vice_snapshot.h"
 #include "companion/option_table.h"
 #include "convert/rom_files.h"
 #include "convert/summary.h"
+#include "vice/classic_snapshot.h"
+#include "vice/vice_format.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 
@@ -27,6 +28,8 @@ namespace {
 constexpr std::string_view program_name = "memlens-convert";
 
 struct command_line : companion_options {
+    // -f, --force: replace a snapshot at the output (never the input).
+    bool is_forced = false;
     std::vector<std::string> names;
     // --write-roms: the folder the snapshot's ROMs are written into.
     std::optional<std::string> rom_folder;
@@ -41,13 +44,17 @@ const std::vector<option_row<command_line>>& option_rows() {
              }
              options.rom_folder = value;
          }},
+        {"force", 'f', "", "replace a VICE snapshot that stands at OUT.vsf",
+         [](command_line& parsed, const char*) {
+             parsed.is_forced = true;
+         }},
         help_row<command_line>("show this help and exit"),
         version_row<command_line>(),
     };
     return rows;
 }
 
-// Its options' column is its own: memlens-convert has only the three.
+// Its options' column is its own: memlens-convert has only these four.
 constexpr std::size_t help_column = 20;
 
 std::string help_text() {
@@ -60,7 +67,8 @@ std::string help_text() {
            "OUT.vsf becomes a format 1.1 snapshot of machine C64 holding the RAM, the\n"
            "VIC-II registers, the colour RAM and CIA2 port A in x64's layout, and the\n"
            "ROMs when IN.vsf holds them; it is replaced only when the conversion\n"
-           "succeeds. Then run: memlens OUT.vsf NAME\n"
+           "succeeds, and a snapshot already at OUT.vsf only with --force (never\n"
+           "IN.vsf itself). Then run: memlens OUT.vsf NAME\n"
            "With --write-roms DIR, the KERNAL, BASIC and character ROM that IN.vsf\n"
            "holds (its C64ROM record) become DIR/kernal-901227-03.bin,\n"
            "basic-901226-01.bin and chargen-901225-01.bin, where the other programs\n"
@@ -94,6 +102,12 @@ command_line read_command_line(int argc, char* const* argv) {
     return parsed;
 }
 
+// A snapshot at the output is kept unless forced: it may be the user's
+// second input, named where the output belongs (memlens-convert *.vsf).
+std::string kept_output_because(std::span<const std::uint8_t> head) {
+    return vice_format::begins_with_magic(head) ? "it is a VICE snapshot" : "";
+}
+
 int convert(const command_line& parsed, int out_fd) {
     const std::string& input_name = parsed.names[0];
     const c64_snapshot snapshot = read_c64_snapshot(input_name);
@@ -104,12 +118,13 @@ int convert(const command_line& parsed, int out_fd) {
         lines.push_back(write_rom_files(snapshot, input_name, *parsed.rom_folder));
     }
     if (parsed.names.size() > 1) {
-        write_output_file(parsed.names[1], classic_snapshot_bytes(snapshot));
+        write_output_file(parsed.names[1], classic_snapshot_bytes(snapshot),
+                          {.input = input_name, .kept_because = kept_output_because, .is_forced = parsed.is_forced});
         lines.push_back(read_summary(input_name, snapshot));
     }
     for (const std::string& line : lines) {
         if (write_line(out_fd, line) == false) {
-            refuse_for_errno("standard output", "cannot write", errno);
+            refuse_for_errno(standard_output_name, "cannot write", errno);
         }
     }
     return exit_success;

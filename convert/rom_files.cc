@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "common/character_rom_search.h"
+#include "c64/character_rom_search.h"
 #include "common/output_writer.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <span>
 
-#include "common/c64_file_format.h"
-#include "common/c64_memory.h"
-#include "common/vic_registers.h"
+#include "c64/c64_file_format.h"
+#include "c64/c64_memory.h"
+#include "c64/vic_registers.h"
 
 namespace memlens {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "common/character_rom.h"
-#include "common/vice_snapshot.h"
+#include "c64/character_rom.h"
 #include "machine/replay_roms_choice.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

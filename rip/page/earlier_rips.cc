@@ -10,7 +10,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "common/vic_model.h"
+#include "c64/vic_model.h"
 
 namespace memlens {
 
@@ -21,22 +21,151 @@ using json = nlohmann::json;
 // A rip.json is at most this long: its notes and file names are few.
 constexpr std::size_t rip_json_limit = 4 << 20;
 
-std::optional<video_standard> standard_named(const json& name) {
-    if (name.is_string() == false) {
-        return std::nullopt;
-    }
+std::optional<video_standard> standard_named(const std::string& name) {
     for (const video_standard standard : {video_standard::pal, video_standard::ntsc, video_standard::pal_n}) {
-        if (name.get<std::string>() == standard_name(standard)) {
+        if (name == standard_name(standard)) {
             return standard;
         }
     }
     return std::nullopt;
 }
 
-std::uint16_t address_of(const json& addresses, const char* name) {
-    const json& value = addresses.contains(name) ? addresses[name] : json();
-    return value.is_number_unsigned() && value.get<unsigned>() <= 0xffff ? value.get<std::uint16_t>() : 0;
-}
+// What the page needs of a rip.json, read as the parser meets it (no
+// document of nested values is built: a failed allocation then is an
+// exception like any other).
+class rip_json_reader : public nlohmann::json_sax<json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool value) override {
+        if (depth_ == 3 && top_key_ == "sprites" && item_key_ == "enabled" && value && sprite_ <= 8) {
+            enabled_ = static_cast<std::uint8_t>(enabled_ | (1u << (sprite_ - 1)));
+        }
+        return true;
+    }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t value) override {
+        if (depth_ == 1 && top_key_ == "scale" && value >= 1 && value <= 16) {
+            scale_ = static_cast<std::size_t>(value);
+        } else if (depth_ == 2 && top_key_ == "addresses" && value <= 0xffff) {
+            const auto address = static_cast<std::uint16_t>(value);
+            if (inner_key_ == "bank") {
+                bank_ = address;
+            } else if (inner_key_ == "bitmap") {
+                bitmap_ = address;
+            } else if (inner_key_ == "screen") {
+                screen_ = address;
+            } else if (inner_key_ == "font") {
+                font_ = address;
+            }
+        }
+        return true;
+    }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool string(string_t& text) override {
+        if (depth_ == 1 && top_key_ == "input") {
+            input_ = text;
+        } else if (depth_ == 1 && top_key_ == "mode") {
+            mode_ = text;
+        } else if (depth_ == 1 && top_key_ == "standard") {
+            standard_ = text;
+        } else if (depth_ == 2 && top_key_ == "replay" && inner_key_ == "standard") {
+            replay_standard_ = text;
+        } else if (depth_ == 2 && top_key_ == "notes") {
+            notes_.push_back(text);
+        } else if (depth_ == 3 && top_key_ == "files" && item_key_ == "name") {
+            files_.push_back(text);
+        }
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        depth_ += 1;
+        if (depth_ == 3 && top_key_ == "sprites_in_frame") {
+            sprites_in_frame_ += 1;
+        } else if (depth_ == 3 && top_key_ == "sprites") {
+            sprite_ += 1;
+        }
+        return true;
+    }
+    bool key(string_t& text) override {
+        if (depth_ == 1) {
+            top_key_ = text;
+            has_files_ = has_files_ || text == "files";
+        } else if (depth_ == 2) {
+            inner_key_ = text;
+        } else if (depth_ == 3) {
+            item_key_ = text;
+        }
+        return true;
+    }
+    bool end_object() override {
+        depth_ -= 1;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        depth_ += 1;
+        is_top_array_ = is_top_array_ || depth_ == 1;
+        return true;
+    }
+    bool end_array() override {
+        depth_ -= 1;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    bool is_card_whole() const {
+        return is_top_array_ == false && input_.has_value() && mode_.has_value() && has_files_;
+    }
+
+    rip_card card(const std::string& folder) {
+        rip_card card;
+        card.input = std::move(*input_);
+        card.folder = folder;
+        card.is_ripped = true;
+        card.is_earlier = true;
+        card.mode = std::move(*mode_);
+        card.bank = bank_;
+        card.bitmap = bitmap_;
+        card.screen = screen_;
+        card.font = font_;
+        const visible_frame screen = visible_frame_of(standard_named(standard_).value_or(video_standard::pal));
+        card.screen_width = screen.width;
+        card.screen_height = screen.height;
+        const visible_frame replayed = visible_frame_of(standard_named(replay_standard_).value_or(video_standard::pal));
+        card.replay_width = replayed.width;
+        card.replay_height = replayed.height;
+        card.sprites_in_frame = sprites_in_frame_;
+        card.scale = scale_;
+        card.enabled_sprites = sprite_ == 8 ? enabled_ : 0xff;
+        card.files = std::move(files_);
+        card.files.emplace_back("rip.json");
+        card.notes = std::move(notes_);
+        return card;
+    }
+
+private:
+    // The top object is 1 deep, its objects and arrays 2, their items 3.
+    int depth_ = 0;
+    bool is_top_array_ = false;
+    bool has_files_ = false;
+    std::string top_key_;
+    std::string inner_key_;
+    std::string item_key_;
+    std::optional<std::string> input_;
+    std::optional<std::string> mode_;
+    std::string standard_;
+    std::string replay_standard_;
+    std::uint16_t bank_ = 0;
+    std::uint16_t bitmap_ = 0;
+    std::uint16_t screen_ = 0;
+    std::uint16_t font_ = 0;
+    std::size_t sprites_in_frame_ = 0;
+    std::size_t scale_ = 1;
+    unsigned sprite_ = 0;
+    std::uint8_t enabled_ = 0;
+    std::vector<std::string> files_;
+    std::vector<std::string> notes_;
+};
 
 // The whole file at `path`, or none (with the reason) when it cannot be
 // read or is larger than a rip.json gets.
@@ -152,75 +281,16 @@ private:
 }  // namespace
 
 std::optional<rip_card> card_from_rip_json(const std::string& text, const std::string& folder, std::string& problem) {
-    const json document = json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
+    rip_json_reader reader;
+    if (json::sax_parse(text.begin(), text.end(), &reader) == false) {
         problem = "not JSON";
         return std::nullopt;
     }
-    const auto is_string = [&](const char* key) {
-        return document.contains(key) && document[key].is_string();
-    };
-    const auto is_array = [&](const char* key) {
-        return document.contains(key) && document[key].is_array();
-    };
-    if (document.is_object() == false || is_string("input") == false || is_string("mode") == false ||
-        is_array("files") == false) {
+    if (reader.is_card_whole() == false) {
         problem = "not a rip.json of memlens-rip (no input, mode or files)";
         return std::nullopt;
     }
-    rip_card card;
-    card.input = document["input"];
-    card.folder = folder;
-    card.is_ripped = true;
-    card.is_earlier = true;
-    card.mode = document["mode"];
-    if (document.contains("addresses") && document["addresses"].is_object()) {
-        const json& addresses = document["addresses"];
-        card.bank = address_of(addresses, "bank");
-        card.bitmap = address_of(addresses, "bitmap");
-        card.screen = address_of(addresses, "screen");
-        card.font = address_of(addresses, "font");
-    }
-    const visible_frame screen =
-        visible_frame_of(standard_named(document.value("standard", json())).value_or(video_standard::pal));
-    card.screen_width = screen.width;
-    card.screen_height = screen.height;
-    if (document.contains("replay") && document["replay"].is_object()) {
-        const visible_frame replayed = visible_frame_of(
-            standard_named(document["replay"].value("standard", json())).value_or(video_standard::pal));
-        card.replay_width = replayed.width;
-        card.replay_height = replayed.height;
-    }
-    if (is_array("sprites_in_frame")) {
-        card.sprites_in_frame = document["sprites_in_frame"].size();
-    }
-    const json& scale = document.contains("scale") ? document["scale"] : json();
-    card.scale = scale.is_number_unsigned() && scale.get<std::size_t>() >= 1 && scale.get<std::size_t>() <= 16
-                     ? scale.get<std::size_t>()
-                     : 1;
-    if (is_array("sprites") && document["sprites"].size() == 8) {
-        card.enabled_sprites = 0;
-        for (std::size_t n = 0; n < 8; ++n) {
-            const json& sprite = document["sprites"][n];
-            if (sprite.is_object() && sprite.value("enabled", false)) {
-                card.enabled_sprites = static_cast<std::uint8_t>(card.enabled_sprites | (1u << n));
-            }
-        }
-    }
-    for (const json& file : document["files"]) {
-        if (file.is_object() && file.contains("name") && file["name"].is_string()) {
-            card.files.push_back(file["name"]);
-        }
-    }
-    card.files.emplace_back("rip.json");
-    if (is_array("notes")) {
-        for (const json& note : document["notes"]) {
-            if (note.is_string()) {
-                card.notes.push_back(note);
-            }
-        }
-    }
-    return card;
+    return reader.card(folder);
 }
 
 earlier_rips find_earlier_rips(const std::string& output, const std::set<std::string>& known,

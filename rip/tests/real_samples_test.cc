@@ -10,7 +10,7 @@
 #include <string>
 
 #include "picture/testing/decoded_png.h"
-#include "rip/tests/rip_fixtures.h"
+#include "rip/testing/rip_fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -111,7 +111,7 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreSkipped) {
             ASSERT_EQ(drawn.exit_status, 0) << drawn.errors;
             EXPECT_TRUE(holds_bytes(ripped + "/drawn.png", file_bytes(dir.file("drawn.png"))));
         }
-        const captured_run convert = run_memlens_convert({input, dir.file("classic.vsf")});
+        const captured_run convert = run_memlens_convert({"--force", input, dir.file("classic.vsf")});
         ASSERT_EQ(convert.exit_status, 0) << convert.errors;
         const captured_run memlens = run_memlens_at({dir.file("classic.vsf"), row.name}, dir.path());
         ASSERT_EQ(memlens.exit_status, 0) << memlens.output;
