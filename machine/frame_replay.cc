@@ -132,8 +132,8 @@ private:
 // What the frames cannot show of the run, each said once.
 std::vector<std::string> run_notes(const c64_machine& machine, const frames_capture& capture) {
     std::vector<std::string> notes;
-    if (machine.sid().has_guessed_voice_3()) {
-        notes.emplace_back(sid_voice_3_note);
+    for (const std::string_view note : machine.sid().notes()) {
+        notes.emplace_back(note);
     }
     if (capture.waited_for_drive()) {
         notes.emplace_back(
