@@ -215,6 +215,8 @@ TEST(PngAnimationCommandLine, AWrongCommandLineExitsWithTwoAndOneLine) {
          "--drawn is the one frame VICE drew; --frames replays frames after it"},
         {{"--frames", "2", "--sequence", "dir", "in.vsf", "out.png"},
          "expected <input> with --sequence, got 2 file names"},
+        {{"--frames", "2", "in-koala.kla", "out.png"},
+         "--frames runs a snapshot's machine; in-koala.kla is a file that memlens wrote"},
         {{"--frames", "2", "--no-sprites", "in.vsf", "out.png"},
          "--no-sprites cannot take the sprites out of the frame that --replay runs"},
     };

@@ -190,7 +190,8 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     // name alone says so), so it is refused as a wrong command line, not
     // drawn without.
     if (options.replays && kind != nullptr) {
-        refuse_usage("--replay runs a snapshot's machine; " + options.input + " is a file that memlens wrote");
+        refuse_usage(std::string(options.frame_count > 0 ? "--frames" : "--replay") + " runs a snapshot's machine; " +
+                     options.input + " is a file that memlens wrote");
     }
     if (options.shows_drawn_frame && kind != nullptr) {
         refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
