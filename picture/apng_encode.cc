@@ -180,7 +180,7 @@ void apng_encoder::flush_pending() {
     left -= first;
     while (left > 0) {
         // One pixel laid again as it stands: the picture shows on.
-        const indexed_image pixel = cut_area(shown_, one_pixel);
+        const indexed_image pixel(1, 1, pending_corner_);
         const std::vector<std::uint8_t> stream = image_stream(encode_png(pixel, colors_, scale_));
         const unsigned repeats = std::min(left, most_repeats);
         write_frame_control(one_pixel, repeats);
@@ -194,7 +194,12 @@ void apng_encoder::flush_pending() {
 void apng_encoder::add(const indexed_image& frame) {
     assert(frame.width > 0 && frame.height > 0);
     frames_ += 1;
-    if (frames_ == 1) {
+    const frame_changes::step step = changes_.add(frame);
+    if (step == frame_changes::step::repeat) {
+        pending_repeats_ += 1;
+        return;
+    }
+    if (step == frame_changes::step::first) {
         const std::vector<std::uint8_t> still = encode_png(frame, colors_, scale_);
         // The signature and every chunk before the image data: IHDR, sRGB
         // and PLTE, as libpng wrote them; then acTL, filled in at the end.
@@ -208,24 +213,15 @@ void apng_encoder::add(const indexed_image& frame) {
         }
         animation_control_at_ = file_.size();
         write_chunk(actl_type, std::array<std::uint8_t, animation_control_size>{});
-        pending_area_ = {.x = 0, .y = 0, .width = frame.width, .height = frame.height};
         pending_stream_ = image_stream(still);
-        pending_repeats_ = 1;
-        shown_ = frame;
-        changes_ = 1;
-        return;
+    } else {
+        flush_pending();
+        pending_stream_ = image_stream(encode_png(cut_area(frame, changes_.area()), colors_, scale_));
     }
-    assert(frame.width == shown_.width && frame.height == shown_.height);
-    if (frame == shown_) {
-        pending_repeats_ += 1;
-        return;
-    }
-    flush_pending();
-    pending_area_ = changed_area(shown_, frame);
-    pending_stream_ = image_stream(encode_png(cut_area(frame, pending_area_), colors_, scale_));
+    pending_area_ = changes_.area();
+    pending_corner_ = frame.at(0, 0);
     pending_repeats_ = 1;
-    shown_.pixels = frame.pixels;
-    changes_ += 1;
+    distinct_ += 1;
 }
 
 std::vector<std::uint8_t> apng_encoder::finish() {

@@ -85,7 +85,9 @@ TEST(AnimatedPng, FramesComeBackAsAddedWithEqualOnesMerged) {
 }
 
 TEST(AnimatedPng, AHoldLongerThanADelayFieldIsSplitWithoutAChange) {
-    const indexed_image a = frame_with_block(0, 1, 3);
+    // a's block covers the top left pixel, which the frames that go on
+    // repeat; b's does not.
+    const indexed_image a = frame_with_block(0, 1, 0);
     const indexed_image b = frame_with_block(0, 1, 4);
     apng_encoder encoder(c64_palette, 1, {273, 13684});
     encoder.add(b);

@@ -42,4 +42,19 @@ indexed_image cut_area(const indexed_image& image, const image_area& area) {
     return part;
 }
 
+frame_changes::step frame_changes::add(const indexed_image& frame) {
+    if (shown_.width == 0) {
+        shown_ = frame;
+        area_ = {.x = 0, .y = 0, .width = frame.width, .height = frame.height};
+        return step::first;
+    }
+    assert(frame.width == shown_.width && frame.height == shown_.height);
+    if (frame == shown_) {
+        return step::repeat;
+    }
+    area_ = changed_area(shown_, frame);
+    shown_.pixels = frame.pixels;
+    return step::change;
+}
+
 }  // namespace memlens

@@ -22,4 +22,26 @@ image_area changed_area(const indexed_image& before, const indexed_image& after)
 // The pixels of `image` in `area`, which lies within it.
 indexed_image cut_area(const indexed_image& image, const image_area& area);
 
+// Follows the frames of an animation for an encoder that merges a frame
+// equal to the one before into it and draws every other one as the
+// rectangle that changed.
+class frame_changes {
+public:
+    enum class step { first, repeat, change };
+
+    // Takes the next frame (of the first one's size): the picture shown
+    // becomes it.
+    step add(const indexed_image& frame);
+
+    // The picture as the frames so far leave it.
+    const indexed_image& shown() const { return shown_; }
+    // The rectangle of the last frame that was the first or a change: the
+    // whole frame, or where it differs from the one before.
+    const image_area& area() const { return area_; }
+
+private:
+    indexed_image shown_;
+    image_area area_;
+};
+
 }  // namespace memlens
