@@ -41,6 +41,7 @@ const std::vector<option_row<rip_options>>& option_rows() {
          "for frames.png and the animations; 0: none",
          [](rip_options& options, const char* value) {
              options.frame_count = static_cast<unsigned>(whole_number_option("--frames", value, 0, max_rip_frames));
+             options.is_frame_count_given = true;
          }},
         palette_row<rip_options>(),
         {"quiet", 'q', "", "no progress line and no notes",
@@ -62,6 +63,9 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
         return options;
     }
     refuse_replay_roms_without_replay(options, options.replays, "the replay, which --no-replay turns off");
+    if (options.replays == false && options.is_frame_count_given) {
+        refuse_usage("--frames runs the replay on, which --no-replay turns off");
+    }
     options.inputs = std::move(names);
     if (options.inputs.empty()) {
         refuse_usage("expected at least one snapshot or folder");

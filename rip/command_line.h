@@ -28,6 +28,7 @@ struct rip_options : companion_options {
     // The frames replayed after the snapshot for frames.png and the
     // animations (0: none); with the replay only.
     unsigned frame_count = 50;
+    bool is_frame_count_given = false;
     // No progress line and no notes; refusals are still said.
     bool is_quiet = false;
     std::vector<std::string> inputs;

@@ -87,6 +87,10 @@ TEST(RipCommandLine, WrongCommandLinesAreRefusedWithStatus2) {
         {{"--basic=basic", "--no-replay", "x.vsf"},
          "memlens-rip: --kernal and --basic are the ROMs of the replay, which --no-replay turns off; see "
          "'memlens-rip --help'\n"},
+        {{"--frames", "5", "--no-replay", "x.vsf"},
+         "memlens-rip: --frames runs the replay on, which --no-replay turns off; see 'memlens-rip --help'\n"},
+        {{"--frames", "3001", "x.vsf"},
+         "memlens-rip: --frames takes a whole number from 0 to 3000, not '3001'; see 'memlens-rip --help'\n"},
         {{"--output", "", "x.vsf"}, "memlens-rip: --output needs a folder name; see 'memlens-rip --help'\n"},
         {{"--quiet=yes", "x.vsf"}, "memlens-rip: option '--quiet' takes no value; see 'memlens-rip --help'\n"},
         {{"--colour", "x.vsf"}, "memlens-rip: unknown option '--colour'; see 'memlens-rip --help'\n"},
