@@ -89,8 +89,9 @@ void render_chip_state(std::span<const std::uint8_t> rest, bool shows_border, bo
     for (std::uint8_t& value : rom) {
         value = next();
     }
-    const vic_state state{registers, color_ram,
-                          vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram), bank, has_rom ? &rom : nullptr)};
+    const vic_instant state{
+        registers, color_ram,
+        vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram), bank, has_rom ? &rom : nullptr)};
     // Both frames, PAL's and NTSC's, by the next input byte.
     const visible_frame frame = visible_frame_of((next() & 1u) != 0 ? video_standard::ntsc : video_standard::pal);
     const screen_picture picture =

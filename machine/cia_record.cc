@@ -36,7 +36,7 @@ std::string read_cia_record(const state_payload& payload, cia_state& into) {
             layout = &candidate;
         }
     }
-    if (payload.header.major != 2 || payload.header.minor < 2 || payload.header.minor > 5 || layout == nullptr) {
+    if (layout_row(payload, "CIA2") == nullptr || layout == nullptr) {
         return no_layout_problem(payload);
     }
     into.port_a = payload.byte_at(0);

@@ -54,7 +54,7 @@ std::string reason_not_to_run(const replay_state& state) {
 // not the frame the user saw.
 class frames_capture final : public cycle_watch {
 public:
-    frames_capture(unsigned count, const vic_chip_state& start, frame_sink& sink)
+    frames_capture(unsigned count, const vic_record_state& start, frame_sink& sink)
         : count_(count), model_(start.model), sink_(sink), registers_(start.registers) {}
 
     // `machine` must outlive the capture.

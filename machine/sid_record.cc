@@ -34,7 +34,7 @@ std::optional<sid_chip_state> read_sid_state(const regular_file& file) {
     if (found.has_value() == false || found->major != 1 || found->minor != 4) {
         return std::nullopt;
     }
-    const state_payload payload = read_state_payload(file, *found, engine_payload_size);
+    const state_payload payload = read_state_payload(file, header.machine, *found, engine_payload_size);
     if (payload.size != engine_payload_size) {
         return std::nullopt;
     }

@@ -25,7 +25,7 @@ std::array<std::uint8_t, 32> sid_record_registers(const regular_file& file) {
     std::array<std::uint8_t, 32> registers{};
     while (std::optional<record_header> record = records.next()) {
         if (record->name == "SID") {
-            const state_payload payload = read_state_payload(file, *record, record->size);
+            const state_payload payload = read_state_payload(file, header.machine, *record, record->size);
             if (payload.bytes.size() >= 32) {
                 std::copy(payload.bytes.end() - 32, payload.bytes.end(), registers.begin());
             }

@@ -102,7 +102,7 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
         const regular_file file(input.path, snapshot_image_limit);
         const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(file));
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
-        std::optional<replayed_snapshot> replayed;
+        std::optional<snapshot_file_replay> replayed;
         if (options.replays) {
             replayed = replay_snapshot(file, given_replay, rom.rom);
             rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());

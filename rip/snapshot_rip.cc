@@ -6,6 +6,7 @@
 
 #include "common/c64_file_format.h"
 #include "common/hex_text.h"
+#include "common/vic_geometry.h"
 #include "common/vic_registers.h"
 #include "companion/snapshot_pictures.h"
 #include "export/file_layout.h"
@@ -27,8 +28,6 @@ namespace memlens {
 
 namespace {
 
-constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
-constexpr std::uint16_t sprite_block_size = 64;
 constexpr std::size_t bank_block_count = 256;
 constexpr std::size_t current_sprite_count = 8;
 constexpr std::size_t bank_sheet_columns = 16;
@@ -50,7 +49,7 @@ std::array<std::uint8_t, sprite_data_bytes> chip_sprite(const vic_memory& memory
 
 // The colour-RAM value that the screen pairs most often with each code,
 // the lowest of those that tie, light blue for a code not on the screen.
-std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint16_t screen_offset) {
+std::array<std::uint8_t, 256> font_cell_colors(const vic_instant& state, std::uint16_t screen_offset) {
     std::array<std::array<std::uint16_t, 16>, 256> counts{};
     for (std::size_t cell = 0; cell < screen_cell_count; ++cell) {
         const std::uint8_t code = state.memory.fetch(static_cast<std::uint16_t>(screen_offset + cell));
@@ -255,7 +254,7 @@ private:
         // agree; the strip is what the chip draws.
         const std::vector<std::uint8_t> sprite_set = layout_bytes(sprite_set_layout(*machine_, video_));
         std::vector<spritepad_sprite> pad(current_sprite_count);
-        std::vector<std::array<std::uint8_t, sprite_data_bytes>> drawn(current_sprite_count);
+        std::vector<std::array<std::uint8_t, sprite_data_bytes>> shown(current_sprite_count);
         std::vector<sheet_sprite> strip;
         bool misses_rom = false;
         for (std::size_t n = 0; n < current_sprite_count; ++n) {
@@ -265,10 +264,10 @@ private:
             pad[n].attributes = spritepad_attributes(sprite_color(n), is_multicolor);
             const auto offset = static_cast<std::uint16_t>(chip_block(n) * sprite_block_size);
             misses_rom = misses_rom || state_.memory.misses_rom(offset);
-            drawn[n] = chip_sprite(state_.memory, offset);
+            shown[n] = chip_sprite(state_.memory, offset);
         }
         for (std::size_t n = 0; n < current_sprite_count; ++n) {
-            strip.push_back({.data = drawn[n],
+            strip.push_back({.data = shown[n],
                              .color = sprite_color(n),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
                              .is_framed = false,
@@ -334,7 +333,7 @@ private:
     const c64_colors& replay_colors_;
     const character_rom* rom_;
     snapshot_pictures pictures_;
-    const vic_state& state_;
+    const vic_instant& state_;
     std::unique_ptr<machine_state> machine_;
     video_state video_;
     display_mode mode_;

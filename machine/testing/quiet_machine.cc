@@ -10,7 +10,7 @@ std::unique_ptr<replay_state> quiet_machine(unsigned line, unsigned cycle) {
     // CIA2 port A: bits 0-1 output 11, bank 0.
     state->cia2.port_a = 0x97;
     state->cia2.direction_a = 0x3f;
-    vic_chip_state& vic = state->vic;
+    vic_record_state& vic = state->vic;
     vic.model = vic_model::mos6569r3;
     vic.registers[0x11] = 0x0b;
     vic.registers[0x16] = 0x08;
