@@ -143,13 +143,13 @@ void apng_encoder::write_chunk(std::span<const char, 4> type, std::span<const st
     put_be32(out + chunk_head_size + data.size(), chunk_crc(covered));
 }
 
-void apng_encoder::write_frame_control(const image_area& area, unsigned repeats) {
+void apng_encoder::write_frame_control(const pixel_window& area, unsigned repeats) {
     std::array<std::uint8_t, frame_control_size> control{};
     put_be32(&control[0], sequence_++);
     put_be32(&control[4], static_cast<std::uint32_t>(area.width * scale_));
     put_be32(&control[8], static_cast<std::uint32_t>(area.height * scale_));
-    put_be32(&control[12], static_cast<std::uint32_t>(area.x * scale_));
-    put_be32(&control[16], static_cast<std::uint32_t>(area.y * scale_));
+    put_be32(&control[12], static_cast<std::uint32_t>(area.left * scale_));
+    put_be32(&control[16], static_cast<std::uint32_t>(area.top * scale_));
     put_be16(&control[20], static_cast<std::uint16_t>(delay_.numerator * repeats));
     put_be16(&control[22], delay_.denominator);
     control[24] = dispose_none;
@@ -172,7 +172,7 @@ void apng_encoder::write_image_data(std::span<const std::uint8_t> stream, bool i
 void apng_encoder::flush_pending() {
     // The most frames one fcTL's 16-bit numerator can last.
     const unsigned most_repeats = std::numeric_limits<std::uint16_t>::max() / delay_.numerator;
-    constexpr image_area one_pixel{.x = 0, .y = 0, .width = 1, .height = 1};
+    constexpr pixel_window one_pixel{.left = 0, .top = 0, .width = 1, .height = 1};
     unsigned left = pending_repeats_;
     const unsigned first = std::min(left, most_repeats);
     write_frame_control(pending_area_, first);

@@ -65,7 +65,7 @@ public:
 
 private:
     void write_chunk(std::span<const char, 4> type, std::span<const std::uint8_t> data);
-    void write_frame_control(const image_area& area, unsigned repeats);
+    void write_frame_control(const pixel_window& area, unsigned repeats);
     void write_image_data(std::span<const std::uint8_t> stream, bool is_default_image);
     void flush_pending();
 
@@ -77,7 +77,7 @@ private:
     frame_changes changes_;
     // The last distinct frame, not yet written: its region, its compressed
     // image data, its top left pixel and how many frames it lasts.
-    image_area pending_area_;
+    pixel_window pending_area_;
     std::uint8_t pending_corner_ = 0;
     std::vector<std::uint8_t> pending_stream_;
     unsigned pending_repeats_ = 0;

@@ -76,8 +76,8 @@ void gif_encoder::flush_pending() {
         // A piece after the first lays one unchanged pixel again.
         // A piece after the first lays the top left pixel again.
         const indexed_image image = is_first_piece ? pending_ : indexed_image(1, 1, pending_corner_);
-        const std::size_t x = is_first_piece ? pending_area_.x : 0;
-        const std::size_t y = is_first_piece ? pending_area_.y : 0;
+        const std::size_t x = is_first_piece ? pending_area_.left : 0;
+        const std::size_t y = is_first_piece ? pending_area_.top : 0;
         const unsigned delay = repeats * gif_frame_delay;
         // Graphics control: disposal 1 (leave in place), the delay, no
         // transparent colour.

@@ -47,7 +47,7 @@ private:
     frame_changes changes_;
     // The last distinct frame, not yet written: its changed rectangle, its
     // pixels there, its top left pixel and how many frames it lasts.
-    image_area pending_area_;
+    pixel_window pending_area_;
     indexed_image pending_;
     std::uint8_t pending_corner_ = 0;
     unsigned pending_repeats_ = 0;
