@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -173,11 +174,11 @@ void forget_start_in_child() {
 
 }  // namespace
 
-void start_signal_cleanup() {
+bool start_signal_cleanup() {
     static std::mutex starting;
     const std::lock_guard<std::mutex> lock(starting);
     if (mode == cleanup_mode::thread) {
-        return;
+        return true;
     }
     if (mode == cleanup_mode::none) {
         start_handler();
@@ -185,8 +186,16 @@ void start_signal_cleanup() {
     // The handler stays, but with the signals blocked in every thread from
     // now on only the cleanup thread's sigwait takes them.
     ::pthread_sigmask(SIG_BLOCK, &taken_signals, &mask_before_start);
-    std::thread(wait_and_clean_up, taken_signals).detach();
+    try {
+        std::thread(wait_and_clean_up, taken_signals).detach();
+    } catch (const std::system_error&) {
+        // The system gives no thread (ulimit -u): the process goes on as
+        // one thread, with the handler.
+        ::pthread_sigmask(SIG_SETMASK, &mask_before_start, nullptr);
+        return false;
+    }
     mode = cleanup_mode::thread;
+    return true;
 }
 
 cleanup_lock::cleanup_lock() {

@@ -1,6 +1,7 @@
 #include "png/png_program.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -13,9 +14,11 @@
 #include "common/hex_text.h"
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/text_output.h"
+#include "common/vice_format.h"
 #include "common/vice_snapshot.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
@@ -25,6 +28,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "png/command_line.h"
+#include "png/output_rule.h"
 #include "png/replayed_animation.h"
 #include "png/replayed_screen.h"
 
@@ -67,7 +71,7 @@ png_picture draw_snapshot(const picture_options& options, const std::optional<ch
     png_picture result;
     result.model = snapshot->model.value_or(vic_model::mos6569r3);
     if (snapshot->model_not_known.empty() == false) {
-        result.notes.push_back(options.input + ": " + snapshot->model_not_known);
+        result.notes.push_back(named_text(options.input, snapshot->model_not_known));
     }
     const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
     if (options.shows_drawn_frame == false) {
@@ -141,7 +145,7 @@ png_picture draw_memlens_file(const picture_options& options, const file_kind_ro
         const screen_picture picture = render_petscii(
             file.bytes, *format, rom, {.rom_half = options.petscii_rom_half, .background = options.background});
         if (picture.misses_rom) {
-            result.notes.push_back(options.input +
+            result.notes.push_back(quoted_name(options.input) +
                                    ": no character ROM for a screen without its character set (no --chargen "
                                    "FILE, none in a VICE data folder): the cells are drawn as blocks");
         }
@@ -161,7 +165,7 @@ std::vector<std::string> write_animation(const picture_options& options, const g
         const regular_file input(options.input, snapshot_image_limit);
         const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input));
         if (snapshot->model_not_known.empty() == false) {
-            notes.push_back(options.input + ": " + snapshot->model_not_known);
+            notes.push_back(named_text(options.input, snapshot->model_not_known));
         }
         const rom_choice choice =
             choose_character_rom(*snapshot, options.input, given.character_rom, options.character_rom_file);
@@ -191,10 +195,11 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     // drawn without.
     if (options.replays && kind != nullptr) {
         refuse_usage(std::string(options.frame_count > 0 ? "--frames" : "--replay") + " runs a snapshot's machine; " +
-                     options.input + " is a file that memlens wrote");
+                     quoted_name(options.input) + " is a file that memlens wrote");
     }
     if (options.shows_drawn_frame && kind != nullptr) {
-        refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
+        refuse_usage("--drawn draws the frame a snapshot holds; " + quoted_name(options.input) +
+                     " is a file that memlens wrote");
     }
     const given_files given = read_given_files(options);
     if (options.frame_count > 0) {
@@ -206,7 +211,8 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const png_picture result = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)
                                                : draw_memlens_file(options, *kind, given.character_rom);
     write_output_file(options.output,
-                      encode_png(result.image, palette_colors(given.palette, result.model), options.scale));
+                      encode_png(result.image, palette_colors(given.palette, result.model), options.scale),
+                      output_replacing_rule(options));
     for (const std::string& note : result.notes) {
         say(program_name, err_fd, note);
     }
