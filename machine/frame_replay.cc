@@ -214,6 +214,11 @@ frames_replay replay_frames(const replay_state& state, const replay_roms& roms, 
     return run;
 }
 
+std::string early_end_text(const frames_replay& run, unsigned count) {
+    return "the animation ends after " + std::to_string(run.frames) + " of " + std::to_string(count) +
+           " frames: " + run.end_reason;
+}
+
 frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
     frame_replay replay;
     first_frame keep(replay);

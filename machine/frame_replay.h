@@ -131,4 +131,8 @@ struct frames_replay {
 // which the CPU jammed, is not given.
 frames_replay replay_frames(const replay_state& state, const replay_roms& roms, unsigned count, frame_sink& sink);
 
+// The note of a run that ended early: "the animation ends after K of N
+// frames: " and its end_reason.
+std::string early_end_text(const frames_replay& run, unsigned count);
+
 }  // namespace memlens

@@ -144,8 +144,7 @@ animation_rip replay_animation(const regular_file& file, const std::string& inpu
         rom.notes.push_back(named_text(input, note));
     }
     if (replayed.run.frames > 0 && replayed.run.end_reason.empty() == false) {
-        rom.notes.push_back(quoted_name(input) + ": the animation ends after " + std::to_string(replayed.run.frames) +
-                            " of " + std::to_string(count) + " frames: " + replayed.run.end_reason);
+        rom.notes.push_back(named_text(input, early_end_text(replayed.run, count)));
     }
     return recorder.finish(replayed.run);
 }
