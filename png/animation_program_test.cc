@@ -96,6 +96,23 @@ TEST_F(PngAnimation, AnAnimatedPngOfEveryFrameAtThePalFrameTime) {
     EXPECT_EQ(decoded.frames[0].image, testing::c64_picture(file_bytes(dir.file("one.png"))));
 }
 
+TEST_F(PngAnimation, AnNtscMachinesFramesLastItsFrameTime) {
+    auto state = testing::counting_border_machine();
+    state->vic.model = vic_model::mos6567r8;
+    put_file(dir.file("ntsc.vsf"), replay_state_file(*state, x64sc_kinds));
+    const testing::png_run run = run_png({"--frames", "3", dir.file("ntsc.vsf"), dir.file("ntsc.png")});
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    const testing::decoded_animation decoded = testing::decode_apng(file_bytes(dir.file("ntsc.png")), c64_palette);
+    ASSERT_EQ(decoded.frames.size(), 3u);
+    for (const testing::animation_frame& frame : decoded.frames) {
+        // 65 x 263 cycles at 1022730 Hz, to the nearest 16-bit fraction.
+        EXPECT_EQ(frame.delay_numerator, 731u);
+        EXPECT_EQ(frame.delay_denominator, 43733u);
+        EXPECT_EQ(frame.image.width, 384u);
+        EXPECT_EQ(frame.image.height, 247u);
+    }
+}
+
 TEST_F(PngAnimation, TheStillsRulesOfSizeAndScaleHold) {
     const testing::png_run run =
         run_png({"--frames", "3", "--no-border", "--scale", "2", dir.file("count.vsf"), dir.file("window.png")});
