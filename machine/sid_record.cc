@@ -1,8 +1,8 @@
 #include "machine/sid_record.h"
 
 #include "common/regular_file.h"
-#include "common/vice_snapshot.h"
 #include "machine/state_payload.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

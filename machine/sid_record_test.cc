@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/regular_file.h"
-#include "common/vice_snapshot.h"
 #include "machine/state_payload.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "common/pixel_window.h"
+#include "c64/pixel_window.h"
 #include "picture/indexed_image.h"
 
 namespace memlens {
