@@ -1,5 +1,7 @@
 #include "machine/c64_machine.h"
 
+#include "common/vice_snapshot.h"
+
 namespace memlens {
 
 namespace {
@@ -73,6 +75,10 @@ std::uint8_t c64_machine::read(std::uint16_t address) {
 void c64_machine::write(std::uint16_t address, std::uint8_t value) {
     map_.write(address, value);
     end_cycle();
+}
+
+std::uint16_t c64_machine::vic_bank() const {
+    return vic_bank_address(cia2_.port_a_pins());
 }
 
 void c64_machine::end_cycle() {

@@ -15,17 +15,29 @@ namespace {
 // the next one.
 class frame_capture final : public cycle_watch {
 public:
-    // `machine` must outlive the capture.
+    // `machine` must outlive the capture; `state` is the one it started
+    // from.
+    frame_capture(const replay_state& state) : registers_(state.vic.registers), timing_(timing_of(state.vic.model)) {}
+
     void watch(const c64_machine& machine) { machine_ = &machine; }
 
     void cycle_ended(const vic_ii& vic) override {
-        if (vic.has_begun_frame() == false || frame_.has_value()) {
+        if (frame_.has_value()) {
+            return;
+        }
+        if (vic.has_begun_frame() == false) {
+            if (starts_ == 1) {
+                watch_bank(vic);
+            }
             return;
         }
         starts_ += 1;
         const std::uint64_t misses = machine_ == nullptr ? 0 : machine_->character_rom_misses();
         if (starts_ == 1) {
             misses_before_frame_ = misses;
+            take_start_registers(vic);
+            bank_ = machine_ == nullptr ? 0 : machine_->vic_bank();
+            start_bank_ = bank_;
             return;
         }
         misses_in_frame_ = misses - misses_before_frame_;
@@ -52,9 +64,42 @@ public:
         replay.frame = std::move(frame_);
         replay.sprites_in_frame = std::move(sprites_);
         replay.writes = std::move(writes_);
+        replay.start_registers = registers_;
+        replay.start_bank = start_bank_;
+        replay.bank_switches = std::move(bank_switches_);
     }
 
 private:
+    // The writes before the frame's first cycle, on the snapshot's
+    // registers; those of that cycle are the frame's own.
+    void take_start_registers(const vic_ii& vic) {
+        std::size_t end = vic.writes().size();
+        while (end > 0 && vic.writes()[end - 1].line == 0 && vic.writes()[end - 1].cycle == 0) {
+            end -= 1;
+        }
+        for (std::size_t i = 0; i < end; ++i) {
+            registers_[vic.writes()[i].reg & (registers_.size() - 1)] = vic.writes()[i].value;
+        }
+    }
+
+    // The pins changed in the CPU's access of the cycle that just ended,
+    // which the chip then ran with the new bank: the change is kept with
+    // that cycle's position, one before the chip's.
+    void watch_bank(const vic_ii& vic) {
+        const std::uint16_t bank = machine_ == nullptr ? 0 : machine_->vic_bank();
+        if (bank == bank_) {
+            return;
+        }
+        bank_ = bank;
+        unsigned line = vic.raster_line();
+        unsigned cycle = vic.raster_cycle();
+        if (cycle == 0) {
+            cycle = timing_.cycles_per_line;
+            line = (line + timing_.lines - 1) % timing_.lines;
+        }
+        bank_switches_.push_back({.line = line, .cycle = cycle - 1, .bank = bank});
+    }
+
     const c64_machine* machine_ = nullptr;
     int starts_ = 0;
     std::uint64_t misses_before_frame_ = 0;
@@ -63,6 +108,11 @@ private:
     std::optional<indexed_image> frame_;
     std::vector<sprite_in_frame> sprites_;
     std::vector<register_write> writes_;
+    std::array<std::uint8_t, 64> registers_{};
+    frame_timing timing_;
+    std::uint16_t bank_ = 0;
+    std::uint16_t start_bank_ = 0;
+    std::vector<bank_switch> bank_switches_;
 };
 
 std::string missed_rom_reason(rom_kind kind) {
@@ -134,7 +184,7 @@ frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
     // a frame, and the frame itself is one more: two frames of cycles are
     // enough for every state, and nothing runs past them.
     const std::uint64_t cycle_limit = 2 * std::uint64_t{timing_of(state.vic.model).cycles_per_frame()};
-    frame_capture capture;
+    frame_capture capture(state);
     // The machine holds its own 64 KiB of RAM and the ROMs; on the heap, not
     // on the stack.
     const auto machine =

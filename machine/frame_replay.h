@@ -48,6 +48,14 @@ struct register_write {
     std::uint8_t value = 0;
 };
 
+// The VIC-II's bank as CIA2's port A pins select it, from a raster
+// position on: the cycle that first fetched from it.
+struct bank_switch {
+    unsigned line = 0;
+    unsigned cycle = 0;
+    std::uint16_t bank = 0;
+};
+
 struct frame_replay {
     // The frame, visible_frame_of the chip's standard in size; engaged when
     // the replay ran to its end.
@@ -55,7 +63,15 @@ struct frame_replay {
     // Otherwise why the one-instant picture stands in, as a sentence.
     std::string fallback_reason;
     std::vector<sprite_in_frame> sprites_in_frame;
+    // Every VIC-II register write of the frame, in order; with
+    // start_registers, the registers at every raster position of it.
     std::vector<register_write> writes;
+    // The registers as they stood when the frame began: the snapshot's,
+    // with every write before the frame's first cycle.
+    std::array<std::uint8_t, 64> start_registers{};
+    // The bank the frame began with, and every change of it in the frame.
+    std::uint16_t start_bank = 0;
+    std::vector<bank_switch> bank_switches;
     vic_model model = vic_model::mos6569r3;
     // The cycles the machine ran: at most two frames of the chip's standard
     // and the rest of the instruction in progress.

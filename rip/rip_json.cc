@@ -58,6 +58,31 @@ json sprites_in_frame(const frame_replay* replay) {
     return sprites;
 }
 
+json regions_array(const std::vector<listed_region>* regions) {
+    json array = json::array();
+    if (regions == nullptr) {
+        return array;
+    }
+    for (const listed_region& listed : *regions) {
+        const frame_region& region = listed.region;
+        json object;
+        object["first_line"] = region.first_line;
+        object["last_line"] = region.last_line;
+        object["rows"] = {region.first_row, region.last_row};
+        object["mode"] = listed.mode;
+        object["bank"] = region.setup.bank;
+        object["screen"] = region.setup.screen;
+        if (region.setup.is_bitmap) {
+            object["bitmap"] = region.setup.data;
+        } else {
+            object["font"] = region.setup.data;
+        }
+        object["files"] = listed.files;
+        array.push_back(object);
+    }
+    return array;
+}
+
 }  // namespace
 
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields) {
@@ -115,6 +140,7 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
     document["sprites"] = sprites;
     document["replay"] = replay_object(fields.replay);
     document["sprites_in_frame"] = sprites_in_frame(fields.replay);
+    document["regions"] = regions_array(fields.regions);
     document["palette"] = fields.palette;
     json files = json::array();
     for (const auto& [name, size] : fields.files) {

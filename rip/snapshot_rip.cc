@@ -16,6 +16,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/sprite_sheet.h"
+#include "rip/frame_pictures.h"
 #include "rip/replay_rip.h"
 #include "rip/rip_formats.h"
 #include "rip/rip_json.h"
@@ -67,8 +68,10 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint
 class rip_builder {
 public:
     rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                const frame_replay* replay, const chosen_palette& palette)
+                const frame_replay* replay, const chosen_palette& palette,
+                const std::vector<const picture_format_row*>& formats)
         : snapshot_(snapshot),
+          request_{.input = naming.input, .stem = naming.stem, .formats = formats},
           naming_(naming),
           replay_(replay),
           palette_(palette),
@@ -93,12 +96,24 @@ public:
         }
         add(std::move(replayed.frame));
         add_memlens_files();
+        frame_pictures instant = instant_pictures(snapshot_, rom_, request_);
+        const bool is_bitmap = fetches_font(mode_) == false;
+        if (is_bitmap) {
+            add(std::move(instant));
+        }
         if (fetches_font(mode_)) {
             add_font();
+            add(std::move(instant));
         }
         add_current_sprites();
         add(std::move(replayed.sprites));
         add_bank_sprites();
+        std::vector<listed_region> regions;
+        if (replay_ != nullptr) {
+            frame_pictures frame = replayed_pictures(snapshot_, rom_, *replay_, request_, replay_colors_);
+            regions = std::move(frame.regions);
+            add(std::move(frame));
+        }
         std::vector<std::pair<std::string, std::size_t>> listed;
         for (const rip_file& file : rip_.files) {
             listed.emplace_back(file.name, file.bytes.size());
@@ -110,7 +125,8 @@ public:
                                                 .palette = palette_.name,
                                                 .files = listed,
                                                 .notes = notes_,
-                                                .replay = replay_});
+                                                .replay = replay_,
+                                                .regions = &regions});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
         rip_card& card = rip_.card;
         card.input = naming_.input;
@@ -137,6 +153,15 @@ public:
 private:
     void add(std::string name, std::vector<std::uint8_t> bytes) {
         rip_.files.push_back({std::move(name), std::move(bytes)});
+    }
+
+    void add(frame_pictures&& pictures) {
+        for (rip_file& file : pictures.files) {
+            rip_.files.push_back(std::move(file));
+        }
+        notes_.insert(notes_.end(), pictures.notes.begin(), pictures.notes.end());
+        pictures.files.clear();
+        pictures.notes.clear();
     }
 
     void add(std::optional<rip_file> file) {
@@ -311,6 +336,7 @@ private:
     }
 
     const c64_snapshot& snapshot_;
+    frame_picture_request request_;
     const rip_naming& naming_;
     const frame_replay* replay_;
     const chosen_palette& palette_;
@@ -333,8 +359,9 @@ private:
 }  // namespace
 
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette) {
-    return rip_builder(snapshot, rom, naming, replay, palette).build();
+                          const frame_replay* replay, const chosen_palette& palette,
+                          const std::vector<const picture_format_row*>& formats) {
+    return rip_builder(snapshot, rom, naming, replay, palette, formats).build();
 }
 
 }  // namespace memlens

@@ -10,6 +10,7 @@
 
 #include "common/character_rom_search.h"
 #include "common/palette_choice.h"
+#include "common/picture_formats.h"
 #include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
 #include "rip/page/page.h"
@@ -29,10 +30,12 @@ struct snapshot_rip {
     // In the order they are written and listed: screen.png, drawn.png (when
     // the snapshot holds a frame VICE drew that is not empty), replay.png
     // (when the frame was replayed), memlens's image
-    // file and sprite set, font.64c and font.png (when the mode fetches a
-    // font and the font is known), sprites.spd, sprites.png,
-    // sprites-in-frame.png (when the replayed frame showed a sprite),
-    // bank-sprites.spd, bank-sprites.png, and rip.json last.
+    // file and sprite set, the editors' files of its picture (STEM.art,
+    // STEM.ocp and the formats asked for), font.64c and font.png (when the
+    // mode fetches a font and the font is known), STEM.ctm, sprites.spd,
+    // sprites.png, sprites-in-frame.png (when the replayed frame showed a
+    // sprite), bank-sprites.spd, bank-sprites.png, the files of the replayed
+    // frame's regions or its FLI picture, and rip.json last.
     std::vector<rip_file> files;
     // Ripped, with the mode, addresses, file names and notes; the folder is
     // left to the caller.
@@ -45,8 +48,11 @@ struct snapshot_rip {
 // files or blocks that need it, each with a note, never the rip.
 // `replay` is the frame replayed from the snapshot's state (replay_frame),
 // or null when none was run.
+// `formats` are the editors' formats asked for besides the ones always
+// written.
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette);
+                          const frame_replay* replay, const chosen_palette& palette,
+                          const std::vector<const picture_format_row*>& formats = {});
 
 // The name of the JSON file, which the folder's owner test looks for.
 constexpr const char* rip_json_name = "rip.json";
