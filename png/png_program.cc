@@ -17,6 +17,7 @@
 #include "common/regular_file.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
+#include "companion/given_files.h"
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
 #include "picture/png_encode.h"
@@ -172,17 +173,11 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.shows_drawn_frame && kind != nullptr) {
         refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
     }
-    // Read first, so that a wrong --chargen, --kernal, --basic or --palette
-    // file is refused whatever the input is and whether or not it needs it.
-    std::optional<character_rom> given_rom;
-    if (options.character_rom_file.has_value()) {
-        given_rom = read_character_rom(*options.character_rom_file);
-    }
-    const given_replay_roms given_replay = read_given_replay_roms(options.kernal_rom_file, options.basic_rom_file);
-    const chosen_palette palette = choose_palette(options.palette);
-    const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given_rom, given_replay)
-                                                : draw_memlens_file(options, *kind, given_rom);
-    write_output_file(options.output, encode_png(drawn.image, palette_colors(palette, drawn.model), options.scale));
+    const given_files given = read_given_files(options);
+    const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)
+                                                : draw_memlens_file(options, *kind, given.character_rom);
+    write_output_file(options.output,
+                      encode_png(drawn.image, palette_colors(given.palette, drawn.model), options.scale));
     for (const std::string& note : drawn.notes) {
         say(program_name, err_fd, note);
     }

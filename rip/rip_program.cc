@@ -19,6 +19,7 @@
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
+#include "companion/given_files.h"
 #include "machine/snapshot_file_replay.h"
 #include "rip/command_line.h"
 #include "rip/folder_names.h"
@@ -126,16 +127,12 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.wants_help || options.wants_version) {
         return show_help_or_version(out_fd, options.wants_help, rip_usage_text(), program_name);
     }
-    // Read first, so that a wrong --chargen, --kernal or --basic file is
-    // refused before any snapshot is read.
-    std::optional<character_rom> given_rom;
-    if (options.character_rom_file.has_value()) {
-        given_rom = read_character_rom(*options.character_rom_file);
-    }
-    const given_replay_roms given_replay = read_given_replay_roms(options.kernal_rom_file, options.basic_rom_file);
-    // One palette for the whole run, so that a wrong file is refused before
-    // any snapshot is read too.
-    const chosen_palette palette = choose_palette(options.palette);
+    // One palette and one set of ROMs for the whole run, refused before any
+    // snapshot is read when wrong.
+    const given_files given = read_given_files(options);
+    const std::optional<character_rom>& given_rom = given.character_rom;
+    const given_replay_roms& given_replay = given.replay_roms;
+    const chosen_palette& palette = given.palette;
     make_folders(options.output);
     const std::vector<planned_input> inputs = plan(options.inputs);
     run_report report(program_name, err_fd, options.is_quiet, inputs.size());
