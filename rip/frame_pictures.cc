@@ -69,8 +69,7 @@ region_parts parts_of(const c64_snapshot& snapshot, const character_rom* rom, co
 // The colour RAM value each code is shown with most often in the rows
 // that hold it, the lowest of those that tie; the screen's most common
 // colour for a code not shown.
-charpad_screen charpad_of(const region_parts& region, const video_setup& setup, unsigned first_row,
-                          unsigned last_row) {
+charpad_screen charpad_of(const region_parts& region, const video_setup& setup, unsigned first_row, unsigned last_row) {
     charpad_screen screen;
     screen.glyphs = region.parts.character_set;
     screen.screen_color = setup.text_colors[0];
@@ -118,15 +117,18 @@ public:
     }
 
     // A text screen's CharPad project; none in the extended colour mode,
-    // which CharPad does not have, or without the ROM the font is.
+    // which CharPad does not have, or without the ROM the font is (said
+    // here unless `says_missing_font` is false: the font's note says it).
     void add_charpad(const region_parts& region, const video_setup& setup, unsigned first_row, unsigned last_row,
-                     const std::string& prefix, std::vector<std::string>& listed) {
+                     const std::string& prefix, std::vector<std::string>& listed, bool says_missing_font = true) {
         if (setup.is_extended_color) {
-            out_.notes.push_back(request_.input + ": no " + prefix +
-                                 ".ctm: CharPad has no extended colour mode");
+            out_.notes.push_back(request_.input + ": no " + prefix + ".ctm: CharPad has no extended colour mode");
             return;
         }
         if (region.misses_rom) {
+            if (says_missing_font == false) {
+                return;
+            }
             out_.notes.push_back(request_.input + ": no " + prefix + ".ctm: the font at " +
                                  c64_address_text(setup.data) + " is the character ROM, and there is none");
             return;
@@ -152,15 +154,15 @@ frame_pictures instant_pictures(const c64_snapshot& snapshot, const character_ro
         return pictures;
     }
     constexpr auto last_row = static_cast<unsigned>(screen_rows - 1);
-    const region_parts region = parts_of(snapshot, rom, setup, 0, last_row,
-                                         snapshot.vic_registers[border_color_register],
-                                         snapshot.vic_registers[background_color_register]);
+    const region_parts region =
+        parts_of(snapshot, rom, setup, 0, last_row, snapshot.vic_registers[border_color_register],
+                 snapshot.vic_registers[background_color_register]);
     std::vector<std::string> listed;
     if (setup.is_bitmap) {
         files.add_editor_formats(setup.is_multicolor ? picture_kind::multicolor : picture_kind::hires, request.stem,
                                  region.parts, listed);
     } else {
-        files.add_charpad(region, setup, 0, last_row, request.stem, listed);
+        files.add_charpad(region, setup, 0, last_row, request.stem, listed, false);
     }
     return pictures;
 }
@@ -212,8 +214,7 @@ void add_region(const c64_snapshot& snapshot, const character_rom* rom, const fr
 
 // How many pixels of the FLI picture outside the FLI bug differ from the
 // frame's display window.
-std::size_t pixels_unlike_frame(const indexed_image& picture, const indexed_image& frame,
-                                const visible_frame& view) {
+std::size_t pixels_unlike_frame(const indexed_image& picture, const indexed_image& frame, const visible_frame& view) {
     std::size_t differ = 0;
     for (std::size_t y = 0; y < picture.height; ++y) {
         for (std::size_t x = fli_bug_pixels; x < picture.width; ++x) {
@@ -229,9 +230,9 @@ std::size_t pixels_unlike_frame(const indexed_image& picture, const indexed_imag
 
 // The FLI or AFLI file and its picture, when the picture the file holds is
 // the frame's; otherwise a note, and the regions stand.
-bool add_fli(const c64_snapshot& snapshot, const character_rom* rom, const frame_replay& replay,
-             const fli_picture& fli, const frame_picture_request& request, const c64_colors& colors,
-             picture_files& files, frame_pictures& pictures) {
+bool add_fli(const c64_snapshot& snapshot, const character_rom* rom, const frame_replay& replay, const fli_picture& fli,
+             const frame_picture_request& request, const c64_colors& colors, picture_files& files,
+             frame_pictures& pictures) {
     picture_parts parts;
     const vic_memory memory(snapshot.ram, fli.bank, rom);
     for (std::size_t i = 0; i < bitmap_size; ++i) {
@@ -255,8 +256,7 @@ bool add_fli(const c64_snapshot& snapshot, const character_rom* rom, const frame
     for (std::size_t r = 0; r < window_lines; ++r) {
         const std::size_t first_cell = (r / 8) * screen_columns;
         for (std::size_t cell = first_cell; cell < first_cell + screen_columns; ++cell) {
-            const std::uint8_t shown =
-                memory.fetch(static_cast<std::uint16_t>(fli.shown_screens[r] - fli.bank + cell));
+            const std::uint8_t shown = memory.fetch(static_cast<std::uint16_t>(fli.shown_screens[r] - fli.bank + cell));
             if (shown != parts.screens[r % fli.screens.size()][cell]) {
                 pictures.notes.push_back(request.input + ": the frame shows an " + name + " picture, but pixel row " +
                                          std::to_string(r) + " shows the colours of the screen at " +
@@ -303,8 +303,7 @@ frame_pictures replayed_pictures(const c64_snapshot& snapshot, const character_r
     picture_files files(request, pictures);
     const std::vector<line_setup> lines = window_line_setups(replay);
     const fli_finding fli = find_fli(lines);
-    if (fli.picture.has_value() &&
-        add_fli(snapshot, rom, replay, *fli.picture, request, colors, files, pictures)) {
+    if (fli.picture.has_value() && add_fli(snapshot, rom, replay, *fli.picture, request, colors, files, pictures)) {
         return pictures;
     }
     if (fli.near_miss.empty() == false) {

@@ -108,16 +108,14 @@ std::vector<frame_region> regions_of(std::span<const line_setup> lines) {
     std::vector<frame_region> regions;
     for (const line_setup& line : lines) {
         const unsigned row = row_of(line.line, line.control_1);
-        if (regions.empty() == false && regions.back().setup == line.setup && regions.back().last_line + 1 == line.line) {
+        if (regions.empty() == false && regions.back().setup == line.setup &&
+            regions.back().last_line + 1 == line.line) {
             regions.back().last_line = line.line;
             regions.back().last_row = std::max(regions.back().last_row, row);
             continue;
         }
-        regions.push_back({.first_line = line.line,
-                           .last_line = line.line,
-                           .first_row = row,
-                           .last_row = row,
-                           .setup = line.setup});
+        regions.push_back(
+            {.first_line = line.line, .last_line = line.line, .first_row = row, .last_row = row, .setup = line.setup});
     }
     return regions;
 }

@@ -27,29 +27,29 @@
 namespace memlens {
 
 enum class rip_part {
-    load_address,         // the address the file loads to, low byte first
-    character_set,        // 256 glyphs of 8 bytes
-    background_color,     // $d021, low four bits
-    sprite_multicolor_1,  // $d025, low four bits
-    sprite_multicolor_2,  // $d026, low four bits
-    sprite,               // 21 rows of 3 bytes
-    sprite_attributes,    // bits 0-3 the sprite's colour, bit 7 multicolour
-    charpad_id,           // "CTM"
-    charpad_version,      // 5
-    screen_color,         // $d021
+    load_address,            // the address the file loads to, low byte first
+    character_set,           // 256 glyphs of 8 bytes
+    background_color,        // $d021, low four bits
+    sprite_multicolor_1,     // $d025, low four bits
+    sprite_multicolor_2,     // $d026, low four bits
+    sprite,                  // 21 rows of 3 bytes
+    sprite_attributes,       // bits 0-3 the sprite's colour, bit 7 multicolour
+    charpad_id,              // "CTM"
+    charpad_version,         // 5
+    screen_color,            // $d021
     character_multicolor_1,  // $d022
     character_multicolor_2,  // $d023
-    character_color,      // the colour RAM's most common colour
-    coloring_method,      // 2: a colour per character
-    project_flags,        // bit 1 CHAREX, bit 2 multicolour
-    character_count,      // less one, 16 bits
-    tile_count,           // less one, 16 bits
+    character_color,         // the colour RAM's most common colour
+    coloring_method,         // 2: a colour per character
+    project_flags,           // bit 1 CHAREX, bit 2 multicolour
+    character_count,         // less one, 16 bits
+    tile_count,              // less one, 16 bits
     tile_width,
     tile_height,
-    map_width,            // 16 bits
-    map_height,           // 16 bits
-    character_attributes, // one a glyph
-    map,                  // 16 bits a cell
+    map_width,             // 16 bits
+    map_height,            // 16 bits
+    character_attributes,  // one a glyph
+    map,                   // 16 bits a cell
 };
 
 struct rip_part_size {

@@ -223,7 +223,7 @@ private:
         if (state_.memory.misses_rom(font_offset)) {
             notes_.push_back(naming_.input + ": the font at " + c64_address_text(video_.addr_font) +
                              " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
-                             "): no font.64c or font.png");
+                             "): no font.64c, font.png or " + naming_.stem + ".ctm");
             return;
         }
         std::array<std::uint8_t, character_set_size> glyphs{};

@@ -92,9 +92,10 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
     // file none.
     EXPECT_EQ(report.picture_count, 8u) << described(report);
     // Every picture is a link to itself too, and every file of the two
-    // folders has its link: twelve for the text screen, nine for the Koala
-    // (drawn.png, no font), rip.json among them.
-    EXPECT_EQ(report.link_count, 8u + 12u + 9u) << described(report);
+    // folders has its link: thirteen for the text screen (its CharPad
+    // project among them), ten for the Koala (drawn.png and the Advanced
+    // Art Studio file, no font), rip.json among them.
+    EXPECT_EQ(report.link_count, 8u + 13u + 10u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
 }
 
