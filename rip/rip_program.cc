@@ -16,11 +16,12 @@
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
 #include "common/refusal.h"
+#include "common/regular_file.h"
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
 #include "companion/given_files.h"
-#include "machine/snapshot_file_replay.h"
+#include "companion/snapshot_pictures.h"
 #include "rip/command_line.h"
 #include "rip/folder_names.h"
 #include "rip/folder_writer.h"
@@ -76,14 +77,14 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
     }
     try {
         // On the heap: 64 KiB of RAM and more, once per worker.
-        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input.path));
+        // One reading of the file serves every picture and the replay.
+        const regular_file file(input.path, snapshot_image_limit);
+        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(file));
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
-        std::optional<snapshot_file_replay> replayed;
+        std::optional<replayed_snapshot> replayed;
         if (options.replays) {
-            replayed = replay_snapshot_file(input.path, given_replay, rom.rom);
-            for (const std::string& note : replayed->rom_notes) {
-                rom.notes.push_back(input.path + ": " + note);
-            }
+            replayed = replay_snapshot(file, given_replay, rom.rom);
+            rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
                                         replayed.has_value() ? &replayed->replay : nullptr, palette);
