@@ -1,5 +1,7 @@
 #include "png/png_program.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "common/hex_text.h"
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
+#include "common/picture_formats.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/text_output.h"
@@ -21,6 +24,7 @@
 #include "companion/snapshot_pictures.h"
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
+#include "picture/picture_file.h"
 #include "picture/png_encode.h"
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
@@ -108,9 +112,8 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
     return drawn;
 }
 
-drawn_picture draw_memlens_file(const picture_options& options, const file_kind_row& kind,
+drawn_picture draw_memlens_file(const picture_options& options, const file_kind_row& kind, const small_file& file,
                                 const std::optional<character_rom>& given_rom) {
-    const small_file file = read_small_file(options.input, memlens_file_limit);
     const c64_file_format* format = format_by_size(kind, file.size);
     if (format == nullptr) {
         refuse(options.input, std::string(kind.description) + " file has " + sizes_text(kind) + ", this one has " +
@@ -151,6 +154,55 @@ drawn_picture draw_memlens_file(const picture_options& options, const file_kind_
     return drawn;
 }
 
+// A C64 picture file by its load address and length, whatever its name:
+// the file, when the input is a regular file short enough to be one and a
+// format has them.
+struct picture_file {
+    small_file file;
+    recognised_file recognised;
+};
+
+std::optional<picture_file> recognise_picture_file(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) == false ||
+        static_cast<std::uint64_t>(status.st_size) > memlens_file_limit ||
+        static_cast<std::uint64_t>(status.st_size) < load_address_size) {
+        return std::nullopt;
+    }
+    small_file file = read_small_file(path, memlens_file_limit);
+    if (file.bytes.size() < load_address_size) {
+        return std::nullopt;
+    }
+    const std::uint16_t load_address = le16(std::span(file.bytes).first<load_address_size>());
+    const std::optional<recognised_file> recognised = recognise_file(load_address, file.size);
+    if (recognised.has_value() == false) {
+        return std::nullopt;
+    }
+    return picture_file{std::move(file), *recognised};
+}
+
+// A file recognised by load address and length, drawn as its format shows
+// it, with a note that names the format.
+drawn_picture draw_picture_file(const picture_options& options, const picture_file& picture,
+                                const std::optional<character_rom>& given_rom) {
+    const recognised_file& recognised = picture.recognised;
+    drawn_picture drawn;
+    if (recognised.own_kind.has_value()) {
+        drawn = draw_memlens_file(options, kind_row(*recognised.own_kind), picture.file, given_rom);
+    } else {
+        const picture_parts parts = picture_parts_of(picture.file.bytes, *recognised.format);
+        drawn.image = render_picture(recognised.kind, parts);
+    }
+    std::string note = options.input + ": read as " + std::string(recognised.description) + " (loads at " +
+                       c64_address_text(recognised.format->load_address) + ", " + std::to_string(picture.file.size) +
+                       " bytes)";
+    if (recognised.kind == picture_kind::interlace) {
+        note += ": its first field is drawn";
+    }
+    drawn.notes.insert(drawn.notes.begin(), note);
+    return drawn;
+}
+
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const picture_options options = read_command_line(argc, argv);
     if (options.wants_help || options.wants_version) {
@@ -167,9 +219,26 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.shows_drawn_frame && kind != nullptr) {
         refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
     }
+    const std::optional<picture_file> picture = kind == nullptr ? recognise_picture_file(options.input) : std::nullopt;
+    if (picture.has_value()) {
+        const std::string what = options.input + " is " + std::string(picture->recognised.description) + " file";
+        if (options.replays) {
+            refuse_usage("--replay runs a snapshot's machine; " + what);
+        }
+        if (options.shows_drawn_frame) {
+            refuse_usage("--drawn draws the frame a snapshot holds; " + what);
+        }
+    }
     const given_files given = read_given_files(options);
-    const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)
-                                                : draw_memlens_file(options, *kind, given.character_rom);
+    drawn_picture drawn;
+    if (kind != nullptr) {
+        drawn =
+            draw_memlens_file(options, *kind, read_small_file(options.input, memlens_file_limit), given.character_rom);
+    } else if (picture.has_value()) {
+        drawn = draw_picture_file(options, *picture, given.character_rom);
+    } else {
+        drawn = draw_snapshot(options, given.character_rom, given.replay_roms);
+    }
     write_output_file(options.output,
                       encode_png(drawn.image, palette_colors(given.palette, drawn.model), options.scale));
     for (const std::string& note : drawn.notes) {
