@@ -87,7 +87,7 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
             rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
-                                        replayed.has_value() ? &replayed->replay : nullptr, palette);
+                                        replayed.has_value() ? &replayed->replay : nullptr, palette, options.formats);
         write_rip_folder(options.output, planned.folder, rip.files, input.path);
         input_outcome outcome;
         outcome.card = std::move(rip.card);
