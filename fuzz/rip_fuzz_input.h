@@ -22,5 +22,6 @@ constexpr std::uint8_t quiet_bit = 0x20;         // -q
 
 // The second byte: the palette in bits 0-1 (fuzzing::palette_mask), and
 constexpr std::uint8_t no_replay_bit = 0x04;  // --no-replay
+constexpr std::uint8_t formats_bit = 0x08;    // --formats with every editor's format that it takes
 
 }  // namespace memlens::rip_fuzz
