@@ -49,8 +49,8 @@ std::optional<std::string> snapshot_pictures::differs_note(const screen_picture*
 }
 
 replayed_snapshot replay_snapshot(const regular_file& file, const given_replay_roms& given,
-                                  const std::optional<character_rom>& character) {
-    snapshot_file_replay run = replay_snapshot_file(file, given, character);
+                                  const std::optional<character_rom>& character, bool runs_next_frame) {
+    snapshot_file_replay run = replay_snapshot_file(file, given, character, runs_next_frame);
     replayed_snapshot replayed{.replay = std::move(run.replay), .rom_notes = {}};
     for (const std::string& note : run.rom_notes) {
         replayed.rom_notes.push_back(file.path() + ": " + note);

@@ -68,8 +68,9 @@ struct replayed_snapshot {
 
 // Replays `file` (the input the user named, whose header read_c64_snapshot
 // accepted) with the ROMs `given` and the character ROM `character` the
-// instant is drawn with. Refuses what replay_snapshot_file refuses.
+// instant is drawn with, and the frame after too with `runs_next_frame`.
+// Refuses what replay_snapshot_file refuses.
 replayed_snapshot replay_snapshot(const regular_file& file, const given_replay_roms& given,
-                                  const std::optional<character_rom>& character);
+                                  const std::optional<character_rom>& character, bool runs_next_frame = false);
 
 }  // namespace memlens

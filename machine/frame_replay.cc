@@ -1,6 +1,7 @@
 #include "machine/frame_replay.h"
 
 #include <memory>
+#include <span>
 
 #include "common/hex_text.h"
 #include "machine/c64_machine.h"
@@ -9,24 +10,39 @@ namespace memlens {
 
 namespace {
 
+// One frame as the capture takes it at its end.
+struct captured_frame {
+    std::optional<indexed_image> image;
+    std::vector<sprite_in_frame> sprites;
+    std::vector<register_write> writes;
+    std::array<std::uint8_t, vic_register_count> start_registers{};
+    std::uint16_t start_bank = 0;
+    std::vector<bank_switch> bank_switches;
+    // The character ROM fetches that missed while it was drawn, and the
+    // first ROM a CPU read missed before its end.
+    std::uint64_t misses = 0;
+    std::optional<rom_kind> missed_rom;
+};
+
 // Waits for the second start of a frame: the first ends the partial frame
-// the snapshot stood in, the second the whole frame after it. The frame is
-// taken at that cycle, before the rest of the instruction draws more of
-// the next one.
+// the snapshot stood in, the second the whole frame after it (and a third
+// the frame after that, when it is asked for). Each frame is taken at that
+// cycle, before the rest of the instruction draws more of the next one.
 class frame_capture final : public cycle_watch {
 public:
-    // `machine` must outlive the capture; `state` is the one it started
-    // from.
-    frame_capture(const replay_state& state) : registers_(state.vic.registers), timing_(timing_of(state.vic.model)) {}
+    // `state` is the one the machine started from; `frames` is 1 or 2.
+    frame_capture(const replay_state& state, std::size_t frames)
+        : registers_(state.vic.registers), timing_(timing_of(state.vic.model)), wanted_(frames) {}
 
+    // `machine` must outlive the capture.
     void watch(const c64_machine& machine) { machine_ = &machine; }
 
     void cycle_ended(const vic_ii& vic) override {
-        if (frame_.has_value()) {
+        if (taken_ == wanted_) {
             return;
         }
         if (vic.has_begun_frame() == false) {
-            if (starts_ == 1) {
+            if (starts_ >= 1) {
                 watch_bank(vic);
             }
             return;
@@ -34,52 +50,77 @@ public:
         starts_ += 1;
         const std::uint64_t misses = machine_ == nullptr ? 0 : machine_->character_rom_misses();
         if (starts_ == 1) {
-            misses_before_frame_ = misses;
-            take_start_registers(vic);
-            bank_ = machine_ == nullptr ? 0 : machine_->vic_bank();
-            start_bank_ = bank_;
+            // The writes before the frame's first cycle, on the snapshot's
+            // registers; those of that cycle are the frame's own.
+            std::size_t end = vic.writes().size();
+            while (end > 0 && vic.writes()[end - 1].line == 0 && vic.writes()[end - 1].cycle == 0) {
+                end -= 1;
+            }
+            apply(std::span(vic.writes()).first(end));
+            begin_frame(misses);
             return;
         }
-        misses_in_frame_ = misses - misses_before_frame_;
-        missed_rom_ = machine_ == nullptr ? std::nullopt : machine_->missed_rom();
-        frame_ = vic.frame();
-        sprites_ = vic.sprites_shown();
-        writes_ = vic.writes();
+        captured_frame& ended = frames_[taken_];
+        ended.misses = misses - misses_before_frame_;
+        ended.missed_rom = machine_ == nullptr ? std::nullopt : machine_->missed_rom();
+        ended.image = vic.frame();
+        ended.sprites = vic.sprites_shown();
+        ended.writes = vic.writes();
         // The CPU's access of this cycle came before the chip began the next
         // frame: a write it made belongs to that frame.
-        while (writes_.empty() == false && writes_.back().line == 0 && writes_.back().cycle == 0) {
-            writes_.pop_back();
+        while (ended.writes.empty() == false && ended.writes.back().line == 0 && ended.writes.back().cycle == 0) {
+            ended.writes.pop_back();
+        }
+        taken_ += 1;
+        if (taken_ < wanted_) {
+            apply(ended.writes);
+            begin_frame(misses);
         }
     }
 
-    bool has_frame() const { return frame_.has_value(); }
+    bool has_frame() const { return taken_ >= 1; }
+    bool has_every_frame() const { return taken_ == wanted_; }
     // Whether the frame fetched from the character ROM that the machine does
     // not hold: then it is not the frame the user saw.
-    bool misses_character_rom() const { return misses_in_frame_ != 0; }
+    bool misses_character_rom() const { return frames_[0].misses != 0; }
     // The first ROM that a CPU read needed before the frame's end, which
     // the machine does not hold.
-    std::optional<rom_kind> missed_rom() const { return missed_rom_; }
+    std::optional<rom_kind> missed_rom() const { return frames_[0].missed_rom; }
 
     void hand_over(frame_replay& replay) {
-        replay.frame = std::move(frame_);
-        replay.sprites_in_frame = std::move(sprites_);
-        replay.writes = std::move(writes_);
-        replay.start_registers = registers_;
-        replay.start_bank = start_bank_;
-        replay.bank_switches = std::move(bank_switches_);
+        take(frames_[0], replay);
+        // The frame after counts only as the machine showed it: with every
+        // ROM it read and fetched.
+        const captured_frame& next = frames_[1];
+        if (has_every_frame() && wanted_ == 2 && next.misses == 0 && next.missed_rom.has_value() == false) {
+            auto following = std::make_shared<frame_replay>();
+            following->model = replay.model;
+            take(frames_[1], *following);
+            replay.next = std::move(following);
+        }
     }
 
 private:
-    // The writes before the frame's first cycle, on the snapshot's
-    // registers; those of that cycle are the frame's own.
-    void take_start_registers(const vic_ii& vic) {
-        std::size_t end = vic.writes().size();
-        while (end > 0 && vic.writes()[end - 1].line == 0 && vic.writes()[end - 1].cycle == 0) {
-            end -= 1;
+    static void take(captured_frame& captured, frame_replay& replay) {
+        replay.frame = std::move(captured.image);
+        replay.sprites_in_frame = std::move(captured.sprites);
+        replay.writes = std::move(captured.writes);
+        replay.start_registers = captured.start_registers;
+        replay.start_bank = captured.start_bank;
+        replay.bank_switches = std::move(captured.bank_switches);
+    }
+
+    void apply(std::span<const register_write> writes) {
+        for (const register_write& write : writes) {
+            registers_[write.reg & (registers_.size() - 1)] = write.value;
         }
-        for (std::size_t i = 0; i < end; ++i) {
-            registers_[vic.writes()[i].reg & (registers_.size() - 1)] = vic.writes()[i].value;
-        }
+    }
+
+    void begin_frame(std::uint64_t misses) {
+        misses_before_frame_ = misses;
+        bank_ = machine_ == nullptr ? 0 : machine_->vic_bank();
+        frames_[taken_].start_registers = registers_;
+        frames_[taken_].start_bank = bank_;
     }
 
     // The pins changed in the CPU's access of the cycle that just ended,
@@ -97,22 +138,18 @@ private:
             cycle = timing_.cycles_per_line;
             line = (line + timing_.lines - 1) % timing_.lines;
         }
-        bank_switches_.push_back({.line = line, .cycle = cycle - 1, .bank = bank});
+        frames_[taken_].bank_switches.push_back({.line = line, .cycle = cycle - 1, .bank = bank});
     }
 
     const c64_machine* machine_ = nullptr;
+    std::array<std::uint8_t, vic_register_count> registers_;
+    frame_timing timing_;
+    std::size_t wanted_;
+    std::size_t taken_ = 0;
     int starts_ = 0;
     std::uint64_t misses_before_frame_ = 0;
-    std::uint64_t misses_in_frame_ = 0;
-    std::optional<rom_kind> missed_rom_;
-    std::optional<indexed_image> frame_;
-    std::vector<sprite_in_frame> sprites_;
-    std::vector<register_write> writes_;
-    std::array<std::uint8_t, 64> registers_{};
-    frame_timing timing_;
     std::uint16_t bank_ = 0;
-    std::uint16_t start_bank_ = 0;
-    std::vector<bank_switch> bank_switches_;
+    std::array<captured_frame, 2> frames_;
 };
 
 std::string missed_rom_reason(rom_kind kind) {
@@ -144,11 +181,11 @@ std::string reason_not_to_run(const replay_state& state) {
     return {};
 }
 
-// Steps the CPU until `capture` holds the frame; the reason to stop before,
-// or empty.
-std::string run_to_frame_end(c64_machine& machine, const frame_capture& capture) {
+// Steps the CPU until `capture` holds the frame, within `limit` cycles; the
+// reason to stop before, or empty.
+std::string run_to_frame_end(c64_machine& machine, const frame_capture& capture, std::uint64_t limit) {
     while (capture.has_frame() == false) {
-        if (machine.is_at_limit()) {
+        if (machine.cycles() >= limit) {
             return "the VIC-II did not draw a whole frame within two frames' cycles";
         }
         const std::uint16_t address = machine.cpu().registers().pc;
@@ -171,9 +208,24 @@ std::string run_to_frame_end(c64_machine& machine, const frame_capture& capture)
     return {};
 }
 
+// Steps the CPU on until `capture` holds the frame after too, or the
+// machine cannot go on (the limit, a jam, a ROM it lacks): then there is
+// none.
+void run_to_next_frame_end(c64_machine& machine, const frame_capture& capture) {
+    while (capture.has_every_frame() == false && machine.is_at_limit() == false) {
+        const step_outcome outcome = machine.step();
+        if (capture.has_every_frame()) {
+            return;
+        }
+        if (outcome.kind == step_kind::jammed || machine.cpu().is_jammed() || machine.missed_rom().has_value()) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
-frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
+frame_replay replay_frame(const replay_state& state, const replay_roms& roms, bool runs_next_frame) {
     frame_replay replay;
     replay.model = state.vic.model;
     replay.fallback_reason = reason_not_to_run(state);
@@ -183,14 +235,18 @@ frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
     // From the snapshot's position to the next start of a frame is less than
     // a frame, and the frame itself is one more: two frames of cycles are
     // enough for every state, and nothing runs past them.
-    const std::uint64_t cycle_limit = 2 * std::uint64_t{timing_of(state.vic.model).cycles_per_frame()};
-    frame_capture capture(state);
+    const std::uint64_t frame_cycles = timing_of(state.vic.model).cycles_per_frame();
+    const std::uint64_t cycle_limit = (runs_next_frame ? 3 : 2) * frame_cycles;
+    frame_capture capture(state, runs_next_frame ? 2 : 1);
     // The machine holds its own 64 KiB of RAM and the ROMs; on the heap, not
     // on the stack.
     const auto machine =
         std::make_unique<c64_machine>(state, roms, machine_options{.cycle_limit = cycle_limit, .watch = &capture});
     capture.watch(*machine);
-    replay.fallback_reason = run_to_frame_end(*machine, capture);
+    replay.fallback_reason = run_to_frame_end(*machine, capture, 2 * frame_cycles);
+    if (runs_next_frame && replay.fallback_reason.empty()) {
+        run_to_next_frame_end(*machine, capture);
+    }
     replay.cycles = machine->cycles();
     if (replay.fallback_reason.empty() == false) {
         return replay;

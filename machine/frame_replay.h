@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,8 +75,13 @@ struct frame_replay {
     std::vector<bank_switch> bank_switches;
     vic_model model = vic_model::mos6569r3;
     // The cycles the machine ran: at most two frames of the chip's standard
-    // and the rest of the instruction in progress.
+    // (three with the frame after) and the rest of the instruction in
+    // progress.
     std::uint64_t cycles = 0;
+    // The frame after this one, when it was asked for and the machine drew
+    // it with every ROM it needed (its own next is null): interlace
+    // pictures show two frames in turn.
+    std::shared_ptr<const frame_replay> next;
 };
 
 // Runs `state` from the snapshot's position to the next start of a frame
@@ -84,7 +90,10 @@ struct frame_replay {
 // of cycles and the few of the instruction in progress. Falls back (no
 // frame, a fallback_reason) when the cartridge lines select a cartridge,
 // the CPU is or becomes jammed, a read needs a ROM that is not known, or the
-// frame fetches from the character ROM that is not known.
-frame_replay replay_frame(const replay_state& state, const replay_roms& roms);
+// frame fetches from the character ROM that is not known. With
+// `runs_next_frame` the machine runs on through the frame after as well
+// (at most one frame more), which `next` holds when it was drawn; the frame
+// itself is the same either way.
+frame_replay replay_frame(const replay_state& state, const replay_roms& roms, bool runs_next_frame = false);
 
 }  // namespace memlens

@@ -281,3 +281,61 @@ TEST(FrameReplay, MultiplexedSpriteShowsBothImagesWithTheirLines) {
 
 }  // namespace
 }  // namespace memlens
+
+namespace memlens {
+namespace {
+
+// A raster interrupt at line 250 that flips the x-scroll's bit 0 and the
+// screen ($0400 or $0c00 over the bitmap at $2000) each frame, as an
+// interlace picture's does.
+std::unique_ptr<replay_state> interlace_machine() {
+    // LDA $d016; EOR #1; STA $d016; LDA $d018; EOR #$20; STA $d018;
+    // LDA #1; STA $d019; RTI
+    auto state =
+        testing::raster_interrupt_machine(250, {0xad, 0x16, 0xd0, 0x49, 0x01, 0x8d, 0x16, 0xd0, 0xad, 0x18, 0xd0,
+                                                0x49, 0x20, 0x8d, 0x18, 0xd0, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
+    state->vic.registers[0x11] = 0x3b;
+    state->vic.registers[0x16] = 0x18;
+    state->vic.registers[0x18] = 0x18;
+    for (std::size_t i = 0; i < 0x2000; ++i) {
+        state->ram[0x2000 + i] = static_cast<std::uint8_t>(i * 7 + i / 8);
+    }
+    for (std::size_t i = 0; i < 1000; ++i) {
+        state->ram[0x0400 + i] = static_cast<std::uint8_t>(i * 3);
+        state->ram[0x0c00 + i] = static_cast<std::uint8_t>(i * 5 + 1);
+    }
+    return state;
+}
+
+TEST(FrameReplay, TheFrameAfterFollowsFromTheFrameAndItsWrites) {
+    const auto state = interlace_machine();
+    const frame_replay alone = replay_frame(*state, {});
+    const frame_replay both = replay_frame(*state, {}, true);
+    ASSERT_TRUE(alone.frame.has_value()) << alone.fallback_reason;
+    ASSERT_TRUE(both.frame.has_value()) << both.fallback_reason;
+    EXPECT_EQ(alone.next, nullptr);
+    // The frame is the same whether or not the frame after is run.
+    EXPECT_EQ(*both.frame, *alone.frame);
+    EXPECT_EQ(both.start_registers, alone.start_registers);
+    ASSERT_EQ(both.writes.size(), alone.writes.size());
+    ASSERT_NE(both.next, nullptr);
+    const frame_replay& next = *both.next;
+    ASSERT_TRUE(next.frame.has_value());
+    EXPECT_EQ(next.next, nullptr);
+    // The frame's one interrupt flipped both registers: the frame after
+    // begins with them flipped, and flips them back.
+    EXPECT_EQ(next.start_registers[0x16], both.start_registers[0x16] ^ 0x01);
+    EXPECT_EQ(next.start_registers[0x18], both.start_registers[0x18] ^ 0x20);
+    std::array<std::uint8_t, 64> after = next.start_registers;
+    for (const register_write& write : next.writes) {
+        after[write.reg] = write.value;
+    }
+    EXPECT_EQ(after[0x16], both.start_registers[0x16]);
+    EXPECT_EQ(after[0x18], both.start_registers[0x18]);
+    EXPECT_NE(*next.frame, *both.frame);
+    EXPECT_LE(both.cycles, 3 * pal_frame_cycles + 8);
+    EXPECT_GT(both.cycles, alone.cycles + pal_frame_cycles - 8);
+}
+
+}  // namespace
+}  // namespace memlens

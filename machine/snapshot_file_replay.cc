@@ -6,7 +6,7 @@
 namespace memlens {
 
 snapshot_file_replay replay_snapshot_file(const regular_file& file, const given_replay_roms& given,
-                                          const std::optional<character_rom>& character) {
+                                          const std::optional<character_rom>& character, bool runs_next_frame) {
     snapshot_file_replay replayed;
     const replay_state_reading reading = read_replay_state(file);
     if (reading.state == nullptr) {
@@ -16,7 +16,7 @@ snapshot_file_replay replay_snapshot_file(const regular_file& file, const given_
     replay_rom_choice roms = choose_replay_roms(*reading.state, given);
     roms.roms.character = character;
     replayed.rom_notes = std::move(roms.notes);
-    replayed.replay = replay_frame(*reading.state, roms.roms);
+    replayed.replay = replay_frame(*reading.state, roms.roms, runs_next_frame);
     return replayed;
 }
 

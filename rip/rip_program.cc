@@ -83,7 +83,8 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
         std::optional<replayed_snapshot> replayed;
         if (options.replays) {
-            replayed = replay_snapshot(file, given_replay, rom.rom);
+            // Interlace pictures show the frame after too.
+            replayed = replay_snapshot(file, given_replay, rom.rom, true);
             rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
