@@ -93,9 +93,6 @@ picture_parts patterned_parts() {
 TEST(PictureFormats, EveryBitmapFileShowsItsPartsAsTheReferenceDecodesThem) {
     const picture_parts parts = patterned_parts();
     for (const picture_format_row& row : picture_formats()) {
-        if (row.kind == picture_kind::interlace) {
-            continue;
-        }
         SCOPED_TRACE(row.name);
         const std::vector<std::uint8_t> file = picture_file_bytes(row.format, parts);
         ASSERT_EQ(file.size(), format_size(row.format));

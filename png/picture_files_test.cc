@@ -41,9 +41,6 @@ TEST(PictureFiles, EveryEditorsFormatIsDrawnAndNamed) {
     const scoped_temp_dir dir;
     const picture_parts parts = patterned_parts();
     for (const picture_format_row& row : picture_formats()) {
-        if (row.kind == picture_kind::interlace) {
-            continue;
-        }
         SCOPED_TRACE(row.name);
         // Named as another program would name it.
         const std::string input = dir.file("picture" + std::string(row.suffix) + ".prg");
@@ -53,7 +50,8 @@ TEST(PictureFiles, EveryEditorsFormatIsDrawnAndNamed) {
         ASSERT_EQ(run.exit_status, 0) << run.errors;
         EXPECT_EQ(run.errors, "memlens-png: " + input + ": read as " + std::string(row.description) + " (loads at " +
                                   c64_address_text(row.format.load_address) + ", " + std::to_string(file.size()) +
-                                  " bytes)\n");
+                                  " bytes)" +
+                                  (row.kind == picture_kind::interlace ? ": its first field is drawn" : "") + "\n");
         const indexed_image drawn = c64_picture(file_bytes(dir.file("out.png")));
         const std::optional<reference::decoded_picture> expected = reference::decode_editor_file(file);
         ASSERT_TRUE(expected.has_value());

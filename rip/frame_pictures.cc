@@ -212,12 +212,13 @@ void add_region(const c64_snapshot& snapshot, const character_rom* rom, const fr
     pictures.regions.push_back(std::move(listed));
 }
 
-// How many pixels of the FLI picture outside the FLI bug differ from the
-// frame's display window.
-std::size_t pixels_unlike_frame(const indexed_image& picture, const indexed_image& frame, const visible_frame& view) {
+// How many pixels of the picture right of its `bug` leftmost columns
+// differ from the frame's display window.
+std::size_t pixels_unlike_frame(const indexed_image& picture, const indexed_image& frame, const visible_frame& view,
+                                std::size_t bug) {
     std::size_t differ = 0;
     for (std::size_t y = 0; y < picture.height; ++y) {
-        for (std::size_t x = fli_bug_pixels; x < picture.width; ++x) {
+        for (std::size_t x = bug; x < picture.width; ++x) {
             const std::size_t fx = view.window_left + x;
             const std::size_t fy = view.window_top + y;
             if (fx >= frame.width || fy >= frame.height || frame.at(fx, fy) != picture.at(x, y)) {
@@ -228,11 +229,10 @@ std::size_t pixels_unlike_frame(const indexed_image& picture, const indexed_imag
     return differ;
 }
 
-// The FLI or AFLI file and its picture, when the picture the file holds is
-// the frame's; otherwise a note, and the regions stand.
-bool add_fli(const c64_snapshot& snapshot, const character_rom* rom, const frame_replay& replay, const fli_picture& fli,
-             const frame_picture_request& request, const c64_colors& colors, picture_files& files,
-             frame_pictures& pictures) {
+// The parts of an FLI or AFLI picture as the snapshot's memory holds them,
+// when the file can hold what the chip shows; otherwise none and a note.
+std::optional<picture_parts> fli_parts(const c64_snapshot& snapshot, const character_rom* rom, const fli_picture& fli,
+                                       const frame_picture_request& request, frame_pictures& pictures) {
     picture_parts parts;
     const vic_memory memory(snapshot.ram, fli.bank, rom);
     for (std::size_t i = 0; i < bitmap_size; ++i) {
@@ -248,9 +248,8 @@ bool add_fli(const c64_snapshot& snapshot, const character_rom* rom, const frame
     }
     parts.row_backgrounds = fli.backgrounds;
     parts.background = fli.backgrounds[0];
-    const bool is_fli = fli.kind == picture_kind::fli;
-    const std::string name = is_fli ? "FLI" : "AFLI";
-    const std::string suffix = is_fli ? ".bml" : ".afl";
+    const std::string name = fli.kind == picture_kind::fli ? "FLI" : "AFLI";
+    const std::string suffix = fli.kind == picture_kind::fli ? ".bml" : ".afl";
     // Past the last bad line the chip repeats the last fetched colours;
     // the file shows its own screen's row there.
     for (std::size_t r = 0; r < window_lines; ++r) {
@@ -262,34 +261,147 @@ bool add_fli(const c64_snapshot& snapshot, const character_rom* rom, const frame
                                          std::to_string(r) + " shows the colours of the screen at " +
                                          c64_address_text(fli.shown_screens[r]) + ", which the file cannot hold: no " +
                                          suffix + "; its regions are written instead");
-                return false;
+                return std::nullopt;
             }
         }
     }
-    const indexed_image picture = render_picture(fli.kind, parts);
+    return parts;
+}
+
+// A note when the replayed frame differs from `picture` outside the FLI bug
+// (or, with `bug` 0, anywhere): the chip shows the file's picture, the
+// replay does not draw it so.
+void check_against_frame(const indexed_image& picture, const frame_replay& replay, std::size_t bug,
+                         const std::string& what, const frame_picture_request& request, frame_pictures& pictures) {
     const visible_frame view = visible_frame_of(standard_of(replay.model));
-    if (const std::size_t differ = pixels_unlike_frame(picture, *replay.frame, view); differ != 0) {
-        pictures.notes.push_back(request.input + ": " + std::to_string(differ) +
-                                 " pixels of the replayed frame outside the FLI bug differ from the " + name +
-                                 " picture the registers and memory show (" + request.stem + suffix +
-                                 "): the replay does not draw this picture as the chip does");
+    if (const std::size_t differ = pixels_unlike_frame(picture, *replay.frame, view, bug); differ != 0) {
+        pictures.notes.push_back(request.input + ": " + std::to_string(differ) + " pixels of the replayed frame" +
+                                 (bug != 0 ? " outside the FLI bug" : "") + " differ from the " + what +
+                                 " the registers and memory show: the replay does not draw this picture as the "
+                                 "chip does");
     }
+}
+
+listed_region whole_window(const std::string& mode, std::uint16_t bank, std::uint16_t screen, std::uint16_t bitmap,
+                           bool is_multicolor) {
     listed_region listed{.region = {.first_line = window_first_line,
                                     .last_line = window_first_line + window_lines - 1,
                                     .first_row = 0,
                                     .last_row = static_cast<unsigned>(screen_rows - 1),
                                     .setup = {}},
-                         .mode = name,
+                         .mode = mode,
                          .files = {}};
     listed.region.setup.is_bitmap = true;
-    listed.region.setup.is_multicolor = is_fli;
-    listed.region.setup.bank = fli.bank;
-    listed.region.setup.data = fli.bitmap;
-    listed.region.setup.screen = fli.screens[0];
-    files.add_editor_formats(fli.kind, request.stem, parts, listed.files);
+    listed.region.setup.is_multicolor = is_multicolor;
+    listed.region.setup.bank = bank;
+    listed.region.setup.data = bitmap;
+    listed.region.setup.screen = screen;
+    return listed;
+}
+
+// The FLI or AFLI file and its picture, when the picture the file holds is
+// the one the chip shows; otherwise a note, and the regions stand.
+bool add_fli(const c64_snapshot& snapshot, const character_rom* rom, const frame_replay& replay, const fli_picture& fli,
+             const frame_picture_request& request, const c64_colors& colors, picture_files& files,
+             frame_pictures& pictures) {
+    const std::optional<picture_parts> parts = fli_parts(snapshot, rom, fli, request, pictures);
+    if (parts.has_value() == false) {
+        return false;
+    }
+    const bool is_fli = fli.kind == picture_kind::fli;
+    const std::string name = is_fli ? "FLI" : "AFLI";
+    const indexed_image picture = render_picture(fli.kind, *parts);
+    check_against_frame(picture, replay, fli_bug_pixels,
+                        name + " picture (" + request.stem + (is_fli ? ".bml" : ".afl") + ")", request, pictures);
+    listed_region listed = whole_window(name, fli.bank, fli.screens[0], fli.bitmap, is_fli);
+    files.add_editor_formats(fli.kind, request.stem, *parts, listed.files);
     files.add(is_fli ? "fli.png" : "afli.png", encode_png(picture, colors, 1), listed.files);
     pictures.regions.push_back(std::move(listed));
     return true;
+}
+
+// Two FLI pictures in turn with the x-scroll toggled: Gunpaint's layout is
+// not stated exactly enough to write, so the two fields are written as FLI
+// Graph files, with a note.
+bool add_ifli(const c64_snapshot& snapshot, const character_rom* rom, const frame_replay& replay,
+              std::array<const fli_picture*, 2> fields, const frame_picture_request& request, const c64_colors& colors,
+              picture_files& files, frame_pictures& pictures) {
+    std::array<std::optional<picture_parts>, 2> parts;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        parts[k] = fli_parts(snapshot, rom, *fields[k], request, pictures);
+        if (parts[k].has_value() == false) {
+            return false;
+        }
+    }
+    listed_region listed = whole_window("IFLI", fields[0]->bank, fields[0]->screens[0], fields[0]->bitmap, true);
+    const picture_format_row* bml = picture_format_by_name("bml");
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const std::string field = std::to_string(k + 1);
+        files.add(request.stem + "-" + field + ".bml", picture_file_bytes(bml->format, *parts[k]), listed.files);
+        files.add("fli-" + field + ".png", encode_png(render_picture(picture_kind::fli, *parts[k]), colors, 1),
+                  listed.files);
+    }
+    check_against_frame(render_picture(picture_kind::fli, *parts[0]), replay, fli_bug_pixels, "first FLI field",
+                        request, pictures);
+    pictures.notes.push_back(request.input +
+                             ": the frame and the next show an IFLI picture (two FLI pictures in turn, the x-scroll "
+                             "toggled); no Gunpaint file is written, its two FLI fields are, " +
+                             request.stem + "-1.bml with x-scroll 0 and " + request.stem + "-2.bml with x-scroll 1");
+    pictures.regions.push_back(std::move(listed));
+    return true;
+}
+
+// Two frames blended: each pixel the mean of its two colours, a palette
+// entry for each pair shown.
+std::vector<std::uint8_t> blend_png(const indexed_image& first, const indexed_image& second, const c64_colors& colors) {
+    indexed_image blend(first.width, first.height);
+    std::array<int, 256> entry_of_pair{};
+    entry_of_pair.fill(-1);
+    std::vector<rgb_color> palette;
+    for (std::size_t i = 0; i < first.pixels.size(); ++i) {
+        const std::uint8_t a = std::min(first.pixels[i], second.pixels[i]) & 0x0f;
+        const std::uint8_t b = std::max(first.pixels[i], second.pixels[i]) & 0x0f;
+        int& entry = entry_of_pair[a * 16u + b];
+        if (entry < 0) {
+            entry = static_cast<int>(palette.size());
+            const rgb_color& x = colors[a];
+            const rgb_color& y = colors[b];
+            palette.push_back({static_cast<std::uint8_t>((x.red + y.red + 1) / 2),
+                               static_cast<std::uint8_t>((x.green + y.green + 1) / 2),
+                               static_cast<std::uint8_t>((x.blue + y.blue + 1) / 2)});
+        }
+        blend.pixels[i] = static_cast<std::uint8_t>(entry);
+    }
+    return encode_png_with_palette(blend, palette);
+}
+
+// The Drazlace file, its two fields and their blend.
+void add_interlace(const c64_snapshot& snapshot, const character_rom* rom, const frame_replay& replay,
+                   const interlace_picture& interlace, const frame_picture_request& request, const c64_colors& colors,
+                   picture_files& files, frame_pictures& pictures) {
+    picture_parts parts;
+    const vic_memory memory(snapshot.ram, interlace.bank, rom);
+    for (std::size_t field = 0; field < parts.bitmaps.size(); ++field) {
+        for (std::size_t i = 0; i < bitmap_size; ++i) {
+            parts.bitmaps[field][i] =
+                memory.fetch(static_cast<std::uint16_t>(interlace.bitmaps[field] - interlace.bank + i));
+        }
+    }
+    for (std::size_t cell = 0; cell < screen_cell_count; ++cell) {
+        parts.screens[0][cell] = memory.fetch(static_cast<std::uint16_t>(interlace.screen - interlace.bank + cell));
+        parts.color_ram[cell] = snapshot.color_ram[cell] & 0x0f;
+    }
+    parts.background = interlace.background;
+    listed_region listed = whole_window("interlace", interlace.bank, interlace.screen, interlace.bitmaps[0], true);
+    files.add_editor_formats(picture_kind::interlace, request.stem, parts, listed.files);
+    const indexed_image first = render_interlace_field(parts, 0);
+    const indexed_image second = render_interlace_field(parts, 1);
+    files.add("interlace-1.png", encode_png(first, colors, 1), listed.files);
+    files.add("interlace-2.png", encode_png(second, colors, 1), listed.files);
+    files.add("interlace.png", blend_png(first, second, colors), listed.files);
+    const bool is_first_scroll_0 = (replay.start_registers[control_2_register] & fine_scroll_mask) == 0;
+    check_against_frame(is_first_scroll_0 ? first : second, replay, 0, "interlace field", request, pictures);
+    pictures.regions.push_back(std::move(listed));
 }
 
 }  // namespace
@@ -303,6 +415,35 @@ frame_pictures replayed_pictures(const c64_snapshot& snapshot, const character_r
     picture_files files(request, pictures);
     const std::vector<line_setup> lines = window_line_setups(replay);
     const fli_finding fli = find_fli(lines);
+    if (replay.next != nullptr && replay.next->frame.has_value()) {
+        const std::vector<line_setup> next_lines = window_line_setups(*replay.next);
+        const fli_finding next_fli = find_fli(next_lines);
+        const unsigned scroll = replay.start_registers[control_2_register] & fine_scroll_mask;
+        const unsigned next_scroll = replay.next->start_registers[control_2_register] & fine_scroll_mask;
+        if (fli.picture.has_value() && next_fli.picture.has_value() && scroll + next_scroll == 1 &&
+            fli.picture->kind == picture_kind::fli && next_fli.picture->kind == picture_kind::fli) {
+            const std::array<const fli_picture*, 2> fields = scroll == 0
+                                                                 ? std::array{&*fli.picture, &*next_fli.picture}
+                                                                 : std::array{&*next_fli.picture, &*fli.picture};
+            if (add_ifli(snapshot, rom, replay, fields, request, colors, files, pictures)) {
+                return pictures;
+            }
+        }
+        // An FLI frame's screens change line by line: it is no Drazlace
+        // field, whatever its x-scroll.
+        const bool is_fli_like = fli.picture.has_value() || fli.near_miss.empty() == false;
+        const interlace_finding interlace = is_fli_like ? interlace_finding{} : find_interlace(lines, next_lines);
+        if (interlace.picture.has_value()) {
+            add_interlace(snapshot, rom, replay, *interlace.picture, request, colors, files, pictures);
+            return pictures;
+        }
+        if (interlace.near_miss.empty() == false) {
+            pictures.notes.push_back(request.input +
+                                     ": the frame and the next toggle the x-scroll of a multicolour bitmap as an "
+                                     "interlace picture does, but " +
+                                     interlace.near_miss + ": no .drl");
+        }
+    }
     if (fli.picture.has_value() && add_fli(snapshot, rom, replay, *fli.picture, request, colors, files, pictures)) {
         return pictures;
     }

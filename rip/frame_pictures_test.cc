@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/palette.h"
+#include "picture/testing/decoded_png.h"
 #include "tests/reference/editor_files.h"
 
 namespace memlens {
@@ -156,6 +157,97 @@ TEST(FramePictures, AFrameOfOneRegionAddsNoFiles) {
     // Without a frame, no regions at all.
     replay.frame.reset();
     EXPECT_TRUE(replayed_pictures(*snapshot, nullptr, replay, request, c64_palette).regions.empty());
+}
+
+}  // namespace
+}  // namespace memlens
+
+namespace memlens {
+namespace {
+
+TEST(FramePictures, AnInterlacePictureIsTheDrazlaceFileItsFieldsAndTheirBlend) {
+    const auto snapshot = patterned_snapshot();
+    frame_replay replay;
+    replay.frame = indexed_image(384, 272);
+    replay.start_registers[0x11] = 0x3b;
+    replay.start_registers[0x16] = 0x19;  // x-scroll 1: this frame shows the second field
+    replay.start_registers[0x18] = 0x18;
+    replay.start_registers[0x21] = 9;
+    replay.start_bank = 0x4000;
+    auto next = std::make_shared<frame_replay>(replay);
+    next->start_registers[0x16] = 0x18;
+    next->start_registers[0x18] = 0x10;
+    replay.next = next;
+    const frame_pictures pictures = replayed_pictures(*snapshot, nullptr, replay, request, c64_palette);
+    ASSERT_EQ(pictures.regions.size(), 1u);
+    EXPECT_EQ(pictures.regions[0].mode, "interlace");
+    EXPECT_EQ(pictures.regions[0].files,
+              (std::vector<std::string>{"in.drl", "interlace-1.png", "interlace-2.png", "interlace.png"}));
+    // Drazlace as the reference lays it out: colour RAM $0000, screen
+    // $0400, the x-scroll 0 bitmap ($4000 here) at $0800, the background at
+    // $2740, the x-scroll 1 bitmap ($6000) at $2800.
+    std::vector<std::uint8_t> expected(18242, 0);
+    expected[1] = 0x58;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        expected[2 + i] = snapshot->color_ram[i] & 15;
+        expected[2 + 0x400 + i] = snapshot->ram[0x4400 + i];
+    }
+    std::copy_n(snapshot->ram.begin() + 0x4000, 8000, expected.begin() + 2 + 0x0800);
+    expected[2 + 0x2740] = 9;
+    std::copy_n(snapshot->ram.begin() + 0x6000, 8000, expected.begin() + 2 + 0x2800);
+    const rip_file* drl = file_named(pictures, "in.drl");
+    ASSERT_NE(drl, nullptr);
+    EXPECT_EQ(drl->bytes, expected);
+    // The fields: the reference's first field, and the second one pixel to
+    // the right; the blend the mean of the two, a pixel's pair of colours.
+    const indexed_image first = testing::c64_picture(file_named(pictures, "interlace-1.png")->bytes);
+    const indexed_image second = testing::c64_picture(file_named(pictures, "interlace-2.png")->bytes);
+    const std::optional<reference::decoded_picture> decoded = reference::decode_editor_file(expected);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(first.pixels, decoded->pixels);
+    const testing::rgb_picture blend = testing::decode_rgb_png(file_named(pictures, "interlace.png")->bytes);
+    ASSERT_EQ(blend.width, 320u);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {1u, 0u}, {57u, 33u}, {319u, 199u}}) {
+        SCOPED_TRACE(x);
+        const rgb_color a = c64_palette[first.at(x, y)];
+        const rgb_color b = c64_palette[second.at(x, y)];
+        const rgb_color mean{static_cast<std::uint8_t>((a.red + b.red + 1) / 2),
+                             static_cast<std::uint8_t>((a.green + b.green + 1) / 2),
+                             static_cast<std::uint8_t>((a.blue + b.blue + 1) / 2)};
+        EXPECT_EQ(blend.pixels[y * 320 + x], mean);
+    }
+    // The second field is bitmap 2 over the same colours, one pixel to the
+    // right, the background left of it.
+    std::vector<std::uint8_t> second_as_first = expected;
+    std::copy_n(expected.begin() + 2 + 0x2800, 8000, second_as_first.begin() + 2 + 0x0800);
+    const std::optional<reference::decoded_picture> bitmap_2 = reference::decode_editor_file(second_as_first);
+    ASSERT_TRUE(bitmap_2.has_value());
+    for (std::size_t y = 0; y < 200; ++y) {
+        ASSERT_EQ(second.at(0, y), 9) << y;
+        for (std::size_t x = 0; x + 1 < 320; ++x) {
+            ASSERT_EQ(second.at(x + 1, y), bitmap_2->pixels[y * 320 + x]) << x << ", " << y;
+        }
+    }
+}
+
+TEST(FramePictures, AnIfliPictureIsItsTwoFliFieldsAndANote) {
+    auto snapshot = patterned_snapshot();
+    for (unsigned k = 5; k < 8; ++k) {
+        std::copy_n(snapshot->ram.begin() + 0x4000 + 4 * 0x400 + 960, 40,
+                    snapshot->ram.begin() + 0x4000 + k * 0x400 + 960);
+    }
+    frame_replay replay = fli_replay(0x18);
+    auto next = std::make_shared<frame_replay>(fli_replay(0x19));
+    replay.next = next;
+    const frame_pictures pictures = replayed_pictures(*snapshot, nullptr, replay, request, c64_palette);
+    ASSERT_EQ(pictures.regions.size(), 1u);
+    EXPECT_EQ(pictures.regions[0].mode, "IFLI");
+    EXPECT_EQ(pictures.regions[0].files, (std::vector<std::string>{"in-1.bml", "fli-1.png", "in-2.bml", "fli-2.png"}));
+    EXPECT_EQ(pictures.notes.back(),
+              "in.vsf: the frame and the next show an IFLI picture (two FLI pictures in turn, the x-scroll toggled); "
+              "no Gunpaint file is written, its two FLI fields are, in-1.bml with x-scroll 0 and in-2.bml with "
+              "x-scroll 1");
+    EXPECT_EQ(file_named(pictures, "in-1.bml")->bytes.size(), 17474u);
 }
 
 }  // namespace

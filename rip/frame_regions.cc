@@ -174,4 +174,45 @@ fli_finding find_fli(std::span<const line_setup> lines) {
     return finding;
 }
 
+interlace_finding find_interlace(std::span<const line_setup> first, std::span<const line_setup> second) {
+    interlace_finding finding;
+    if (first.size() != window_lines || second.size() != window_lines) {
+        return finding;
+    }
+    const unsigned scroll_0 = first[0].control_2 & fine_scroll_mask;
+    const unsigned scroll_1 = second[0].control_2 & fine_scroll_mask;
+    const bool toggles = (scroll_0 == 0 && scroll_1 == 1) || (scroll_0 == 1 && scroll_1 == 0);
+    const video_setup& a = first[0].setup;
+    const video_setup& b = second[0].setup;
+    if (toggles == false || a.is_bitmap == false || a.is_multicolor == false || a.is_extended_color ||
+        b.is_bitmap == false || b.is_multicolor == false || b.is_extended_color) {
+        return finding;
+    }
+    const auto is_steady = [](std::span<const line_setup> lines) {
+        return std::all_of(lines.begin(), lines.end(), [&](const line_setup& line) {
+            return line.setup == lines[0].setup && line.background == lines[0].background &&
+                   (line.control_2 & fine_scroll_mask) == (lines[0].control_2 & fine_scroll_mask);
+        });
+    };
+    if (is_steady(first) == false || is_steady(second) == false) {
+        finding.near_miss = "a frame's setup, background or x-scroll changes within it";
+        return finding;
+    }
+    if (a.bank != b.bank || a.screen != b.screen) {
+        finding.near_miss = "the two frames show different screens";
+        return finding;
+    }
+    if (first[0].background != second[0].background) {
+        finding.near_miss = "the two frames have different backgrounds";
+        return finding;
+    }
+    interlace_picture picture;
+    picture.bank = a.bank;
+    picture.screen = a.screen;
+    picture.bitmaps = scroll_0 == 0 ? std::array{a.data, b.data} : std::array{b.data, a.data};
+    picture.background = first[0].background;
+    finding.picture = picture;
+    return finding;
+}
+
 }  // namespace memlens

@@ -102,6 +102,28 @@ struct fli_finding {
 
 fli_finding find_fli(std::span<const line_setup> lines);
 
+// An interlace picture: two multicolour bitmaps shown in turn over one
+// screen, colour RAM and background, frame after frame, the x-scroll 0 in
+// one frame and 1 in the other.
+struct interlace_picture {
+    std::uint16_t bank = 0;
+    std::uint16_t screen = 0;
+    // The bitmap shown with x-scroll 0, then the one with x-scroll 1.
+    std::array<std::uint16_t, 2> bitmaps{};
+    std::uint8_t background = 0;
+};
+
+struct interlace_finding {
+    std::optional<interlace_picture> picture;
+    // Two frames of one multicolour bitmap mode with the x-scroll toggled,
+    // but not as Drazlace holds them: why, as a phrase; empty when the
+    // frames are not near one.
+    std::string near_miss;
+};
+
+// The interlace picture of a frame's lines and those of the frame after.
+interlace_finding find_interlace(std::span<const line_setup> first, std::span<const line_setup> second);
+
 // The last raster line on which the chip starts a bad line.
 constexpr unsigned last_bad_line = 0xf7;
 

@@ -159,3 +159,58 @@ TEST(FrameRegions, NearlyFliIsNamedWhyNot) {
 
 }  // namespace
 }  // namespace memlens
+
+namespace memlens {
+namespace {
+
+// A multicolour bitmap frame in bank 1 with $d016's x-scroll `scroll` and
+// $d018 `memory`, background `background`.
+frame_replay still_bitmap(unsigned scroll, std::uint8_t memory, std::uint8_t background = 6) {
+    frame_replay replay;
+    replay.start_registers[0x11] = 0x3b;
+    replay.start_registers[0x16] = static_cast<std::uint8_t>(0x18 | scroll);
+    replay.start_registers[0x18] = memory;
+    replay.start_registers[0x21] = background;
+    replay.start_bank = 0x4000;
+    return replay;
+}
+
+TEST(FrameRegions, TwoBitmapsInTurnWithTheXScrollToggledAreAnInterlacePicture) {
+    struct interlace_case {
+        const char* name;
+        frame_replay first;
+        frame_replay second;
+        bool is_interlace;
+        std::uint16_t scroll_0_bitmap;
+        const char* near_miss;
+    };
+    const interlace_case cases[] = {
+        {"drazlace", still_bitmap(0, 0x18), still_bitmap(1, 0x10), true, 0x6000, ""},
+        {"the other way round", still_bitmap(1, 0x18), still_bitmap(0, 0x10), true, 0x4000, ""},
+        {"one bitmap twice", still_bitmap(0, 0x18), still_bitmap(1, 0x18), true, 0x6000, ""},
+        {"two screens", still_bitmap(0, 0x18), still_bitmap(1, 0x28), false, 0,
+         "the two frames show different screens"},
+        {"two backgrounds", still_bitmap(0, 0x18, 6), still_bitmap(1, 0x10, 7), false, 0,
+         "the two frames have different backgrounds"},
+        {"no toggle", still_bitmap(0, 0x18), still_bitmap(0, 0x10), false, 0, ""},
+        {"a scroll of 2", still_bitmap(0, 0x18), still_bitmap(2, 0x10), false, 0, ""},
+    };
+    for (const interlace_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const interlace_finding found = find_interlace(window_line_setups(row.first), window_line_setups(row.second));
+        EXPECT_EQ(found.picture.has_value(), row.is_interlace);
+        EXPECT_EQ(found.near_miss, row.near_miss);
+        if (found.picture.has_value()) {
+            EXPECT_EQ(found.picture->bitmaps[0], row.scroll_0_bitmap);
+            EXPECT_EQ(found.picture->screen, 0x4400);
+            EXPECT_EQ(found.picture->background, 6);
+        }
+    }
+    // A hires frame is no multicolour interlace field.
+    frame_replay hires = still_bitmap(1, 0x10);
+    hires.start_registers[0x16] = 0x09;
+    EXPECT_FALSE(find_interlace(window_line_setups(still_bitmap(0, 0x18)), window_line_setups(hires)).picture);
+}
+
+}  // namespace
+}  // namespace memlens

@@ -38,6 +38,8 @@ constexpr layout layouts[] = {
     {"ism", 0x3c00, 10218, 1024, 9216, 0, 9215, true, false},
     {"bml", 0x3b00, 17474, 0x2500, 0x0500, 0x0100, -1, true, true},
     {"afl", 0x4000, 16385, 0x2000, 0x0000, -1, -1, false, true},
+    // Drazlace: its first field, bitmap 1, which is shown with x-scroll 0.
+    {"drl", 0x5800, 18242, 0x0800, 0x0400, 0x0000, 0x2740, true, false},
 };
 // clang-format on
 

@@ -24,7 +24,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> expected_editor_f
 
 // The picture of a file by its load address and length: 320 x 200 colour
 // numbers, row by row; none when no layout has them. FLI files show the
-// FLI bug's 24 leftmost pixels as they hold them.
+// FLI bug's 24 leftmost pixels as they hold them; a Drazlace file shows its
+// first field.
 struct decoded_picture {
     std::string format;  // "art", "ocp", "kla", "hir", "bml", "afl", ...
     std::vector<std::uint8_t> pixels;
