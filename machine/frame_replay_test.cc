@@ -279,12 +279,6 @@ TEST(FrameReplay, MultiplexedSpriteShowsBothImagesWithTheirLines) {
     EXPECT_EQ(testing::pixel_text(frame, 108, pal_frame_row(181), 8), "16666666");  // $80
 }
 
-}  // namespace
-}  // namespace memlens
-
-namespace memlens {
-namespace {
-
 // A raster interrupt at line 250 that flips the x-scroll's bit 0 and the
 // screen ($0400 or $0c00 over the bitmap at $2000) each frame, as an
 // interlace picture's does.

@@ -13,6 +13,7 @@
 #include "common/picture_formats.h"
 #include "picture/picture_file.h"
 #include "picture/testing/decoded_png.h"
+#include "picture/testing/picture_parts_fixture.h"
 #include "tests/reference/editor_files.h"
 #include "tests/support/captured_run.h"
 #include "tests/support/files.h"
@@ -57,27 +58,6 @@ std::vector<std::uint8_t> as_gimp_reads(std::vector<std::uint8_t> file, const gi
     return file;
 }
 
-picture_parts patterned_parts() {
-    picture_parts parts;
-    for (std::size_t i = 0; i < bitmap_size; ++i) {
-        parts.bitmaps[0][i] = static_cast<std::uint8_t>(i * 5 + i / 320 * 3);
-    }
-    for (std::size_t k = 0; k < parts.screens.size(); ++k) {
-        for (std::size_t i = 0; i < screen_cell_count; ++i) {
-            parts.screens[k][i] = static_cast<std::uint8_t>(i * 23 + k * 41 + 1);
-        }
-    }
-    for (std::size_t i = 0; i < screen_cell_count; ++i) {
-        parts.color_ram[i] = static_cast<std::uint8_t>((i * 3 + 7) % 16);
-    }
-    for (std::size_t r = 0; r < parts.row_backgrounds.size(); ++r) {
-        parts.row_backgrounds[r] = static_cast<std::uint8_t>((r * 5) % 16);
-    }
-    parts.border = 2;
-    parts.background = 11;
-    return parts;
-}
-
 TEST(GimpReading, EveryBitmapFormatWrittenLoadsAsItsPicture) {
     if (std::filesystem::exists(gimp) == false || std::filesystem::is_directory(plug_ins) == false) {
         GTEST_SKIP() << "no GIMP with its C64 plug-ins at " << gimp << " and " << plug_ins;
@@ -99,7 +79,7 @@ TEST(GimpReading, EveryBitmapFormatWrittenLoadsAsItsPicture) {
         {"ism", "file-image-system-load", "imagesystem", row("ism"), gimp_background::always_black},
     };
     const scoped_temp_dir dir;
-    const picture_parts parts = patterned_parts();
+    const picture_parts parts = patterned_picture_parts();
     child_setup setup;
     setup.executable = "/usr/bin/env";
     // GIMP keeps its settings under HOME: the test's own folder.

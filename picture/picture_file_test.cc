@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/picture_formats.h"
+#include "picture/testing/picture_parts_fixture.h"
 #include "tests/reference/editor_files.h"
 
 namespace memlens {
@@ -68,30 +69,8 @@ TEST(PictureFormats, NoTwoFormatsShareALoadAddressAndLength) {
     EXPECT_EQ(recognise_file(0x1234, 9009), std::nullopt);
 }
 
-picture_parts patterned_parts() {
-    picture_parts parts;
-    for (std::size_t i = 0; i < bitmap_size; ++i) {
-        parts.bitmaps[0][i] = static_cast<std::uint8_t>(i * 7 + i / 320);
-        parts.bitmaps[1][i] = static_cast<std::uint8_t>(i * 3 + 1);
-    }
-    for (std::size_t k = 0; k < parts.screens.size(); ++k) {
-        for (std::size_t i = 0; i < screen_cell_count; ++i) {
-            parts.screens[k][i] = static_cast<std::uint8_t>(i * 13 + k * 37);
-        }
-    }
-    for (std::size_t i = 0; i < screen_cell_count; ++i) {
-        parts.color_ram[i] = static_cast<std::uint8_t>(i * 5 % 16);
-    }
-    for (std::size_t r = 0; r < parts.row_backgrounds.size(); ++r) {
-        parts.row_backgrounds[r] = static_cast<std::uint8_t>(r * 11 % 16);
-    }
-    parts.border = 14;
-    parts.background = 9;
-    return parts;
-}
-
 TEST(PictureFormats, EveryBitmapFileShowsItsPartsAsTheReferenceDecodesThem) {
-    const picture_parts parts = patterned_parts();
+    const picture_parts parts = testing::patterned_picture_parts();
     for (const picture_format_row& row : picture_formats()) {
         SCOPED_TRACE(row.name);
         const std::vector<std::uint8_t> file = picture_file_bytes(row.format, parts);
@@ -108,7 +87,7 @@ TEST(PictureFormats, EveryBitmapFileShowsItsPartsAsTheReferenceDecodesThem) {
 }
 
 TEST(PictureFormats, TheDrazlaceFileHoldsBothBitmaps) {
-    const picture_parts parts = patterned_parts();
+    const picture_parts parts = testing::patterned_picture_parts();
     const picture_format_row* row = picture_format_by_name("drl");
     ASSERT_NE(row, nullptr);
     const std::vector<std::uint8_t> file = picture_file_bytes(row->format, parts);
@@ -119,7 +98,7 @@ TEST(PictureFormats, TheDrazlaceFileHoldsBothBitmaps) {
     EXPECT_EQ(file[2 + 0x0005], parts.color_ram[5]);
     EXPECT_EQ(file[2 + 0x0400 + 7], parts.screens[0][7]);
     EXPECT_EQ(file[2 + 0x0800 + 9], parts.bitmaps[0][9]);
-    EXPECT_EQ(file[2 + 0x2740], 9);
+    EXPECT_EQ(file[2 + 0x2740], parts.background);
     EXPECT_EQ(file[2 + 0x2800 + 9], parts.bitmaps[1][9]);
     EXPECT_EQ(file[2 + 0x2741], 0);
 }

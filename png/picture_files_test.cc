@@ -8,6 +8,7 @@
 #include "common/picture_formats.h"
 #include "picture/picture_file.h"
 #include "picture/testing/decoded_png.h"
+#include "picture/testing/picture_parts_fixture.h"
 #include "png/testing/run_png.h"
 #include "tests/reference/editor_files.h"
 #include "tests/support/files.h"
@@ -16,30 +17,9 @@
 namespace memlens::testing {
 namespace {
 
-picture_parts patterned_parts() {
-    picture_parts parts;
-    for (std::size_t i = 0; i < bitmap_size; ++i) {
-        parts.bitmaps[0][i] = static_cast<std::uint8_t>(i * 11 + i / 40);
-        parts.bitmaps[1][i] = static_cast<std::uint8_t>(~parts.bitmaps[0][i]);
-    }
-    for (std::size_t k = 0; k < parts.screens.size(); ++k) {
-        for (std::size_t i = 0; i < screen_cell_count; ++i) {
-            parts.screens[k][i] = static_cast<std::uint8_t>(i * 29 + k * 53);
-        }
-    }
-    for (std::size_t i = 0; i < screen_cell_count; ++i) {
-        parts.color_ram[i] = static_cast<std::uint8_t>(i * 7 % 16);
-    }
-    for (std::size_t r = 0; r < parts.row_backgrounds.size(); ++r) {
-        parts.row_backgrounds[r] = static_cast<std::uint8_t>(r % 16);
-    }
-    parts.background = 5;
-    return parts;
-}
-
 TEST(PictureFiles, EveryEditorsFormatIsDrawnAndNamed) {
     const scoped_temp_dir dir;
-    const picture_parts parts = patterned_parts();
+    const picture_parts parts = patterned_picture_parts();
     for (const picture_format_row& row : picture_formats()) {
         SCOPED_TRACE(row.name);
         // Named as another program would name it.
@@ -61,7 +41,7 @@ TEST(PictureFiles, EveryEditorsFormatIsDrawnAndNamed) {
 
 TEST(PictureFiles, AKoalaFileByAnyNameIsAKoalaFile) {
     const scoped_temp_dir dir;
-    const std::vector<std::uint8_t> file = picture_file_bytes(koala_format, patterned_parts());
+    const std::vector<std::uint8_t> file = picture_file_bytes(koala_format, patterned_picture_parts());
     put_file(dir.file("game-koala.kla"), file);
     const png_run own = run_png({dir.file("game-koala.kla"), dir.file("own.png")});
     ASSERT_EQ(own.exit_status, 0) << own.errors;

@@ -33,6 +33,15 @@ std::unique_ptr<c64_snapshot> patterned_snapshot() {
     return snapshot;
 }
 
+// Screens 5-7 of bank 1 with screen 4's last row, which the chip repeats
+// past line $f7, as an FLI editor's picture has them.
+void repeat_last_bad_row(c64_snapshot& snapshot) {
+    for (unsigned k = 5; k < 8; ++k) {
+        std::copy_n(snapshot.ram.begin() + 0x4000 + 4 * 0x400 + 960, 40,
+                    snapshot.ram.begin() + 0x4000 + k * 0x400 + 960);
+    }
+}
+
 // A bitmap frame in bank 1 whose lines take screen (r % 8) from line 51,
 // a bad line forced on each up to `last`; frame pixels all 0.
 frame_replay fli_replay(std::uint8_t control_2, unsigned last = last_bad_line) {
@@ -58,12 +67,7 @@ const rip_file* file_named(const frame_pictures& pictures, const std::string& na
 
 TEST(FramePictures, AnAfliPictureIsTheAfliEditorsFile) {
     auto snapshot = patterned_snapshot();
-    // Past line $f7 the chip repeats the last bad line's colours: screens
-    // 5-7 hold screen 4's last row there, as an AFLI editor's picture does.
-    for (unsigned k = 5; k < 8; ++k) {
-        std::copy_n(snapshot->ram.begin() + 0x4000 + 4 * 0x400 + 960, 40,
-                    snapshot->ram.begin() + 0x4000 + k * 0x400 + 960);
-    }
+    repeat_last_bad_row(*snapshot);
     frame_replay replay = fli_replay(0x08);
     // The AFLI editor's layout as the reference has it: screen k at
     // k * $400, the bitmap at $2000, zero to 16385 bytes.
@@ -159,12 +163,6 @@ TEST(FramePictures, AFrameOfOneRegionAddsNoFiles) {
     EXPECT_TRUE(replayed_pictures(*snapshot, nullptr, replay, request, c64_palette).regions.empty());
 }
 
-}  // namespace
-}  // namespace memlens
-
-namespace memlens {
-namespace {
-
 TEST(FramePictures, AnInterlacePictureIsTheDrazlaceFileItsFieldsAndTheirBlend) {
     const auto snapshot = patterned_snapshot();
     frame_replay replay;
@@ -232,10 +230,7 @@ TEST(FramePictures, AnInterlacePictureIsTheDrazlaceFileItsFieldsAndTheirBlend) {
 
 TEST(FramePictures, AnIfliPictureIsItsTwoFliFieldsAndANote) {
     auto snapshot = patterned_snapshot();
-    for (unsigned k = 5; k < 8; ++k) {
-        std::copy_n(snapshot->ram.begin() + 0x4000 + 4 * 0x400 + 960, 40,
-                    snapshot->ram.begin() + 0x4000 + k * 0x400 + 960);
-    }
+    repeat_last_bad_row(*snapshot);
     frame_replay replay = fli_replay(0x18);
     auto next = std::make_shared<frame_replay>(fli_replay(0x19));
     replay.next = next;

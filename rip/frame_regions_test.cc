@@ -157,12 +157,6 @@ TEST(FrameRegions, NearlyFliIsNamedWhyNot) {
     EXPECT_EQ(find_fli(window_line_setups(frame(0x3b, 0x08, 0x08, {{147, 9, 0x18, 0x12}}))).near_miss, "");
 }
 
-}  // namespace
-}  // namespace memlens
-
-namespace memlens {
-namespace {
-
 // A multicolour bitmap frame in bank 1 with $d016's x-scroll `scroll` and
 // $d018 `memory`, background `background`.
 frame_replay still_bitmap(unsigned scroll, std::uint8_t memory, std::uint8_t background = 6) {

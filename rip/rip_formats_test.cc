@@ -63,12 +63,6 @@ TEST(SpritePadFile, ColoursThenEachSpriteWithItsAttributes) {
     }
 }
 
-}  // namespace
-}  // namespace memlens
-
-namespace memlens {
-namespace {
-
 TEST(CharPadFile, TheVersionFiveHeaderThenGlyphsAttributesAndMap) {
     charpad_screen screen;
     for (std::size_t i = 0; i < screen.glyphs.size(); ++i) {
