@@ -148,6 +148,12 @@ public:
         for (const rip_file& file : rip_.files) {
             card.files.push_back(file.name);
         }
+        for (const listed_region& region : regions) {
+            if (regions.size() > 1 || region.files.empty() == false) {
+                card.frame_pictures.push_back(region.mode + ", rows " + std::to_string(region.region.first_row) + "-" +
+                                              std::to_string(region.region.last_row));
+            }
+        }
         card.notes = notes_;
         return std::move(rip_);
     }

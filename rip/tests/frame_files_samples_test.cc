@@ -151,6 +151,14 @@ TEST(FrameFileSamples, TheSplitScreenGivesItsHiresAndTextRegions) {
     EXPECT_NE(slice(art, 2, 13 * 320), std::vector<std::uint8_t>(13 * 320, 0));
     EXPECT_EQ(file_bytes(mode_split + "/region-2-petscii.bin").size(), 2003u);
     EXPECT_EQ(file_bytes(mode_split + "/region-2.ctm").size(), 4324u);
+
+    // The card names the frame's regions, which the instant's mode does not.
+    const std::vector<std::uint8_t> page = file_bytes(dir.file("out/index.html"));
+    const std::string html(page.begin(), page.end());
+    EXPECT_NE(html.find("<dt>In the frame</dt><dd>hires bitmap, rows 0-11; standard text, rows 12-24</dd>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<dt>In the frame</dt><dd>hires bitmap, rows 0-12; standard text, rows 13-24</dd>"),
+              std::string::npos);
 }
 
 }  // namespace
