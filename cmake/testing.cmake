@@ -18,6 +18,10 @@ set(MEMLENS_RASTER_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/raster" CACH
 # compare when the folder is there.
 set(MEMLENS_FRAME_FILE_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/frame-files" CACHE PATH
     "Folder of VICE snapshots of FLI and split pictures with the files they must give, read by the rip's tests")
+# The snapshots of small animated programs with VICE's frames 1 to 50 after
+# each, which the many-frame replay's tests compare when the folder is there.
+set(MEMLENS_ANIM_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/anim" CACHE PATH
+    "Folder of VICE snapshots of animations and their next frames, read by the replay's tests")
 
 # memlens_test_executable(NAME SOURCES ... [LIBRARIES ...] [DEFINITIONS ...]
 #                         [DEPENDS targets the tests run, built first]

@@ -44,4 +44,9 @@ void start_signal_cleanup();
 void register_temporary(const std::string& path, const cleanup_lock& lock);
 void forget_temporary(const std::string& path, const cleanup_lock& lock);
 
+// Forgets `path` once it has been renamed away from its temporary name,
+// without the lock where the handler takes the signals: a signal in between
+// would only remove a name that is no longer there.
+void forget_renamed_temporary(const std::string& path);
+
 }  // namespace memlens

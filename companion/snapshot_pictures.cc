@@ -8,7 +8,7 @@
 namespace memlens {
 
 snapshot_pictures::snapshot_pictures(const c64_snapshot& snapshot, const std::string& input, const character_rom* rom)
-    : snapshot_(snapshot), input_(input), state_(vic_state_of(snapshot, rom)), frame_(frame_of(snapshot)) {}
+    : snapshot_(snapshot), input_(input), state_(vic_instant_of(snapshot, rom)), frame_(frame_of(snapshot)) {}
 
 screen_picture snapshot_pictures::instant(bool shows_border, bool shows_sprites) const {
     return render_screen(state_, {.frame = frame_, .shows_border = shows_border, .shows_sprites = shows_sprites});
@@ -48,14 +48,13 @@ std::optional<std::string> snapshot_pictures::differs_note(const screen_picture*
     return input_ + ": " + std::string(drawn_frame_differs_note);
 }
 
-replayed_snapshot replay_snapshot(const regular_file& file, const given_replay_roms& given,
-                                  const std::optional<character_rom>& character, bool runs_next_frame) {
+snapshot_file_replay replay_snapshot(const regular_file& file, const given_replay_roms& given,
+                                     const std::optional<character_rom>& character, bool runs_next_frame) {
     snapshot_file_replay run = replay_snapshot_file(file, given, character, runs_next_frame);
-    replayed_snapshot replayed{.replay = std::move(run.replay), .rom_notes = {}};
-    for (const std::string& note : run.rom_notes) {
-        replayed.rom_notes.push_back(file.path() + ": " + note);
+    for (std::string& note : run.rom_notes) {
+        note = file.path() + ": " + note;
     }
-    return replayed;
+    return run;
 }
 
 }  // namespace memlens

@@ -1,7 +1,5 @@
 #include "machine/c64_machine.h"
 
-#include "common/vice_snapshot.h"
-
 namespace memlens {
 
 namespace {
@@ -22,8 +20,8 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
       ram_(state.ram),
       color_ram_(state.vic.color_ram),
       roms_(roms),
-      cia1_(state.cia1),
-      cia2_(state.cia2),
+      cia1_(state.cia1, mains_of(state.vic.model)),
+      cia2_(state.cia2, mains_of(state.vic.model)),
       vic_bus_(ram_, color_ram_, cia2_, known(roms_.character)),
       vic_(state.vic, vic_bus_),
       io_({.vic = vic_, .sid = sid_, .color_ram = color_ram_, .cia1 = cia1_, .cia2 = cia2_, .vic_bus = vic_bus_}),
@@ -75,10 +73,6 @@ std::uint8_t c64_machine::read(std::uint16_t address) {
 void c64_machine::write(std::uint16_t address, std::uint8_t value) {
     map_.write(address, value);
     end_cycle();
-}
-
-std::uint16_t c64_machine::vic_bank() const {
-    return vic_bank_address(cia2_.port_a_pins());
 }
 
 void c64_machine::end_cycle() {

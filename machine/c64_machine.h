@@ -74,9 +74,8 @@ public:
 
     const cpu_6510& cpu() const { return cpu_; }
     const vic_ii& vic() const { return vic_; }
-    // The CPU address of the 16 KiB bank the VIC-II fetches from now, as
-    // CIA2's port A pins select it.
-    std::uint16_t vic_bank() const;
+    const cia_6526& cia2() const { return cia2_; }
+    const sid_stub& sid() const { return sid_; }
     // The first ROM that a CPU read needed and the machine does not hold.
     std::optional<rom_kind> missed_rom() const { return map_.missed_rom(); }
     // How many of the VIC-II's fetches needed the character ROM, which the

@@ -2,6 +2,12 @@
 // read, with the video matrix data and the display mode it was fetched
 // with, turned into a colour and whether it is foreground (in front of the
 // sprites that sit behind the background).
+//
+// The picture of one instant decodes the same modes a cell at a time
+// (picture/screen_render.cc, draw_graphics). The two are kept apart on
+// purpose as each other's check: the chip's frame of a snapshot that runs
+// no raster effect must be that picture pixel for pixel
+// (vic_ii_real_samples_test.cc).
 #pragma once
 
 #include <array>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/vic_geometry.h"
 #include "common/vic_registers.h"
 
 namespace memlens {
@@ -60,15 +61,11 @@ constexpr unsigned right_x_38_columns = 0x14f;
 constexpr std::uint16_t idle_address = 0x3fff;
 constexpr std::uint16_t extended_address_mask = 0x39ff;
 constexpr std::uint16_t matrix_index_mask = 0x3ff;
-constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
-constexpr unsigned sprite_block_size = 64;
-constexpr unsigned sprite_dots = 24;
+constexpr unsigned sprite_dots = sprite_width;
 constexpr unsigned sprite_bytes = 63;
 constexpr std::uint8_t sprite_counter_mask = 0x3f;
 // MCBASE at the sprite's end: 21 rows of 3 bytes.
 constexpr std::uint8_t sprite_end_base = 63;
-// The sprite X that stands on the display window's first column.
-constexpr unsigned sprite_window_x = 24;
 constexpr unsigned pixels_per_cycle = 8;
 constexpr unsigned last_row = 7;
 // The cycles the CPU may go on using the bus after BA went low.
@@ -84,7 +81,7 @@ bool is_set(std::uint8_t value, std::uint8_t bit) {
     return (value & bit) != 0;
 }
 
-std::uint8_t row_counter_of(const vic_chip_state& start) {
+std::uint8_t row_counter_of(const vic_record_state& start) {
     if (start.rc.has_value()) {
         return *start.rc & last_row;
     }
@@ -100,7 +97,7 @@ std::uint8_t row_counter_of(const vic_chip_state& start) {
 
 }  // namespace
 
-vic_ii::vic_ii(const vic_chip_state& start, vic_bus& bus)
+vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     : schedule_(schedule_of(start.model)),
       view_(visible_frame_of(standard_of(start.model))),
       bus_(bus),
@@ -695,7 +692,8 @@ void vic_ii::record_seen_sprites() {
             .is_wide = sprite.is_wide,
             .is_tall = is_set(registers_[sprite_y_expand_register], bit),
             .first_line = line_,
-            .last_line = line_};
+            .last_line = line_,
+            .sprites = bit};
         for (unsigned i = 0; i < sprite_bytes; ++i) {
             shown.data[i] = bus_.peek(static_cast<std::uint16_t>(block + i));
         }
@@ -708,6 +706,7 @@ void vic_ii::record_seen_sprites() {
         const auto known = std::find_if(sprites_shown_.begin(), sprites_shown_.end(), same_image);
         if (known != sprites_shown_.end()) {
             known->last_line = line_;
+            known->sprites |= bit;
         } else {
             sprites_shown_.push_back(shown);
         }

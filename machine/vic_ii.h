@@ -40,7 +40,7 @@ public:
     // it. x64 stores no row counter: in the display state it follows from
     // the line's distance to the row's bad line (raster - YSCROLL, one more
     // after cycle 57), in the idle state it is 7, where a row ends.
-    vic_ii(const vic_chip_state& start, vic_bus& bus);
+    vic_ii(const vic_record_state& start, vic_bus& bus);
 
     // One cycle, Φ1 and Φ2: the chip's fetches, the raster counter, the
     // raster compare, BA, and the 8 pixels of the cycle.

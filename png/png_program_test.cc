@@ -133,7 +133,7 @@ TEST(PngProgram, AWrongCommandLineExitsWithTwoAndOneLine) {
         {{}, "expected <input> <output.png>, got 0 file names"},
         {{in}, "expected <input> <output.png>, got 1 file name"},
         {{in, out, out}, "expected <input> <output.png>, got 3 file names"},
-        {{"--frame", in, out}, "unknown option '--frame'"},
+        {{"--flip", in, out}, "unknown option '--flip'"},
         {{"-x", in, out}, "unknown option '-x'"},
         {{in, out, "--scale"}, "option '--scale' needs a value"},
         {{"--no-border=1", in, out}, "option '--no-border' takes no value"},

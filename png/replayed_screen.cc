@@ -18,7 +18,7 @@ std::string stand_in_note(const std::string& input, const std::string& reason) {
 replayed_screen replay_screen(const picture_options& options, const regular_file& input, const given_replay_roms& given,
                               const std::optional<character_rom>& character) {
     replayed_screen replayed;
-    replayed_snapshot run = replay_snapshot(input, given, character);
+    snapshot_file_replay run = replay_snapshot(input, given, character);
     const frame_replay& replay = run.replay;
     replayed.notes = std::move(run.rom_notes);
     if (replay.frame.has_value() == false) {

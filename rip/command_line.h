@@ -15,6 +15,8 @@ namespace memlens {
 // More workers than this gain nothing on any machine the program meets
 // and cost a thread each.
 constexpr std::size_t max_jobs = 256;
+// A minute of PAL frames.
+constexpr unsigned max_rip_frames = 3000;
 
 // The ROM files, the palette, --help and --version are companion_options'.
 struct rip_options : companion_options {
@@ -27,6 +29,9 @@ struct rip_options : companion_options {
     // The editors' formats --formats asked for, besides the ones always
     // written, in the table's order.
     std::vector<const picture_format_row*> formats;
+    // The frames replayed after the snapshot for frames.png and the
+    // animations (0: none); with the replay only.
+    unsigned frame_count = 50;
     // No progress line and no notes; refusals are still said.
     bool is_quiet = false;
     std::vector<std::string> inputs;

@@ -45,13 +45,11 @@ public:
     written_file& operator=(const written_file&) = delete;
     written_file& operator=(written_file&&) = delete;
 
-    // On the disk before the folder is renamed into place, so that a crash
-    // cannot leave a complete-looking folder of empty files; close reports
+    int fd() const { return fd_; }
+
+    // Once the file system holds it (flush_folder_files); close reports
     // late write errors too.
     void finish(const std::string& input) {
-        if (::fsync(fd_) != 0) {
-            refuse_for_errno(input, "cannot write " + path_, errno);
-        }
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0) {
             refuse_for_errno(input, "cannot write " + path_, errno);
@@ -86,10 +84,21 @@ written_file write_new_file(const std::string& path, std::span<const std::uint8_
         content = content.subspan(static_cast<std::size_t>(written));
     }
     // The write-back starts now, while the other files are written, so that
-    // the fsync of each at the end finds little or nothing left to wait
+    // the flush at the end finds little or nothing left to wait
     // for; a system that cannot start it early only loses the head start.
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return file;
+}
+
+// Every file of a folder on the disk before the folder is renamed into
+// place, so that a crash cannot leave a complete-looking folder of empty
+// files: one flush of their file system (syncfs), where one fsync a file
+// made a journal commit each on ext4; the folders the other workers write
+// meanwhile go into the same commit.
+void flush_folder_files(const std::vector<written_file>& files, const std::string& folder, const std::string& input) {
+    if (files.empty() == false && ::syncfs(files.front().fd()) != 0) {
+        refuse_for_errno(input, "cannot write " + folder, errno);
+    }
 }
 
 bool is_earlier_rip(const std::string& path) {
@@ -213,6 +222,7 @@ void write_rip_folder(const std::string& output, const std::string& folder, std:
     for (const rip_file& file : files) {
         written.push_back(write_new_file(temporary.path() + "/" + file.name, file.bytes, input));
     }
+    flush_folder_files(written, temporary.path(), input);
     for (written_file& file : written) {
         file.finish(input);
     }

@@ -38,6 +38,76 @@ json replay_object(const frame_replay* replay) {
     return object;
 }
 
+json animation_object(const animation_summary* animation) {
+    if (animation == nullptr) {
+        return nullptr;
+    }
+    json object;
+    object["frames_asked"] = animation->frames_asked;
+    object["frames"] = animation->frames;
+    object["distinct"] = animation->distinct;
+    object["loop"] = animation->loop.has_value() ? json(*animation->loop) : json(nullptr);
+    object["ended_early"] = animation->end_reason.empty() == false;
+    object["end_reason"] = animation->end_reason.empty() ? json(nullptr) : json(animation->end_reason);
+    json images = json::array();
+    for (const animated_sprite_image& each : animation->sprite_images) {
+        json image;
+        image["address"] = each.image.address;
+        image["color"] = color_of(each.image.color);
+        image["multicolor"] = each.image.is_multicolor;
+        image["multicolors"] = {color_of(each.image.multicolor_0), color_of(each.image.multicolor_1)};
+        image["expand_x"] = each.image.is_wide;
+        image["expand_y"] = each.image.is_tall;
+        json sprites = json::array();
+        for (unsigned n = 0; n < 8; ++n) {
+            if (((each.sprites >> n) & 1) != 0) {
+                sprites.push_back(n + 1);
+            }
+        }
+        image["sprites"] = sprites;
+        json frames = json::array();
+        for (const auto& [first, last] : each.frames) {
+            frames.push_back({first, last});
+        }
+        image["frames"] = frames;
+        images.push_back(image);
+    }
+    object["sprite_images"] = images;
+    json animations = json::array();
+    for (const sprite_animation& each : animation->sprite_animations) {
+        json entry;
+        entry["sprite"] = each.sprite + 1;
+        entry["band"] = each.band;
+        entry["lines"] = {each.first_line, each.last_line};
+        json runs = json::array();
+        for (const image_run& run : each.runs) {
+            runs.push_back({{"image", run.image}, {"from_frame", run.from_frame}, {"frames", run.frames}});
+        }
+        entry["sequence"] = runs;
+        entry["file"] = each.file.empty() ? json(nullptr) : json(each.file);
+        animations.push_back(entry);
+    }
+    object["sprite_animations"] = animations;
+    json characters = json::array();
+    for (const character_animation& each : animation->character_animations) {
+        json entry;
+        entry["font"] = each.font;
+        entry["code"] = each.code;
+        json runs = json::array();
+        for (const glyph_run& run : each.runs) {
+            json glyph = json::array();
+            for (const std::uint8_t byte : run.glyph) {
+                glyph.push_back(byte);
+            }
+            runs.push_back({{"glyph", glyph}, {"from_frame", run.from_frame}, {"frames", run.frames}});
+        }
+        entry["glyphs"] = runs;
+        characters.push_back(entry);
+    }
+    object["character_animations"] = characters;
+    return object;
+}
+
 json sprites_in_frame(const frame_replay* replay) {
     json sprites = json::array();
     if (replay == nullptr || replay->frame.has_value() == false) {
@@ -140,6 +210,7 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
     document["sprites"] = sprites;
     document["replay"] = replay_object(fields.replay);
     document["sprites_in_frame"] = sprites_in_frame(fields.replay);
+    document["animation"] = animation_object(fields.animation);
     document["regions"] = regions_array(fields.regions);
     document["palette"] = fields.palette;
     json files = json::array();

@@ -10,6 +10,7 @@
 
 #include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
+#include "rip/animation_rip.h"
 #include "rip/frame_pictures.h"
 #include "video/video_state.h"
 
@@ -28,6 +29,8 @@ struct rip_json_fields {
     std::vector<std::string> notes;
     // The frame replayed from the snapshot's state; null when none was run.
     const frame_replay* replay = nullptr;
+    // The frames replayed after it (--frames); null when none were run.
+    const animation_summary* animation = nullptr;
     // The replayed frame's regions; null or empty when none was replayed.
     const std::vector<listed_region>* regions = nullptr;
 };
@@ -41,10 +44,14 @@ struct rip_json_fields {
 // sprites (eight objects, sprite 1 first), replay (whether the frame was
 // replayed, and why not, and the chip and standard it was replayed as),
 // sprites_in_frame (every sprite image the replayed
-// frame showed; empty when none was replayed), regions (the replayed
-// frame's regions, top first: first_line, last_line, rows, mode, bank,
-// screen, bitmap or font, files; empty when none was replayed), palette,
-// files and notes, in this order,
+// frame showed; empty when none was replayed), animation (the frames
+// replayed after it: how many were asked for and made, how many distinct,
+// the loop's period, whether and why the run ended early, every sprite image
+// shown with its frames, the sprite animations and the character
+// animations; null when none were run), regions (the replayed frame's
+// regions, top first: first_line, last_line, rows, mode, bank, screen,
+// bitmap or font, files; empty when none was replayed), palette, files and
+// notes, in this order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);

@@ -19,9 +19,12 @@
 #include "common/regular_file.h"
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
+#include "common/vic_registers.h"
 #include "common/vice_snapshot.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
+#include "machine/snapshot_file_replay.h"
+#include "rip/animation_rip.h"
 #include "rip/command_line.h"
 #include "rip/folder_names.h"
 #include "rip/folder_writer.h"
@@ -68,6 +71,24 @@ input_outcome refused_outcome(const std::string& input, const std::string& reaso
     return outcome;
 }
 
+// The frames replayed after the snapshot, recorded for the rip; a note
+// when the run ended early (one that could not draw the first frame has
+// the replay's own note).
+animation_rip replay_animation(const regular_file& file, const std::string& input, unsigned count,
+                               const given_replay_roms& given_replay, rom_choice& rom, const chosen_palette& palette,
+                               std::uint8_t background) {
+    animation_recorder recorder(count, palette, rom.rom.has_value() ? &*rom.rom : nullptr, background);
+    const snapshot_file_frames replayed = replay_snapshot_file_frames(file, given_replay, rom.rom, count, recorder);
+    for (const std::string& note : replayed.run.notes) {
+        rom.notes.push_back(input + ": " + note);
+    }
+    if (replayed.run.frames > 0 && replayed.run.end_reason.empty() == false) {
+        rom.notes.push_back(input + ": the animation ends after " + std::to_string(replayed.run.frames) + " of " +
+                            std::to_string(count) + " frames: " + replayed.run.end_reason);
+    }
+    return recorder.finish(replayed.run);
+}
+
 input_outcome rip_one(const planned_input& planned, const rip_options& options,
                       const std::optional<character_rom>& given_rom, const given_replay_roms& given_replay,
                       const chosen_palette& palette) {
@@ -81,14 +102,20 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
         const regular_file file(input.path, snapshot_image_limit);
         const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(file));
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
-        std::optional<replayed_snapshot> replayed;
+        std::optional<snapshot_file_replay> replayed;
         if (options.replays) {
             // Interlace pictures show the frame after too.
             replayed = replay_snapshot(file, given_replay, rom.rom, true);
             rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());
         }
+        std::optional<animation_rip> animation;
+        if (options.replays && options.frame_count > 0) {
+            animation = replay_animation(file, input.path, options.frame_count, given_replay, rom, palette,
+                                         snapshot->vic_registers[background_color_register]);
+        }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
-                                        replayed.has_value() ? &replayed->replay : nullptr, palette, options.formats);
+                                        replayed.has_value() ? &replayed->replay : nullptr, palette,
+                                        animation.has_value() ? &*animation : nullptr, options.formats);
         write_rip_folder(options.output, planned.folder, rip.files, input.path);
         input_outcome outcome;
         outcome.card = std::move(rip.card);

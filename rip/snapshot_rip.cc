@@ -6,6 +6,7 @@
 
 #include "common/c64_file_format.h"
 #include "common/hex_text.h"
+#include "common/vic_geometry.h"
 #include "common/vic_registers.h"
 #include "companion/snapshot_pictures.h"
 #include "export/file_layout.h"
@@ -28,8 +29,6 @@ namespace memlens {
 
 namespace {
 
-constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
-constexpr std::uint16_t sprite_block_size = 64;
 constexpr std::size_t bank_block_count = 256;
 constexpr std::size_t current_sprite_count = 8;
 constexpr std::size_t bank_sheet_columns = 16;
@@ -51,7 +50,7 @@ std::array<std::uint8_t, sprite_data_bytes> chip_sprite(const vic_memory& memory
 
 // The colour-RAM value that the screen pairs most often with each code,
 // the lowest of those that tie, light blue for a code not on the screen.
-std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint16_t screen_offset) {
+std::array<std::uint8_t, 256> font_cell_colors(const vic_instant& state, std::uint16_t screen_offset) {
     std::array<std::array<std::uint16_t, 16>, 256> counts{};
     for (std::size_t cell = 0; cell < screen_cell_count; ++cell) {
         const std::uint8_t code = state.memory.fetch(static_cast<std::uint16_t>(screen_offset + cell));
@@ -69,12 +68,13 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint
 class rip_builder {
 public:
     rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                const frame_replay* replay, const chosen_palette& palette,
+                const frame_replay* replay, const chosen_palette& palette, animation_rip* animation,
                 const std::vector<const picture_format_row*>& formats)
         : snapshot_(snapshot),
           request_{.input = naming.input, .stem = naming.stem, .formats = formats},
           naming_(naming),
           replay_(replay),
+          animation_(animation),
           palette_(palette),
           colors_(palette_colors(palette, snapshot.model.value_or(vic_model::mos6569r3))),
           replay_colors_(replay != nullptr ? palette_colors(palette, replay->model) : colors_),
@@ -109,6 +109,11 @@ public:
         }
         add_current_sprites();
         add(std::move(replayed.sprites));
+        if (animation_ != nullptr) {
+            for (rip_file& file : animation_->files) {
+                add(std::move(file));
+            }
+        }
         add_bank_sprites();
         std::vector<listed_region> regions;
         if (replay_ != nullptr) {
@@ -128,6 +133,7 @@ public:
                                                 .files = listed,
                                                 .notes = notes_,
                                                 .replay = replay_,
+                                                .animation = animation_ != nullptr ? &animation_->summary : nullptr,
                                                 .regions = &regions});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
         rip_card& card = rip_.card;
@@ -140,6 +146,12 @@ public:
             card.replay_width = replay_->frame->width;
             card.replay_height = replay_->frame->height;
             card.sprites_in_frame = replay_->sprites_in_frame.size();
+        }
+        if (animation_ != nullptr) {
+            card.animation_pictures = {
+                {"frames.png", animation_->frame_width, animation_->frame_height},
+                {"sprite-animations.png", animation_->sprite_animations_width, animation_->sprite_animations_height},
+                {"font-animation.png", animation_->font_animation_width, animation_->font_animation_height}};
         }
         card.bank = video_.addr_vicbank;
         card.bitmap = video_.addr_bitmap;
@@ -273,7 +285,7 @@ private:
         // agree; the strip is what the chip draws.
         const std::vector<std::uint8_t> sprite_set = layout_bytes(sprite_set_layout(*machine_, video_));
         std::vector<spritepad_sprite> pad(current_sprite_count);
-        std::vector<std::array<std::uint8_t, sprite_data_bytes>> drawn(current_sprite_count);
+        std::vector<std::array<std::uint8_t, sprite_data_bytes>> shown(current_sprite_count);
         std::vector<sheet_sprite> strip;
         bool misses_rom = false;
         for (std::size_t n = 0; n < current_sprite_count; ++n) {
@@ -283,10 +295,10 @@ private:
             pad[n].attributes = spritepad_attributes(sprite_color(n), is_multicolor);
             const auto offset = static_cast<std::uint16_t>(chip_block(n) * sprite_block_size);
             misses_rom = misses_rom || state_.memory.misses_rom(offset);
-            drawn[n] = chip_sprite(state_.memory, offset);
+            shown[n] = chip_sprite(state_.memory, offset);
         }
         for (std::size_t n = 0; n < current_sprite_count; ++n) {
-            strip.push_back({.data = drawn[n],
+            strip.push_back({.data = shown[n],
                              .color = sprite_color(n),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
                              .is_framed = false,
@@ -344,6 +356,7 @@ private:
     frame_picture_request request_;
     const rip_naming& naming_;
     const frame_replay* replay_;
+    animation_rip* animation_;
     const chosen_palette& palette_;
     const c64_colors& colors_;
     // The replayed frame's, by the chip the replay ran, as memlens-png
@@ -352,7 +365,7 @@ private:
     const c64_colors& replay_colors_;
     const character_rom* rom_;
     snapshot_pictures pictures_;
-    const vic_state& state_;
+    const vic_instant& state_;
     std::unique_ptr<machine_state> machine_;
     video_state video_;
     display_mode mode_;
@@ -365,9 +378,9 @@ private:
 }  // namespace
 
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette,
+                          const frame_replay* replay, const chosen_palette& palette, animation_rip* animation,
                           const std::vector<const picture_format_row*>& formats) {
-    return rip_builder(snapshot, rom, naming, replay, palette, formats).build();
+    return rip_builder(snapshot, rom, naming, replay, palette, animation, formats).build();
 }
 
 }  // namespace memlens

@@ -13,6 +13,7 @@
 #include "common/picture_formats.h"
 #include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
+#include "rip/animation_rip.h"
 #include "rip/page/page.h"
 #include "rip/rip_file.h"
 
@@ -34,8 +35,9 @@ struct snapshot_rip {
     // STEM.ocp and the formats asked for), font.64c and font.png (when the
     // mode fetches a font and the font is known), STEM.ctm, sprites.spd,
     // sprites.png, sprites-in-frame.png (when the replayed frame showed a
-    // sprite), bank-sprites.spd, bank-sprites.png, the files of the replayed
-    // frame's regions or its FLI picture, and rip.json last.
+    // sprite), the files of the frames replayed after it (frames.png and
+    // on), bank-sprites.spd, bank-sprites.png, the files of the replayed
+    // frame's regions or its FLI or interlace picture, and rip.json last.
     std::vector<rip_file> files;
     // Ripped, with the mode, addresses, file names and notes; the folder is
     // left to the caller.
@@ -48,10 +50,12 @@ struct snapshot_rip {
 // files or blocks that need it, each with a note, never the rip.
 // `replay` is the frame replayed from the snapshot's state (replay_frame),
 // or null when none was run.
-// `formats` are the editors' formats asked for besides the ones always
-// written.
+// `animation` is what the frames replayed after it gave (animation_rip.h),
+// or null when none were run: its files are moved into the rip, behind
+// sprites-in-frame.png, its summary into rip.json. `formats` are the
+// editors' formats asked for besides the ones always written.
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette,
+                          const frame_replay* replay, const chosen_palette& palette, animation_rip* animation = nullptr,
                           const std::vector<const picture_format_row*>& formats = {});
 
 // The name of the JSON file, which the folder's owner test looks for.
