@@ -333,3 +333,46 @@ TEST(FrameReplay, TheFrameAfterFollowsFromTheFrameAndItsWrites) {
 
 }  // namespace
 }  // namespace memlens
+
+namespace memlens {
+namespace {
+
+TEST(FrameReplay, TheFrameBeginsWithTheWritesMadeBeforeIt) {
+    // At line 300 the CPU sets $d018 and $d020, then loops: both writes land
+    // before the frame's first cycle, none in it.
+    auto state = testing::quiet_machine(300, 0);
+    // LDA #$38; STA $d018; LDA #$02; STA $d020; JMP *
+    testing::put_bytes(*state, 0x0800, {0xa9, 0x38, 0x8d, 0x18, 0xd0, 0xa9, 0x02, 0x8d, 0x20, 0xd0, 0x4c, 0x0a, 0x08});
+    state->vic.registers[0x18] = 0x14;
+    state->vic.registers[0x20] = 0x0e;
+    const frame_replay replay = replay_frame(*state, {});
+    ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
+    EXPECT_EQ(replay.start_registers[0x18], 0x38);
+    EXPECT_EQ(replay.start_registers[0x20], 0x02);
+    EXPECT_TRUE(replay.writes.empty());
+    EXPECT_EQ(replay.start_bank, 0x0000);
+    EXPECT_TRUE(replay.bank_switches.empty());
+}
+
+TEST(FrameReplay, ABankSwitchIsKeptWithTheCycleItLandedIn) {
+    // A raster interrupt at line 120 flips CIA2's bank bits, $dd00 EOR 3:
+    // bank 0 and bank 3 in turn, frame by frame.
+    // LDA $dd00; EOR #3; STA $dd00; LDA #1; STA $d019; RTI
+    auto state = testing::raster_interrupt_machine(
+        120, {0xad, 0x00, 0xdd, 0x49, 0x03, 0x8d, 0x00, 0xdd, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
+    const frame_replay replay = replay_frame(*state, {});
+    ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
+    // The partial frame before it left bank 3; its own interrupt brings
+    // bank 0 back in line 120.
+    EXPECT_EQ(replay.start_bank, 0xc000);
+    ASSERT_EQ(replay.bank_switches.size(), 1u);
+    EXPECT_EQ(replay.bank_switches[0].line, 120u);
+    EXPECT_EQ(replay.bank_switches[0].bank, 0x0000);
+    // The write to $dd00 is the handler's third instruction's last cycle,
+    // some cycles into the line.
+    EXPECT_GT(replay.bank_switches[0].cycle, 10u);
+    EXPECT_LT(replay.bank_switches[0].cycle, 40u);
+}
+
+}  // namespace
+}  // namespace memlens
