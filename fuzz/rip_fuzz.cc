@@ -130,137 +130,138 @@ void check_complete(const std::string& folder, bool replays, unsigned frames) {
                 finding("a region's file that the folder does not list: " + folder);
             }
         }
-        if (json.contains("animation") == false) {
-            finding("a rip.json without its animation: " + folder);
-        }
-        const nlohmann::json& animation = json["animation"];
-        if ((replays && frames > 0) == animation.is_null()) {
-            finding("an animation without --frames, or none with it: " + folder);
-        }
-        if (animation.is_null()) {
-            return;
-        }
-        const unsigned made = animation["frames"].get<unsigned>();
-        if (made > frames || (made > 0) != lists(json, "frames.png") || (made > 0) != is_replayed ||
-            animation["distinct"].get<unsigned>() > made || (made < frames) != animation["ended_early"].get<bool>()) {
-            finding("an animation that disagrees with its frames: " + folder);
-        }
-        for (const nlohmann::json& each : animation["sprite_animations"]) {
-            unsigned lasted = 0;
-            for (const nlohmann::json& run : each["sequence"]) {
-                lasted += run["frames"].get<unsigned>();
-                if (run["image"].get<std::size_t>() >= animation["sprite_images"].size()) {
-                    finding("a sprite animation of an image not listed: " + folder);
-                }
+    }
+    if (json.contains("animation") == false) {
+        finding("a rip.json without its animation: " + folder);
+    }
+    const nlohmann::json& animation = json["animation"];
+    if ((replays && frames > 0) == animation.is_null()) {
+        finding("an animation without --frames, or none with it: " + folder);
+    }
+    if (animation.is_null()) {
+        return;
+    }
+    const unsigned made = animation["frames"].get<unsigned>();
+    if (made > frames || (made > 0) != lists(json, "frames.png") || (made > 0) != is_replayed ||
+        animation["distinct"].get<unsigned>() > made || (made < frames) != animation["ended_early"].get<bool>()) {
+        finding("an animation that disagrees with its frames: " + folder);
+    }
+    for (const nlohmann::json& each : animation["sprite_animations"]) {
+        unsigned lasted = 0;
+        for (const nlohmann::json& run : each["sequence"]) {
+            lasted += run["frames"].get<unsigned>();
+            if (run["image"].get<std::size_t>() >= animation["sprite_images"].size()) {
+                finding("a sprite animation of an image not listed: " + folder);
             }
-            if (lasted > made) {
-                finding("a sprite animation longer than the frames: " + folder);
-            }
+        }
+        if (lasted > made) {
+            finding("a sprite animation longer than the frames: " + folder);
         }
     }
+}
 
-    int run_one(const std::uint8_t* data, std::size_t size) {
-        if (size < choice_size) {
-            return 0;
-        }
-        const std::uint8_t choice = data[0];
-        const std::uint8_t more = data[1];
-        const bool replays = (more & no_replay_bit) == 0;
-        const std::span<const std::uint8_t> rest(data + choice_size, size - choice_size);
-        const std::string& directory = work_directory();
-        const std::string inputs = directory + "/in";
-        const std::string output = directory + "/out";
-        const std::string rom = directory + "/chargen";
-        std::filesystem::create_directory(inputs);
-        put_file(inputs + "/game.vsf", rest);
-        std::filesystem::create_directory(output);
-        const std::string ripped = output + "/game";
-        if ((choice & users_folder_bit) != 0) {
-            std::filesystem::create_directory(ripped);
-            put_file(ripped + "/mine.txt", std::vector<std::uint8_t>{1, 2, 3});
-        } else if ((choice & earlier_rip_bit) != 0) {
-            std::filesystem::create_directory(ripped);
-            put_file(ripped + "/rip.json", std::vector<std::uint8_t>{'{', '}'});
-            put_file(ripped + "/stale.png", std::vector<std::uint8_t>{4});
-        }
-        std::vector<std::string> words = {"memlens-rip", "-o", output};
-        words.push_back("-j");
-        words.push_back((choice & two_jobs_bit) != 0 ? "2" : "1");
-        if ((choice & quiet_bit) != 0) {
-            words.push_back("-q");
-        }
-        if ((choice & chargen_bit) != 0) {
-            std::vector<std::uint8_t> rom_bytes(4096, 0);
-            std::copy_n(rest.begin(), std::min(rest.size(), rom_bytes.size()), rom_bytes.begin());
-            put_file(rom, rom_bytes);
-            words.push_back("--chargen");
-            words.push_back(rom);
-        }
-        const unsigned frames = (more & frames_bit) != 0 ? fuzzed_frames : 0;
-        if (replays) {
-            words.push_back("--frames");
-            words.push_back(std::to_string(frames));
-        }
-        if (replays == false) {
-            words.push_back("--no-replay");
-        }
-        if ((more & formats_bit) != 0) {
-            std::string list;
-            for (const picture_format_row& row : picture_formats()) {
-                if (row.use == format_use::on_request) {
-                    list += (list.empty() ? "" : ",") + std::string(row.name);
-                }
-            }
-            words.push_back("--formats");
-            words.push_back(list);
-        }
-        fuzzing::add_palette_option(words, more);
-        words.push_back((choice & folder_input_bit) != 0 ? inputs : inputs + "/game.vsf");
-        if ((choice & two_jobs_bit) != 0) {
-            words.push_back(inputs + "/game.vsf");
-        }
-        std::vector<const char*> arguments;
-        for (const std::string& word : words) {
-            arguments.push_back(word.c_str());
-        }
-        arguments.push_back(nullptr);
-        const int status = run_rip(static_cast<int>(words.size()), arguments.data(), null_stream(), null_stream());
-        if (status != 0 && status != 1) {
-            finding("an exit status other than 0 or 1");
-        }
-        if ((choice & users_folder_bit) != 0) {
-            if (status != 1 || entries(ripped) != std::vector<std::string>{"mine.txt"}) {
-                finding("a folder of the user's was not kept, or the run said it was complete");
-            }
-        } else if (status == 0 && is_folder(ripped) == false) {
-            finding("a complete run without its folder");
-        }
-        for (const std::string& name : entries(output)) {
-            if (name.starts_with(".memlens")) {
-                finding("a temporary name left behind: " + name);
-            }
-            if (name == "index.html" || (name == "game" && (choice & users_folder_bit) != 0)) {
-                continue;
-            }
-            if (name == "game" && (choice & earlier_rip_bit) != 0 && status == 1 && entries(ripped).size() == 2) {
-                // The refused snapshot's earlier rip, kept as it was.
-                continue;
-            }
-            check_complete(output + "/" + name, replays, frames);
-        }
-        if (entries(output).empty() == false &&
-            std::find(entries(output).begin(), entries(output).end(), "index.html") == entries(output).end()) {
-            finding("a run without its page");
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(output, ignored);
-        std::filesystem::remove_all(inputs, ignored);
-        ::unlink(rom.c_str());
-        if (entries(directory).empty() == false) {
-            harness_failure("cannot empty", directory);
-        }
+int run_one(const std::uint8_t* data, std::size_t size) {
+    if (size < choice_size) {
         return 0;
     }
+    const std::uint8_t choice = data[0];
+    const std::uint8_t more = data[1];
+    const bool replays = (more & no_replay_bit) == 0;
+    const std::span<const std::uint8_t> rest(data + choice_size, size - choice_size);
+    const std::string& directory = work_directory();
+    const std::string inputs = directory + "/in";
+    const std::string output = directory + "/out";
+    const std::string rom = directory + "/chargen";
+    std::filesystem::create_directory(inputs);
+    put_file(inputs + "/game.vsf", rest);
+    std::filesystem::create_directory(output);
+    const std::string ripped = output + "/game";
+    if ((choice & users_folder_bit) != 0) {
+        std::filesystem::create_directory(ripped);
+        put_file(ripped + "/mine.txt", std::vector<std::uint8_t>{1, 2, 3});
+    } else if ((choice & earlier_rip_bit) != 0) {
+        std::filesystem::create_directory(ripped);
+        put_file(ripped + "/rip.json", std::vector<std::uint8_t>{'{', '}'});
+        put_file(ripped + "/stale.png", std::vector<std::uint8_t>{4});
+    }
+    std::vector<std::string> words = {"memlens-rip", "-o", output};
+    words.push_back("-j");
+    words.push_back((choice & two_jobs_bit) != 0 ? "2" : "1");
+    if ((choice & quiet_bit) != 0) {
+        words.push_back("-q");
+    }
+    if ((choice & chargen_bit) != 0) {
+        std::vector<std::uint8_t> rom_bytes(4096, 0);
+        std::copy_n(rest.begin(), std::min(rest.size(), rom_bytes.size()), rom_bytes.begin());
+        put_file(rom, rom_bytes);
+        words.push_back("--chargen");
+        words.push_back(rom);
+    }
+    const unsigned frames = (more & frames_bit) != 0 ? fuzzed_frames : 0;
+    if (replays) {
+        words.push_back("--frames");
+        words.push_back(std::to_string(frames));
+    }
+    if (replays == false) {
+        words.push_back("--no-replay");
+    }
+    if ((more & formats_bit) != 0) {
+        std::string list;
+        for (const picture_format_row& row : picture_formats()) {
+            if (row.use == format_use::on_request) {
+                list += (list.empty() ? "" : ",") + std::string(row.name);
+            }
+        }
+        words.push_back("--formats");
+        words.push_back(list);
+    }
+    fuzzing::add_palette_option(words, more);
+    words.push_back((choice & folder_input_bit) != 0 ? inputs : inputs + "/game.vsf");
+    if ((choice & two_jobs_bit) != 0) {
+        words.push_back(inputs + "/game.vsf");
+    }
+    std::vector<const char*> arguments;
+    for (const std::string& word : words) {
+        arguments.push_back(word.c_str());
+    }
+    arguments.push_back(nullptr);
+    const int status = run_rip(static_cast<int>(words.size()), arguments.data(), null_stream(), null_stream());
+    if (status != 0 && status != 1) {
+        finding("an exit status other than 0 or 1");
+    }
+    if ((choice & users_folder_bit) != 0) {
+        if (status != 1 || entries(ripped) != std::vector<std::string>{"mine.txt"}) {
+            finding("a folder of the user's was not kept, or the run said it was complete");
+        }
+    } else if (status == 0 && is_folder(ripped) == false) {
+        finding("a complete run without its folder");
+    }
+    for (const std::string& name : entries(output)) {
+        if (name.starts_with(".memlens")) {
+            finding("a temporary name left behind: " + name);
+        }
+        if (name == "index.html" || (name == "game" && (choice & users_folder_bit) != 0)) {
+            continue;
+        }
+        if (name == "game" && (choice & earlier_rip_bit) != 0 && status == 1 && entries(ripped).size() == 2) {
+            // The refused snapshot's earlier rip, kept as it was.
+            continue;
+        }
+        check_complete(output + "/" + name, replays, frames);
+    }
+    if (entries(output).empty() == false &&
+        std::find(entries(output).begin(), entries(output).end(), "index.html") == entries(output).end()) {
+        finding("a run without its page");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(output, ignored);
+    std::filesystem::remove_all(inputs, ignored);
+    ::unlink(rom.c_str());
+    if (entries(directory).empty() == false) {
+        harness_failure("cannot empty", directory);
+    }
+    return 0;
+}
 
 }  // namespace
 }  // namespace memlens::rip_fuzz
