@@ -399,7 +399,7 @@ void add_interlace(const c64_snapshot& snapshot, const character_rom* rom, const
     files.add("interlace-1.png", encode_png(first, colors, 1), listed.files);
     files.add("interlace-2.png", encode_png(second, colors, 1), listed.files);
     files.add("interlace.png", blend_png(first, second, colors), listed.files);
-    const bool is_first_scroll_0 = (replay.start_registers[control_2_register] & fine_scroll_mask) == 0;
+    const bool is_first_scroll_0 = interlace.is_first_frame_scroll_0;
     check_against_frame(is_first_scroll_0 ? first : second, replay, 0, "interlace field", request, pictures);
     pictures.regions.push_back(std::move(listed));
 }
@@ -418,8 +418,10 @@ frame_pictures replayed_pictures(const c64_snapshot& snapshot, const character_r
     if (replay.next != nullptr && replay.next->frame.has_value()) {
         const std::vector<line_setup> next_lines = window_line_setups(*replay.next);
         const fli_finding next_fli = find_fli(next_lines);
-        const unsigned scroll = replay.start_registers[control_2_register] & fine_scroll_mask;
-        const unsigned next_scroll = replay.next->start_registers[control_2_register] & fine_scroll_mask;
+        // The x-scroll the window's lines were drawn with, whatever the
+        // frame began with.
+        const unsigned scroll = lines[0].control_2 & fine_scroll_mask;
+        const unsigned next_scroll = next_lines[0].control_2 & fine_scroll_mask;
         if (fli.picture.has_value() && next_fli.picture.has_value() && scroll + next_scroll == 1 &&
             fli.picture->kind == picture_kind::fli && next_fli.picture->kind == picture_kind::fli) {
             const std::array<const fli_picture*, 2> fields = scroll == 0

@@ -211,6 +211,7 @@ interlace_finding find_interlace(std::span<const line_setup> first, std::span<co
     picture.screen = a.screen;
     picture.bitmaps = scroll_0 == 0 ? std::array{a.data, b.data} : std::array{b.data, a.data};
     picture.background = first[0].background;
+    picture.is_first_frame_scroll_0 = scroll_0 == 0;
     finding.picture = picture;
     return finding;
 }

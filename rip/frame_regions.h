@@ -111,6 +111,8 @@ struct interlace_picture {
     // The bitmap shown with x-scroll 0, then the one with x-scroll 1.
     std::array<std::uint16_t, 2> bitmaps{};
     std::uint8_t background = 0;
+    // Whether the first of the two frames is the x-scroll 0 one.
+    bool is_first_frame_scroll_0 = true;
 };
 
 struct interlace_finding {
