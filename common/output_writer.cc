@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <vector>
 
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/signal_cleanup.h"
 #include "common/system_call.h"
@@ -78,9 +80,17 @@ public:
             }
         }
         if (fd_ < 0) {
-            refuse_for_errno(shown_, "cannot create a temporary file in " + directory, errno);
+            refuse_for_errno(shown_, "cannot create a temporary file in " + quoted_name(directory), errno);
         }
-        register_temporary(name_, lock);
+        // A registration that runs out of memory takes the file with it:
+        // no destructor runs for a constructor that throws.
+        try {
+            register_temporary(name_, lock);
+        } catch (...) {
+            ::unlink(name_.c_str());
+            ::close(fd_);
+            throw;
+        }
     }
 
     ~temporary_file() {
@@ -158,6 +168,43 @@ bool is_same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Up to head_size first bytes of the regular file at `path`; refuses it
+// when they cannot be read, since what it holds cannot then be judged.
+std::vector<std::uint8_t> head_of(const std::string& path) {
+    const int fd = open_for_reading(path.c_str(), O_CLOEXEC);
+    std::vector<std::uint8_t> head(head_size);
+    ssize_t got = -1;
+    if (fd >= 0) {
+        got = transfer_repeating(fd, POLLIN, [&] { return ::read(fd, head.data(), head.size()); });
+    }
+    const int error = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (got < 0) {
+        refuse(path, std::string("not replaced: cannot read it to see what it holds: ") + std::strerror(error) +
+                         " (-f or --force replaces it)");
+    }
+    head.resize(static_cast<std::size_t>(got));
+    return head;
+}
+
+// Refuses the regular file `status` at `path` when `rule` keeps it.
+void check_replacing(const std::string& path, const struct stat& status, const replacing_rule& rule) {
+    struct stat input_status {};
+    if (rule.input.empty() == false && ::stat(rule.input.c_str(), &input_status) == 0 &&
+        is_same_file(status, input_status)) {
+        refuse(path, "not replaced: it is the input file");
+    }
+    if (rule.is_forced || rule.kept_because == nullptr) {
+        return;
+    }
+    const std::string reason = rule.kept_because(head_of(path));
+    if (reason.empty() == false) {
+        refuse(path, "not replaced: " + reason + " (-f or --force replaces it)");
+    }
+}
+
 }  // namespace
 
 std::string directory_of(const std::string& path) {
@@ -196,7 +243,7 @@ std::string followed_link(const std::string& path) {
     }
 }
 
-void write_output_file(const std::string& path, std::span<const std::uint8_t> content) {
+void write_output_file(const std::string& path, std::span<const std::uint8_t> content, const replacing_rule& rule) {
     // lstat first: for a name that is no link, the usual case, it is the
     // stat of the file too.
     struct stat status {};
@@ -220,6 +267,7 @@ void write_output_file(const std::string& path, std::span<const std::uint8_t> co
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         refuse_for_errno(path, "cannot replace", errno);
     }
+    check_replacing(path, status, rule);
     const std::string target = is_link ? followed_link(path) : path;
     struct stat target_status = status;
     if ((is_link && ::stat(target.c_str(), &target_status) != 0) || is_same_file(status, target_status) == false) {

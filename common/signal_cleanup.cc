@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -21,9 +22,12 @@ namespace {
 
 constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// The registry and its lock are never destroyed: a signal that comes while
+// the process is ending, after the static objects' destructors ran, must
+// still find them whole.
 std::mutex& registry_mutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* const mutex = new std::mutex;
+    return *mutex;
 }
 
 // A registered path, still to be removed on a signal while it is live. The
@@ -37,8 +41,8 @@ struct registered_path {
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 std::list<registered_path>& registry() {
-    static std::list<registered_path> paths;
-    return paths;
+    static auto* const paths = new std::list<registered_path>;
+    return *paths;
 }
 
 // How the signals are taken: not yet; by a handler, in a process of one
@@ -173,11 +177,11 @@ void forget_start_in_child() {
 
 }  // namespace
 
-void start_signal_cleanup() {
+bool start_signal_cleanup() {
     static std::mutex starting;
     const std::lock_guard<std::mutex> lock(starting);
     if (mode == cleanup_mode::thread) {
-        return;
+        return true;
     }
     if (mode == cleanup_mode::none) {
         start_handler();
@@ -185,8 +189,16 @@ void start_signal_cleanup() {
     // The handler stays, but with the signals blocked in every thread from
     // now on only the cleanup thread's sigwait takes them.
     ::pthread_sigmask(SIG_BLOCK, &taken_signals, &mask_before_start);
-    std::thread(wait_and_clean_up, taken_signals).detach();
+    try {
+        std::thread(wait_and_clean_up, taken_signals).detach();
+    } catch (const std::system_error&) {
+        // The system gives no thread (ulimit -u): the process goes on as
+        // one thread, with the handler.
+        ::pthread_sigmask(SIG_SETMASK, &mask_before_start, nullptr);
+        return false;
+    }
     mode = cleanup_mode::thread;
+    return true;
 }
 
 cleanup_lock::cleanup_lock() {

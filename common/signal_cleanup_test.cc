@@ -61,7 +61,7 @@ TEST(SignalCleanup, EachSignalRemovesTheRegisteredPathsAndEndsTheProcessByIt) {
             const std::string kept = dir.file("kept");
             const child_end end = in_child([&] {
                 if (starts_threads) {
-                    start_signal_cleanup();
+                    ASSERT_TRUE(start_signal_cleanup());
                 }
                 {
                     const cleanup_lock lock;
@@ -101,7 +101,7 @@ TEST(SignalCleanup, APathRenamedIntoPlaceAndForgottenStays) {
         const std::string later = dir.file(".memlens-later");
         const child_end end = in_child([&] {
             if (starts_threads) {
-                start_signal_cleanup();
+                ASSERT_TRUE(start_signal_cleanup());
             }
             {
                 const cleanup_lock lock;

@@ -69,6 +69,10 @@ namespace x64_layout {
 
 // C64MEM: CPU port data, CPU port direction, EXROM and GAME, one byte each,
 // then the RAM.
+constexpr std::uint32_t port_data_offset = 0;
+constexpr std::uint32_t port_direction_offset = 1;
+constexpr std::uint32_t exrom_offset = 2;
+constexpr std::uint32_t game_offset = 3;
 constexpr std::uint32_t memory_setup_size = 1 + 1 + 1 + 1;
 constexpr std::uint32_t ram_offset = memory_setup_size;
 // VIC-II: AllowBadLines 1, BadLine 1, Blank 1 and ColorBuf 40; then
@@ -81,7 +85,9 @@ static_assert(color_ram_offset == 43);
 static_assert(registers_offset == 1119);
 // CIA2: the registers, port A (PRA) first, PRB, then DDRA.
 constexpr std::uint32_t cia2_registers_offset = 0;
+constexpr std::uint32_t cia2_port_b_offset = 1;
 constexpr std::uint32_t cia2_port_a_direction_offset = 2;
+constexpr std::uint32_t cia2_port_b_direction_offset = 3;
 // C64ROM: KERNAL 8192, BASIC 8192, then the character ROM.
 constexpr std::uint32_t kernal_rom_size = 8 * 1024;
 constexpr std::uint32_t basic_rom_size = 8 * 1024;

@@ -1,6 +1,7 @@
 #include "companion/snapshot_pictures.h"
 
 #include "common/character_rom_search.h"
+#include "common/quoted_name.h"
 #include "common/regular_file.h"
 #include "picture/drawn_picture.h"
 #include "picture/snapshot_screen.h"
@@ -18,7 +19,7 @@ std::optional<std::string> snapshot_pictures::instant_note(const screen_picture&
     if (picture.misses_rom == false) {
         return std::nullopt;
     }
-    return input_ + ": " + no_character_rom_screen_note();
+    return named_text(input_, no_character_rom_screen_note());
 }
 
 const drawn_frame* snapshot_pictures::stored_frame() const {
@@ -45,14 +46,14 @@ std::optional<std::string> snapshot_pictures::differs_note(const screen_picture*
     if (whole_instant->misses_rom || window_differs(*stored, whole_instant->image, frame_) == false) {
         return std::nullopt;
     }
-    return input_ + ": " + std::string(drawn_frame_differs_note);
+    return named_text(input_, drawn_frame_differs_note);
 }
 
 snapshot_file_replay replay_snapshot(const regular_file& file, const given_replay_roms& given,
                                      const std::optional<character_rom>& character, bool runs_next_frame) {
     snapshot_file_replay run = replay_snapshot_file(file, given, character, runs_next_frame);
     for (std::string& note : run.rom_notes) {
-        note = file.path() + ": " + note;
+        note = named_text(file.path(), note);
     }
     return run;
 }

@@ -5,6 +5,7 @@
 // it. Each later version appends fields that a replay does not need.
 #include <array>
 
+#include "common/vice_layouts.h"
 #include "machine/state_records.h"
 
 namespace memlens {
@@ -39,10 +40,11 @@ std::string read_cia_record(const state_payload& payload, cia_state& into) {
     if (layout_row(payload, "CIA2") == nullptr || layout == nullptr) {
         return no_layout_problem(payload);
     }
-    into.port_a = payload.byte_at(0);
-    into.port_b = payload.byte_at(1);
-    into.direction_a = payload.byte_at(2);
-    into.direction_b = payload.byte_at(3);
+    // The ports where the layout table has them for CIA2, in either CIA.
+    into.port_a = payload.byte_at(x64_layout::cia2_registers_offset);
+    into.port_b = payload.byte_at(x64_layout::cia2_port_b_offset);
+    into.direction_a = payload.byte_at(x64_layout::cia2_port_a_direction_offset);
+    into.direction_b = payload.byte_at(x64_layout::cia2_port_b_direction_offset);
     into.timer_a = payload.word_at(4);
     into.timer_b = payload.word_at(6);
     for (std::size_t i = 0; i < into.time_of_day.size(); ++i) {

@@ -46,11 +46,11 @@ std::string read_memory_record(const state_payload& payload, replay_state& into)
             payload, "C64MEM " + std::to_string(payload.header.major) + "." + std::to_string(payload.header.minor),
             needed);
     }
-    into.port.data = payload.byte_at(0);
-    into.port.direction = payload.byte_at(1);
+    into.port.data = payload.byte_at(x64_layout::port_data_offset);
+    into.port.direction = payload.byte_at(x64_layout::port_direction_offset);
     into.port.data_read = payload.byte_at(data_read_offset);
-    into.is_exrom_asserted = payload.byte_at(2) != 0;
-    into.is_game_asserted = payload.byte_at(3) != 0;
+    into.is_exrom_asserted = payload.byte_at(x64_layout::exrom_offset) != 0;
+    into.is_game_asserted = payload.byte_at(x64_layout::game_offset) != 0;
     into.ram = bytes_at<c64_ram_size>(payload, ram_offset);
     return {};
 }

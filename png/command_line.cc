@@ -58,6 +58,10 @@ const std::vector<option_row<picture_options>>& option_rows() {
          [](picture_options& options, const char* value) {
              options.sequence_folder = value;
          }},
+        {"force", 'f', "", "replace the file at <output.png> even when it is not a PNG",
+         [](picture_options& options, const char*) {
+             options.is_forced = true;
+         }},
         help_row<picture_options>(),
         version_row<picture_options>(),
     };

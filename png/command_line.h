@@ -37,6 +37,9 @@ struct picture_options : companion_options {
     // The colour of 0 bits in a PETSCII screen and a sprite set.
     std::uint8_t background = 0;
     rom_half petscii_rom_half = rom_half::upper_case;
+    // -f, --force: replace whatever file stands at the output (never the
+    // input itself).
+    bool is_forced = false;
     std::string input;
     std::string output;
 };

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -16,9 +17,11 @@
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
 #include "common/picture_formats.h"
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/text_output.h"
+#include "common/vice_format.h"
 #include "common/vice_snapshot.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
@@ -29,6 +32,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "png/command_line.h"
+#include "png/output_rule.h"
 #include "png/replayed_animation.h"
 #include "png/replayed_screen.h"
 
@@ -71,7 +75,7 @@ png_picture draw_snapshot(const picture_options& options, const std::optional<ch
     png_picture result;
     result.model = snapshot->model.value_or(vic_model::mos6569r3);
     if (snapshot->model_not_known.empty() == false) {
-        result.notes.push_back(options.input + ": " + snapshot->model_not_known);
+        result.notes.push_back(named_text(options.input, snapshot->model_not_known));
     }
     const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
     if (options.shows_drawn_frame == false) {
@@ -144,7 +148,7 @@ png_picture draw_memlens_file(const picture_options& options, const file_kind_ro
         const screen_picture picture = render_petscii(
             file.bytes, *format, rom, {.rom_half = options.petscii_rom_half, .background = options.background});
         if (picture.misses_rom) {
-            result.notes.push_back(options.input +
+            result.notes.push_back(quoted_name(options.input) +
                                    ": no character ROM for a screen without its character set (no --chargen "
                                    "FILE, none in a VICE data folder): the cells are drawn as blocks");
         }
@@ -164,7 +168,7 @@ std::vector<std::string> write_animation(const picture_options& options, const g
         const regular_file input(options.input, snapshot_image_limit);
         const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input));
         if (snapshot->model_not_known.empty() == false) {
-            notes.push_back(options.input + ": " + snapshot->model_not_known);
+            notes.push_back(named_text(options.input, snapshot->model_not_known));
         }
         const rom_choice choice =
             choose_character_rom(*snapshot, options.input, given.character_rom, options.character_rom_file);
@@ -242,10 +246,12 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     // name alone says so), so it is refused as a wrong command line, not
     // drawn without.
     if (options.replays && kind != nullptr) {
-        refuse_usage("--replay runs a snapshot's machine; " + options.input + " is a file that memlens wrote");
+        refuse_usage("--replay runs a snapshot's machine; " + quoted_name(options.input) +
+                     " is a file that memlens wrote");
     }
     if (options.shows_drawn_frame && kind != nullptr) {
-        refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
+        refuse_usage("--drawn draws the frame a snapshot holds; " + quoted_name(options.input) +
+                     " is a file that memlens wrote");
     }
     const std::optional<picture_file> picture = kind == nullptr ? recognise_picture_file(options.input) : std::nullopt;
     if (picture.has_value()) {
@@ -274,7 +280,8 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         result = draw_snapshot(options, given.character_rom, given.replay_roms);
     }
     write_output_file(options.output,
-                      encode_png(result.image, palette_colors(given.palette, result.model), options.scale));
+                      encode_png(result.image, palette_colors(given.palette, result.model), options.scale),
+                      output_replacing_rule(options));
     for (const std::string& note : result.notes) {
         say(program_name, err_fd, note);
     }

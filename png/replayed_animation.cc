@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/output_writer.h"
+#include "common/quoted_name.h"
 #include "machine/frame_replay.h"
 #include "machine/snapshot_file_replay.h"
 #include "picture/apng_encode.h"
@@ -10,6 +11,7 @@
 #include "picture/gif_encode.h"
 #include "picture/png_encode.h"
 #include "png/frame_sequence.h"
+#include "png/output_rule.h"
 
 namespace memlens {
 
@@ -58,9 +60,9 @@ public:
         if (sequence_ != nullptr) {
             sequence_->finish();
         } else if (gif_ != nullptr) {
-            write_output_file(options_.output, gif_->finish());
+            write_output_file(options_.output, gif_->finish(), output_replacing_rule(options_));
         } else if (apng_ != nullptr) {
-            write_output_file(options_.output, apng_->finish());
+            write_output_file(options_.output, apng_->finish(), output_replacing_rule(options_));
         }
     }
 
@@ -89,18 +91,19 @@ replayed_animation write_replayed_animation(const picture_options& options, cons
     const snapshot_file_frames replayed =
         replay_snapshot_file_frames(input, given, character, options.frame_count, writer);
     for (const std::string& note : replayed.rom_notes) {
-        animation.notes.push_back(options.input + ": " + note);
+        animation.notes.push_back(named_text(options.input, note));
     }
     for (const std::string& note : replayed.run.notes) {
-        animation.notes.push_back(options.input + ": " + note);
+        animation.notes.push_back(named_text(options.input, note));
     }
     animation.frames = replayed.run.frames;
     if (animation.frames == 0) {
         return animation;
     }
     if (replayed.run.end_reason.empty() == false) {
-        animation.notes.push_back(options.input + ": the animation ends after " + std::to_string(animation.frames) +
-                                  " of " + std::to_string(options.frame_count) + " frames: " + replayed.run.end_reason);
+        animation.notes.push_back(quoted_name(options.input) + ": the animation ends after " +
+                                  std::to_string(animation.frames) + " of " + std::to_string(options.frame_count) +
+                                  " frames: " + replayed.run.end_reason);
     }
     writer.finish();
     return animation;
@@ -114,12 +117,12 @@ void write_one_frame_animation(const picture_options& options, const indexed_ima
     } else if (writes_gif(options.output)) {
         gif_encoder gif(colors, options.scale);
         gif.add(still);
-        write_output_file(options.output, gif.finish());
+        write_output_file(options.output, gif.finish(), output_replacing_rule(options));
     } else {
         // The instant has no time of its own: it shows for one PAL frame.
         apng_encoder apng(colors, options.scale, frame_delay_of(vic_model::mos6569r3));
         apng.add(still);
-        write_output_file(options.output, apng.finish());
+        write_output_file(options.output, apng.finish(), output_replacing_rule(options));
     }
 }
 

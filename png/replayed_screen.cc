@@ -1,5 +1,6 @@
 #include "png/replayed_screen.h"
 
+#include "common/quoted_name.h"
 #include "common/vic_model.h"
 #include "companion/snapshot_pictures.h"
 #include "machine/frame_replay.h"
@@ -10,7 +11,7 @@ namespace memlens {
 namespace {
 
 std::string stand_in_note(const std::string& input, const std::string& reason) {
-    return input + ": not replayed, the picture shows the snapshot's instant: " + reason;
+    return named_text(input, "not replayed, the picture shows the snapshot's instant: " + reason);
 }
 
 }  // namespace

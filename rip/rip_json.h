@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/vice_snapshot.h"
@@ -55,5 +56,14 @@ struct rip_json_fields {
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);
+
+// The names that a rip.json text lists under "files", as it stores them;
+// none when the text is no such file (not JSON, no list of names), so that
+// a folder whose rip.json cannot be read is nobody's to replace.
+std::vector<std::string> rip_json_listed_files(std::string_view text);
+
+// `name` as rip.json stores it: bytes that are not UTF-8 as U+FFFD, so that
+// a file of the folder can be compared with the list.
+std::string rip_json_stored_name(const std::string& name);
 
 }  // namespace memlens

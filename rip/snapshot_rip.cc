@@ -6,6 +6,7 @@
 
 #include "common/c64_file_format.h"
 #include "common/hex_text.h"
+#include "common/quoted_name.h"
 #include "common/vic_geometry.h"
 #include "common/vic_registers.h"
 #include "companion/snapshot_pictures.h"
@@ -99,11 +100,11 @@ public:
         add(std::move(replayed.frame));
         add_memlens_files();
         frame_pictures instant = instant_pictures(snapshot_, rom_, request_);
-        const bool is_bitmap = fetches_font(mode_) == false;
+        const bool is_bitmap = fetches_character_set(mode_) == false;
         if (is_bitmap) {
             add(std::move(instant));
         }
-        if (fetches_font(mode_)) {
+        if (fetches_character_set(mode_)) {
             add_font();
             add(std::move(instant));
         }
@@ -193,7 +194,7 @@ private:
     // As memlens-png draws it, byte for byte.
     void add_screen() {
         if (snapshot_.model_not_known.empty() == false) {
-            notes_.push_back(naming_.input + ": " + snapshot_.model_not_known);
+            notes_.push_back(quoted_name(naming_.input) + ": " + snapshot_.model_not_known);
         }
         const screen_picture picture = pictures_.instant(true, true);
         if (std::optional<std::string> note = pictures_.instant_note(picture)) {
@@ -210,13 +211,13 @@ private:
             // A record of a version without the frame is no fault; a broken
             // tail is named as memlens-png --drawn names it.
             if (has_place_for_drawn_frame(snapshot_.vic_record)) {
-                notes_.push_back(naming_.input + ": no drawn.png: " + snapshot_.no_drawn_frame);
+                notes_.push_back(quoted_name(naming_.input) + ": no drawn.png: " + snapshot_.no_drawn_frame);
             }
             return;
         }
         const drawn_frame& drawn = *snapshot_.drawn_frame;
         if (drawn.is_blank()) {
-            notes_.push_back(naming_.input + ": " + std::string(drawn_frame_blank_text) + ", " +
+            notes_.push_back(quoted_name(naming_.input) + ": " + std::string(drawn_frame_blank_text) + ", " +
                              std::string(drawn_frame_blank_reason) + ": no drawn.png");
             return;
         }
@@ -238,23 +239,23 @@ private:
     void add_font() {
         const auto font_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
         if (state_.memory.misses_rom(font_offset)) {
-            notes_.push_back(naming_.input + ": the font at " + c64_address_text(video_.addr_font) +
+            notes_.push_back(quoted_name(naming_.input) + ": the font at " + c64_address_text(video_.addr_font) +
                              " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
                              "): no font.64c, font.png or " + naming_.stem + ".ctm");
             return;
         }
-        std::array<std::uint8_t, character_set_size> glyphs{};
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            glyphs[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
+        std::array<std::uint8_t, character_set_size> character_set{};
+        for (std::size_t i = 0; i < character_set.size(); ++i) {
+            character_set[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
         }
-        add("font.64c", font_file_bytes(video_.addr_font, glyphs));
-        font_sheet_colors colors;
+        add("font.64c", font_file_bytes(video_.addr_font, character_set));
+        character_set_sheet_colors colors;
         colors.cell_color =
             font_cell_colors(state_, static_cast<std::uint16_t>(video_.addr_screen - video_.addr_vicbank));
         for (std::size_t n = 0; n < colors.background.size(); ++n) {
             colors.background[n] = snapshot_.vic_registers[background_color_register + n];
         }
-        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors), colors_, 1));
+        add("font.png", encode_png(render_character_set_sheet(mode_, character_set, colors), colors_, 1));
     }
 
     bool is_sprite_bit(std::size_t reg, std::size_t n) const { return (snapshot_.vic_registers[reg] & (1u << n)) != 0; }
@@ -305,7 +306,8 @@ private:
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
+            notes_.push_back(quoted_name(naming_.input) +
+                             ": a sprite's data is the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
@@ -344,7 +346,7 @@ private:
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(naming_.input +
+            notes_.push_back(quoted_name(naming_.input) +
                              ": blocks 64 to 127 of the bank are the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
