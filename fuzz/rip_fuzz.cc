@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "common/picture_formats.h"
+#include "c64/picture_formats.h"
 #include "fuzz/harness_files.h"
 #include "fuzz/rip_fuzz_input.h"
 #include "rip/rip_program.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "common/hex_text.h"
-#include "common/vice_snapshot.h"
 #include "machine/c64_machine.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

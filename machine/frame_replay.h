@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "common/c64_memory.h"
-#include "common/character_rom.h"
-#include "common/vic_model.h"
+#include "c64/c64_memory.h"
+#include "c64/character_rom.h"
+#include "c64/vic_model.h"
 #include "machine/memory_map.h"
 #include "machine/replay_state.h"
 #include "picture/indexed_image.h"

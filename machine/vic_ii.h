@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/vic_model.h"
+#include "c64/vic_model.h"
 #include "machine/frame_replay.h"
 #include "machine/replay_state.h"
 #include "machine/vic_graphics_dot.h"

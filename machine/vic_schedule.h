@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "common/vic_model.h"
+#include "c64/vic_model.h"
 
 namespace memlens {
 

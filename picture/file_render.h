@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "common/c64_file_format.h"
+#include "c64/c64_file_format.h"
 #include "picture/indexed_image.h"
 #include "picture/screen_render.h"
 #include "picture/vic_memory.h"

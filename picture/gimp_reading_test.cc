@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "common/c64_file_format.h"
-#include "common/picture_formats.h"
+#include "c64/c64_file_format.h"
+#include "c64/picture_formats.h"
 #include "picture/picture_file.h"
 #include "picture/testing/decoded_png.h"
 #include "picture/testing/picture_parts_fixture.h"

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "common/c64_file_format.h"
-#include "common/c64_memory.h"
-#include "common/picture_formats.h"
+#include "c64/c64_file_format.h"
+#include "c64/c64_memory.h"
+#include "c64/picture_formats.h"
 #include "picture/indexed_image.h"
 
 namespace memlens {

@@ -8,7 +8,7 @@
 
 #include <set>
 
-#include "common/picture_formats.h"
+#include "c64/picture_formats.h"
 #include "picture/testing/picture_parts_fixture.h"
 #include "tests/reference/editor_files.h"
 

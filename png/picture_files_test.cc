@@ -4,8 +4,8 @@
 // decodes it, and names what it recognised.
 #include <gtest/gtest.h>
 
+#include "c64/picture_formats.h"
 #include "common/hex_text.h"
-#include "common/picture_formats.h"
 #include "picture/picture_file.h"
 #include "picture/testing/decoded_png.h"
 #include "picture/testing/picture_parts_fixture.h"

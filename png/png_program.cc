@@ -11,22 +11,20 @@
 #include <string_view>
 #include <vector>
 
-#include "common/character_rom_search.h"
+#include "c64/character_rom_search.h"
+#include "c64/picture_formats.h"
 #include "common/companion_run.h"
 #include "common/hex_text.h"
 #include "common/output_writer.h"
-#include "common/palette_choice.h"
-#include "common/picture_formats.h"
 #include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/text_output.h"
-#include "common/vice_format.h"
-#include "common/vice_snapshot.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
+#include "picture/palette_choice.h"
 #include "picture/picture_file.h"
 #include "picture/png_encode.h"
 #include "picture/screen_render.h"
@@ -35,6 +33,8 @@
 #include "png/output_rule.h"
 #include "png/replayed_animation.h"
 #include "png/replayed_screen.h"
+#include "vice/vice_format.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

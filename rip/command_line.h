@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/picture_formats.h"
+#include "c64/picture_formats.h"
 #include "companion/option_table.h"
 
 namespace memlens {

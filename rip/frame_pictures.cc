@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/c64_file_format.h"
+#include "c64/c64_file_format.h"
+#include "c64/vic_registers.h"
 #include "common/hex_text.h"
-#include "common/vic_registers.h"
 #include "picture/display_mode.h"
 #include "picture/picture_file.h"
 #include "picture/png_encode.h"

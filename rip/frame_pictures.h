@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "common/character_rom.h"
-#include "common/palette.h"
-#include "common/picture_formats.h"
-#include "common/vice_snapshot.h"
+#include "c64/character_rom.h"
+#include "c64/picture_formats.h"
 #include "machine/frame_replay.h"
+#include "picture/palette.h"
 #include "rip/frame_regions.h"
 #include "rip/rip_file.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/palette.h"
+#include "picture/palette.h"
 #include "picture/testing/decoded_png.h"
 #include "tests/reference/editor_files.h"
 

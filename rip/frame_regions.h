@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/picture_formats.h"
+#include "c64/picture_formats.h"
 #include "machine/frame_replay.h"
 
 namespace memlens {

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
 #include "rip/animation_rip.h"
 #include "rip/frame_pictures.h"
+#include "vice/vice_snapshot.h"
 #include "video/video_state.h"
 
 namespace memlens {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/palette.h"
 #include "picture/indexed_image.h"
+#include "picture/palette.h"
 
 namespace memlens::testing {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "rip/tests/rip_fixtures.h"
+#include "rip/testing/rip_fixtures.h"
 #include "tests/reference/editor_files.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

@@ -12,13 +12,13 @@
 #include <string>
 
 #include "common/regular_file.h"
-#include "common/vice_snapshot.h"
 #include "machine/replay_state.h"
 #include "picture/testing/decoded_png.h"
-#include "rip/tests/rip_fixtures.h"
+#include "rip/testing/rip_fixtures.h"
 #include "tests/reference/editor_files.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens::testing {
 namespace {
