@@ -180,8 +180,7 @@ animation_rip replay_animation(const regular_file& file, const std::string& inpu
         rom.notes.push_back(named_text(input, note));
     }
     if (replayed.run.frames > 0 && replayed.run.end_reason.empty() == false) {
-        rom.notes.push_back(quoted_name(input) + ": the animation ends after " + std::to_string(replayed.run.frames) +
-                            " of " + std::to_string(count) + " frames: " + replayed.run.end_reason);
+        rom.notes.push_back(named_text(input, early_end_text(replayed.run, count)));
     }
     return recorder.finish(replayed.run);
 }
@@ -242,7 +241,8 @@ std::optional<input_outcome> rip_one(const planned_input& planned, std::size_t i
             *snapshot, input.path, holds_own ? roms.given_character : roms.lent_character, options.character_rom_file);
         std::optional<snapshot_file_replay> replayed;
         if (options.replays) {
-            replayed = replay_snapshot(*file, holds_own ? roms.given_replay : roms.lent_replay, rom.rom);
+            // Interlace pictures show the frame after too.
+            replayed = replay_snapshot(*file, holds_own ? roms.given_replay : roms.lent_replay, rom.rom, true);
             rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());
         }
         std::optional<animation_rip> animation;
@@ -253,7 +253,8 @@ std::optional<input_outcome> rip_one(const planned_input& planned, std::size_t i
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
                                         replayed.has_value() ? &replayed->replay : nullptr, palette,
-                                        animation.has_value() ? &*animation : nullptr, options.scale);
+                                        animation.has_value() ? &*animation : nullptr, options.formats,
+                                        options.scale);
         if (lender != nullptr && holds_own == false && rip.lacks_roms) {
             lender->census.count_lacking();
             const std::lock_guard<std::mutex> lock(lender->mutex);

@@ -97,11 +97,12 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
     EXPECT_EQ(report.picture_count, 2u + 7u + 5u) << described(report);
     // The header's link to the refused input and the thumbnails' to the
     // cards; every picture is a link to itself too, and every file of the
-    // two folders has its link: fifteen for the text screen (with
-    // frames.png, sprite-animations.png and the one sprite's
-    // sprite-animation-1.png), eleven for the Koala (drawn.png, replay.png
-    // and frames.png, no font), rip.json among them.
-    EXPECT_EQ(report.link_count, 1u + 2u + 12u + 15u + 11u) << described(report);
+    // two folders has its link: sixteen for the text screen (with
+    // frames.png, sprite-animations.png, the one sprite's
+    // sprite-animation-1.png and its CharPad project), twelve for the Koala
+    // (drawn.png, replay.png, frames.png and the Advanced Art Studio file,
+    // no font), rip.json among them.
+    EXPECT_EQ(report.link_count, 1u + 2u + 12u + 16u + 12u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
 }
 
