@@ -253,8 +253,7 @@ std::optional<input_outcome> rip_one(const planned_input& planned, std::size_t i
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
                                         replayed.has_value() ? &replayed->replay : nullptr, palette,
-                                        animation.has_value() ? &*animation : nullptr, options.formats,
-                                        options.scale);
+                                        animation.has_value() ? &*animation : nullptr, options.formats, options.scale);
         if (lender != nullptr && holds_own == false && rip.lacks_roms) {
             lender->census.count_lacking();
             const std::lock_guard<std::mutex> lock(lender->mutex);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "c64/vic_model.h"
@@ -169,36 +170,45 @@ private:
 
 // The whole file at `path`, or none (with the reason) when it cannot be
 // read or is larger than a rip.json gets.
+struct closing_fd {
+    explicit closing_fd(int opened) : fd(opened) {}
+    int fd = -1;
+    closing_fd(const closing_fd&) = delete;
+    closing_fd& operator=(const closing_fd&) = delete;
+    ~closing_fd() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
 std::optional<std::string> small_text(const std::string& path, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
+    // Closed however the read ends, a failed allocation included.
+    const closing_fd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+    if (fd.fd < 0) {
         problem = std::strerror(errno);
         return std::nullopt;
     }
     std::string text;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
             problem = std::strerror(errno);
-            ::close(fd);
             return std::nullopt;
         }
         if (got == 0) {
-            break;
+            return text;
         }
         text.append(buffer, static_cast<std::size_t>(got));
         if (text.size() > rip_json_limit) {
             problem = "longer than a rip.json";
-            ::close(fd);
             return std::nullopt;
         }
     }
-    ::close(fd);
-    return text;
 }
 
 class rip_search {
@@ -228,12 +238,13 @@ private:
             return;
         }
         visited_ += 1;
-        DIR* listing = ::opendir(path_of(relative).c_str());
+        // Closed however the listing ends, a failed allocation included.
+        const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(path_of(relative).c_str()), ::closedir);
         if (listing == nullptr) {
             return;
         }
         std::vector<std::string> folders;
-        for (const dirent* entry = ::readdir(listing); entry != nullptr; entry = ::readdir(listing)) {
+        for (const dirent* entry = ::readdir(listing.get()); entry != nullptr; entry = ::readdir(listing.get())) {
             const std::string name = entry->d_name;
             if (name.empty() || name[0] == '.') {
                 continue;
@@ -245,7 +256,6 @@ private:
                 folders.push_back(below);
             }
         }
-        ::closedir(listing);
         for (const std::string& folder : folders) {
             if (known_.contains(folder)) {
                 continue;
