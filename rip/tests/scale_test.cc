@@ -7,22 +7,13 @@
 #include <vector>
 
 #include "picture/testing/decoded_png.h"
+#include "picture/testing/scaled_image.h"
 #include "rip/testing/rip_fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace memlens::testing {
 namespace {
-
-indexed_image enlarged(const indexed_image& image, std::size_t scale) {
-    indexed_image large(image.width * scale, image.height * scale);
-    for (std::size_t y = 0; y < large.height; ++y) {
-        for (std::size_t x = 0; x < large.width; ++x) {
-            large.at(x, y) = image.at(x / scale, y / scale);
-        }
-    }
-    return large;
-}
 
 nlohmann::json rip_json_of(const std::string& folder) {
     const std::vector<std::uint8_t> text = file_bytes(folder + "/rip.json");
@@ -53,7 +44,7 @@ TEST(RipScale, EveryPictureIsTheSameDrawnLarger) {
             pictures += 1;
             const indexed_image small = decode_png(file_bytes(dir.file("plain/game/" + name))).image;
             const indexed_image large = decode_png(file_bytes(output + "/game/" + name)).image;
-            EXPECT_TRUE(large == enlarged(small, scale));
+            EXPECT_TRUE(large == scaled(small, scale));
         }
         EXPECT_GE(pictures, 4u);
         const std::vector<std::uint8_t> page = file_bytes(output + "/index.html");
