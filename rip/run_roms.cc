@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/quoted_name.h"
+
 namespace memlens {
 
 namespace {
@@ -65,7 +67,7 @@ run_roms rom_census::lent(const std::vector<std::string>& paths) {
                                             (others == 1 ? " holds others)" : " hold others)");
     const std::size_t lacking = lacking_;
     lent.note = "the " + snapshots_text(lacking) + (lacking == 1 ? " without ROMs uses" : " without ROMs use") +
-                " those of " + first + ", the same in " + shared_by;
+                " those of " + quoted_name(first) + ", the same in " + shared_by;
     return lent;
 }
 

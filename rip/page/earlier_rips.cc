@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "c64/vic_model.h"
+#include "common/quoted_name.h"
 
 namespace memlens {
 
@@ -231,8 +232,9 @@ private:
     void search(const std::string& relative) {
         if (visited_ >= limit_) {
             if (is_cut_short_ == false) {
-                found_.notes.push_back(output_ + ": the search for earlier rips stopped after " +
-                                       std::to_string(limit_) + " folders; the page may lack some");
+                found_.notes.push_back(named_text(output_, "the search for earlier rips stopped after " +
+                                                               std::to_string(limit_) +
+                                                               " folders; the page may lack some"));
                 is_cut_short_ = true;
             }
             return;
@@ -275,7 +277,7 @@ private:
             if (card.has_value()) {
                 found_.cards.push_back(std::move(*card));
             } else {
-                found_.notes.push_back(json_path + ": not on the page: " + problem);
+                found_.notes.push_back(named_text(json_path, "not on the page: " + problem));
             }
         }
     }

@@ -20,7 +20,8 @@ std::optional<rip_card> card_from_rip_json(const std::string& text, const std::s
 struct earlier_rips {
     // In the order of their folders' paths' bytes.
     std::vector<rip_card> cards;
-    // "FOLDER/rip.json: not on the page: REASON" for each rip.json that
+    // "FOLDER/rip.json: not on the page: REASON" (the name quoted as
+    // quoted_name quotes it) for each rip.json that
     // could not be read, and a line when the search stopped early.
     std::vector<std::string> notes;
 };
