@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "common/output_writer.h"
 #include "common/refusal.h"
@@ -15,6 +16,14 @@ output_spool::output_spool(const std::string& shown) : shown_(shown) {
     const char* folder = std::getenv("TMPDIR");
     const std::string directory = folder != nullptr && *folder != '\0' ? folder : "/tmp";
     fd_ = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // A file system without nameless files: a named one, unlinked at once.
+        std::string name = directory + "/.memlens-spool-XXXXXX";
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ >= 0) {
+            ::unlink(name.c_str());
+        }
+    }
     if (fd_ < 0) {
         refuse_for_errno(shown_, "cannot create a temporary file in " + directory, errno);
     }
