@@ -29,7 +29,7 @@ runnable_state runnable_state_of(const regular_file& file, const given_replay_ro
 }  // namespace
 
 snapshot_file_replay replay_snapshot_file(const regular_file& file, const given_replay_roms& given,
-                                          const std::optional<character_rom>& character) {
+                                          const std::optional<character_rom>& character, bool runs_next_frame) {
     snapshot_file_replay replayed;
     runnable_state runnable = runnable_state_of(file, given, character);
     if (runnable.reading.state == nullptr) {
@@ -37,7 +37,7 @@ snapshot_file_replay replay_snapshot_file(const regular_file& file, const given_
         return replayed;
     }
     replayed.rom_notes = std::move(runnable.roms.notes);
-    replayed.replay = replay_frame(*runnable.reading.state, runnable.roms.roms);
+    replayed.replay = replay_frame(*runnable.reading.state, runnable.roms.roms, runs_next_frame);
     return replayed;
 }
 
