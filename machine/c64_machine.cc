@@ -31,6 +31,7 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
       // are those of the common chips.
       cpu_(state.cpu.registers, unstable_opcode_constants{}),
       holds_back_nmi_(cia2_.is_interrupt_asserted()) {
+    vic_bus_.watch_cpu(cpu_);
     // The pending interrupts are not in the snapshot; each chip asserts its
     // line again from its latch and mask, as it did at the snapshot's instant.
     // The IRQ is a level, so an asserted one is simply due. The NMI counts

@@ -37,16 +37,17 @@ struct machine_options {
 };
 
 // One cycle, in this order: the CPU's access (a read or a write at the
-// address the instruction needs), then the VIC-II's cycle, then CIA1's and
-// CIA2's, then the interrupt lines as the chips now drive them (IRQ: the
-// VIC-II or CIA1; NMI: CIA2). The access comes first because it is the
-// CPU's half of the very cycle the chips then run: a register written in
-// this access has reached the chip before it runs that cycle (which then
-// applies it as its own pipeline does: a colour from the next 8 pixels),
-// and the write is kept with that cycle's raster position. Before a read,
-// every cycle whose BA the VIC-II holds low passes without the CPU (the 6510
-// stops at its first read and lets its writes go on, so up to three writes
-// slip through the lead-in of a bad line); the CPU polls its interrupt lines
+// address the instruction needs) in the cycle the VIC-II stands at, whose
+// first half the chip has run; then the VIC-II's tick, which ends that
+// cycle and runs the next one's first half and the chip's own work of its
+// second half (BA, the compares); then CIA1's and CIA2's cycle; then the
+// interrupt lines as the chips now drive them (IRQ: the VIC-II or CIA1;
+// NMI: CIA2). A register written in the access is kept with that cycle's
+// raster position and takes effect as the chip's pipeline takes it. Before
+// a read, every cycle whose BA the VIC-II holds low passes without the CPU
+// (the 6510 stops at its first read and lets its writes go on, so up to
+// three writes slip through the lead-in of a bad line, while the chip's
+// own fetches still find the bus taken); the CPU polls its interrupt lines
 // after those cycles, so an interrupt asserted while it waits is taken at
 // the end of that instruction.
 class c64_machine final : private cpu_bus {

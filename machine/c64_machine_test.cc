@@ -136,12 +136,12 @@ TEST(C64Machine, InterruptAssertedWhileSpriteDmaHoldsAReadIsTakenAfterThatInstru
 }
 
 TEST(C64Machine, OpenBusReadsTheChipsLastFetchNotTheShownSpritesRecord) {
-    // Sprite 2, shown on line 100 in the window, has its pointer and data
-    // fetched in cycle 61; nothing is fetched in cycle 62, where the line's
-    // shown sprites are recorded. Its DMA holds BA low in cycles 58-62, so
-    // the LDA $de00 begun at 100/55 reads in 101/0 what was on the bus last:
-    // its row's third byte ($11), not the image's last ($5a), which only the
-    // record reads.
+    // Sprite 2, shown on line 100 in the window, has its pointer fetched in
+    // cycle 61 and its data in 61 and 62; its DMA holds BA low in cycles
+    // 58-62, so the LDA $de00 begun at 100/55 reads in 101/0, where the
+    // chip's first half fetched sprite 3's pointer ($3c): that is what the
+    // open bus holds, not the image's last byte ($5a), which only the record
+    // reads.
     const auto state = quiet_machine(100, 11);
     state->vic.registers[0x11] = 0x1b;
     state->vic.registers[0x15] = 0x04;
@@ -153,6 +153,7 @@ TEST(C64Machine, OpenBusReadsTheChipsLastFetchNotTheShownSpritesRecord) {
         state->ram[at] = 0x11;
     }
     state->ram[0x203e] = 0x5a;
+    state->ram[0x07fb] = 0x3c;
     // 22 NOPs from cycle 11 to 54, LDA $de00, STA $02.
     for (std::uint16_t at = 0x0800; at < 0x0800 + 22; ++at) {
         state->ram[at] = nop;
@@ -168,7 +169,7 @@ TEST(C64Machine, OpenBusReadsTheChipsLastFetchNotTheShownSpritesRecord) {
     ASSERT_EQ(machine->vic().sprites_shown().size(), 1u);
     EXPECT_EQ(machine->vic().sprites_shown().front().data[62], 0x5a);
     machine->step();
-    EXPECT_EQ(machine->ram()[0x02], 0x11);
+    EXPECT_EQ(machine->ram()[0x02], 0x3c);
 }
 
 // What a program reads back through the I/O area, stored into RAM $02 for

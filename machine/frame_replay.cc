@@ -32,12 +32,9 @@ public:
         missed_rom_ = machine_ == nullptr ? std::nullopt : machine_->missed_rom();
         frame_ = vic.frame();
         sprites_ = vic.sprites_shown();
+        // The chip has just reached the next frame's first cycle: the CPU's
+        // access of that cycle, and its writes, are still to come.
         writes_ = vic.writes();
-        // The CPU's access of this cycle came before the chip began the next
-        // frame: a write it made belongs to that frame.
-        while (writes_.empty() == false && writes_.back().line == 0 && writes_.back().cycle == 0) {
-            writes_.pop_back();
-        }
     }
 
     bool has_frame() const { return frame_.has_value(); }

@@ -32,6 +32,24 @@ std::uint8_t vic_bank_bus::fetch(std::uint16_t address) {
     return last_fetched_;
 }
 
+std::uint8_t vic_bank_bus::fetch_phi2(std::uint16_t address) {
+    const std::uint8_t phi1_byte = last_fetched_;
+    const std::uint8_t value = fetch(address);
+    last_fetched_ = phi1_byte;
+    return value;
+}
+
+bool vic_bank_bus::is_character_rom(std::uint16_t address) const {
+    return vic_memory(ram_, vic_bank_address(cia2_.port_a_pins()), rom_).is_rom_address(address);
+}
+
+std::uint8_t vic_bank_bus::cpu_bus_nybble() {
+    if (cpu_ == nullptr) {
+        return color_ram_value_mask;
+    }
+    return static_cast<std::uint8_t>(ram_[cpu_->registers().pc] & color_ram_value_mask);
+}
+
 std::uint8_t vic_bank_bus::peek(std::uint16_t address) const {
     return vic_memory(ram_, vic_bank_address(cia2_.port_a_pins()), rom_).fetch(address);
 }

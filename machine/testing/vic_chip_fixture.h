@@ -28,6 +28,10 @@ public:
     std::uint8_t peek(std::uint16_t address) const override;
     std::uint8_t color_ram(std::uint16_t index) override;
     std::uint16_t bank_address() override { return bank; }
+    // The CPU's data bus as the colour RAM's lines read it while the CPU
+    // holds the bus in a bad line's first cycles.
+    std::uint8_t cpu_bus = 0x0f;
+    std::uint8_t cpu_bus_nybble() override { return cpu_bus; }
 
     std::uint8_t& reg(unsigned c64_register) { return start.registers.at(c64_register - 0xd000); }
     std::uint8_t& in_bank(std::uint16_t offset) { return ram.at(std::size_t{bank} + offset); }

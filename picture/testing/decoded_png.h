@@ -63,6 +63,19 @@ rgb_picture decode_rgb_png(std::span<const std::uint8_t> file);
 // around them.
 ::testing::AssertionResult equals_up_to_palette(const indexed_image& frame, const rgb_picture& picture);
 
+// The pixels that break equals_up_to_palette's rule (each colour number
+// taken as the RGB value of its first pixel, each RGB value as the number
+// of its first pixel), with the box around them; of a picture of another
+// size, every pixel of the frame.
+struct palette_difference {
+    std::size_t pixels = 0;
+    std::size_t left = 0;
+    std::size_t top = 0;
+    std::size_t right = 0;
+    std::size_t bottom = 0;
+};
+palette_difference difference_up_to_palette(const indexed_image& frame, const rgb_picture& picture);
+
 // The pixels of `image` from (x, y) rightwards as hex digits, one a pixel:
 // "16166161".
 std::string pixel_text(const indexed_image& image, std::size_t x, std::size_t y, std::size_t count);
