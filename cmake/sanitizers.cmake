@@ -25,5 +25,10 @@ function(memlens_link_for_start_up target)
   else()
     target_link_options(${target} PRIVATE -static)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # CMake asks for -no-pie where the code is not position independent;
+      # with -static clang's driver has nothing to do with it and says so.
+      target_link_options(${target} PRIVATE -Wno-unused-command-line-argument)
+    endif()
   endif()
 endfunction()

@@ -47,10 +47,11 @@ int hex_digit_value(char digit) {
 // Read from a file, so shown as printable ASCII, every other byte as \xhh:
 // a cut through a UTF-8 character then cuts no character of the message.
 std::string quoted(std::string_view field) {
-    if (field.size() > longest_quoted_field) {
-        return "'" + printable_ascii(field.substr(0, longest_quoted_field)) + "...'";
-    }
-    return "'" + printable_ascii(field) + "'";
+    const bool is_cut = field.size() > longest_quoted_field;
+    std::string text = "'";
+    text += printable_ascii(is_cut ? field.substr(0, longest_quoted_field) : field);
+    text += is_cut ? "...'" : "'";
+    return text;
 }
 
 class palette_reader {

@@ -1,25 +1,24 @@
 #include "common/process_setup.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 namespace memlens {
 
-namespace {
-
-bool is_open(int fd) {
-    return ::fcntl(fd, F_GETFD) >= 0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void prepare_process(const process_setup& setup) {
     // open() takes the lowest free descriptor, so filling them in order puts
-    // each on its own number; a failure leaves it closed, as it was.
-    constexpr int standard_descriptors[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
-    for (const int fd : standard_descriptors) {
-        if (is_open(fd)) {
+    // each on its own number; a failure leaves it closed, as it was. One
+    // poll asks of all three whether they are open (POLLNVAL: not).
+    pollfd standard_descriptors[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+    const bool is_polled = ::poll(standard_descriptors, 3, 0) >= 0;
+    for (const pollfd& each : standard_descriptors) {
+        const int fd = each.fd;
+        const bool is_open = is_polled ? (each.revents & POLLNVAL) == 0 : ::fcntl(fd, F_GETFD) >= 0;
+        if (is_open) {
             continue;
         }
         int flags = O_WRONLY;

@@ -1,6 +1,9 @@
 // An input file that is a regular file: opened without waiting, so that a
 // FIFO without a writer or a device cannot hang the program, and examined
-// before anything is read from it.
+// before anything is read from it. A file no longer than its reader's limit
+// is read whole at once, its image kept in memory: every later read is of
+// that image, so that one reading of the file serves every part taken from
+// it, and a file replaced while the program works cannot mix two versions.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +18,17 @@ public:
     // Opens `path` for reading. Refuses it (refusal naming `path`) when it
     // cannot be opened or examined, or is not a regular file: a pipe or a
     // device has no length to check a record against, and may never end.
-    explicit regular_file(const std::string& path);
+    // Reads it whole, one read, when it holds at most `whole_up_to` bytes
+    // (then closes it); a longer file is read where read_at asks, so that a
+    // sparse file of gigabytes costs only the bytes looked at. Refuses a
+    // file read whole that the system fails.
+    explicit regular_file(const std::string& path, std::uint64_t whole_up_to = 0);
     ~regular_file();
 
     regular_file(const regular_file&) = delete;
     regular_file& operator=(const regular_file&) = delete;
 
     const std::string& path() const { return path_; }
-    int fd() const { return fd_; }
     // The length when the file was opened.
     std::uint64_t size() const { return size_; }
 
@@ -31,15 +37,28 @@ public:
         return position <= size_ && length <= size_ - position;
     }
 
+    // Whether the file was read whole: then image() holds it, up to the
+    // length it had when opened.
+    bool is_read_whole() const { return is_read_whole_; }
+    std::span<const std::uint8_t> image() const { return image_; }
+    // Whether the whole read found another length than the file had when
+    // opened: it was written to meanwhile.
+    bool has_changed_size() const { return has_changed_size_; }
+
     // Fills `into` with the bytes at `position`, which the caller has checked
-    // with holds(). Refuses the file when the system fails the read or the
-    // file has become shorter since it was opened. Moves no file position.
+    // with holds(): from the image of a file read whole, else from the file.
+    // Refuses the file when the system fails the read or the file has
+    // become shorter since it was opened. Moves no file position.
     void read_at(std::uint64_t position, std::span<std::uint8_t> into) const;
 
 private:
     std::string path_;
+    // -1 once the file is read whole.
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    bool is_read_whole_ = false;
+    bool has_changed_size_ = false;
+    std::vector<std::uint8_t> image_;
 };
 
 // A whole file, or only its size when that exceeds the limit the reader set.

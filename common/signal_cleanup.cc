@@ -1,12 +1,16 @@
 #include "common/signal_cleanup.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -26,29 +30,76 @@ std::vector<std::string>& registry() {
     return paths;
 }
 
-// A signal ignored at the start stays ignored: a program run under nohup
-// keeps running when its terminal goes.
-sigset_t signals_to_wait_for() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal_number : cleanup_signals) {
-        struct sigaction current {};
-        if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
-            sigaddset(&set, signal_number);
-        }
+// How the signals are taken: not yet; by a handler, in a process of one
+// thread, which then costs a signal mask change where a path is registered
+// instead of a thread; or by the cleanup thread, once the program starts
+// threads of its own.
+enum class cleanup_mode { none, handler, thread };
+std::atomic<cleanup_mode> mode{cleanup_mode::none};
+// The signals the handler or the thread take: those not ignored at the
+// start, since a program run under nohup keeps running when its terminal
+// goes.
+sigset_t taken_signals;
+sigset_t mask_before_start;
+
+// A signal ignored at the start is put back to ignored; returns whether it
+// was (only the first caller for a signal sees its start).
+bool install(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigfillset(&action.sa_mask);
+    struct sigaction before {};
+    if (::sigaction(signal_number, &action, &before) != 0) {
+        return false;
     }
-    return set;
+    if (before.sa_handler == SIG_IGN) {
+        ::sigaction(signal_number, &before, nullptr);
+        return false;
+    }
+    return true;
 }
 
-[[noreturn]] void wait_and_clean_up(sigset_t set) {
-    int signal_number = 0;
-    while (::sigwait(&set, &signal_number) != 0) {}
-    // The lock is never released: a thread about to create or rename a
-    // temporary path waits for it until the process ends.
-    registry_mutex().lock();
+// Removes `name` (in the folder `folder_fd`) and, when it is a folder, all
+// it holds, with nothing but system calls that a signal handler may make;
+// returns whether it is gone. The temporary folders hold files and at most
+// a few levels of folders; what lies deeper than `depth` is left.
+bool remove_tree(int folder_fd, const char* name, int depth) {
+    if (::unlinkat(folder_fd, name, 0) == 0) {
+        return true;
+    }
+    if (errno != EISDIR || depth == 0) {
+        return errno == ENOENT;
+    }
+    const int fd = ::openat(folder_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    alignas(8) char entries[4096];
+    for (bool removed_any = true; removed_any;) {
+        removed_any = false;
+        const long got = ::syscall(SYS_getdents64, fd, entries, sizeof entries);
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: inode 8, offset 8, record length 2,
+            // type 1, then the name.
+            unsigned short length = 0;
+            std::memcpy(&length, entries + at + 16, sizeof length);
+            const char* entry = entries + at + 19;
+            if (std::strcmp(entry, ".") != 0 && std::strcmp(entry, "..") != 0) {
+                removed_any = remove_tree(fd, entry, depth - 1) || removed_any;
+            }
+            at += length;
+        }
+        // What is removed leaves the listing behind it: it is read again
+        // from its start until a pass removes nothing.
+        ::lseek(fd, 0, SEEK_SET);
+    }
+    ::close(fd);
+    return ::unlinkat(folder_fd, name, AT_REMOVEDIR) == 0;
+}
+
+[[noreturn]] void clean_up_and_end(int signal_number) {
     for (const std::string& path : registry()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        remove_tree(AT_FDCWD, path.c_str(), 8);
     }
     ::signal(signal_number, SIG_DFL);
     sigset_t only;
@@ -58,19 +109,53 @@ sigset_t signals_to_wait_for() {
     ::raise(signal_number);
     // Not reached for the three signals, whose default action ends the
     // process; kept as the end of a function that must not return.
-    std::abort();
+    ::_exit(128 + signal_number);
 }
 
-// Whether this process has its cleanup thread, and the signal mask the
-// thread that started it had before.
-std::atomic<bool> is_started{false};
-sigset_t mask_before_start;
+// The handler runs only where the registry is not being changed: every
+// change happens with the signals blocked (cleanup_lock).
+void on_signal(int signal_number) {
+    clean_up_and_end(signal_number);
+}
 
-// A child made by fork() has no cleanup thread: it gets its mask back, and
-// starts a thread of its own if it registers a path.
+[[noreturn]] void wait_and_clean_up(sigset_t set) {
+    int signal_number = 0;
+    while (::sigwait(&set, &signal_number) != 0) {}
+    // The lock is never released: a thread about to create or rename a
+    // temporary path waits for it until the process ends.
+    registry_mutex().lock();
+    clean_up_and_end(signal_number);
+}
+
+void forget_start_in_child();
+
+void start_handler() {
+    static const int forget_registered = ::pthread_atfork(nullptr, nullptr, forget_start_in_child);
+    static_cast<void>(forget_registered);
+    sigemptyset(&taken_signals);
+    for (const int signal_number : cleanup_signals) {
+        if (install(signal_number, on_signal)) {
+            sigaddset(&taken_signals, signal_number);
+        }
+    }
+    mode = cleanup_mode::handler;
+}
+
+// A child made by fork() has no cleanup thread and keeps none of the
+// parent's handling: it gets its mask and the signals' default actions
+// back, and takes them again if it registers a path itself.
 void forget_start_in_child() {
-    is_started = false;
-    ::pthread_sigmask(SIG_SETMASK, &mask_before_start, nullptr);
+    if (mode == cleanup_mode::thread) {
+        ::pthread_sigmask(SIG_SETMASK, &mask_before_start, nullptr);
+    }
+    if (mode != cleanup_mode::none) {
+        for (const int signal_number : cleanup_signals) {
+            if (sigismember(&taken_signals, signal_number)) {
+                ::signal(signal_number, SIG_DFL);
+            }
+        }
+    }
+    mode = cleanup_mode::none;
 }
 
 }  // namespace
@@ -78,20 +163,36 @@ void forget_start_in_child() {
 void start_signal_cleanup() {
     static std::mutex starting;
     const std::lock_guard<std::mutex> lock(starting);
-    if (is_started) {
+    if (mode == cleanup_mode::thread) {
         return;
     }
-    static const int forget_registered = ::pthread_atfork(nullptr, nullptr, forget_start_in_child);
-    static_cast<void>(forget_registered);
-    const sigset_t set = signals_to_wait_for();
-    ::pthread_sigmask(SIG_BLOCK, &set, &mask_before_start);
-    std::thread(wait_and_clean_up, set).detach();
-    is_started = true;
+    if (mode == cleanup_mode::none) {
+        start_handler();
+    }
+    // The handler stays, but with the signals blocked in every thread from
+    // now on only the cleanup thread's sigwait takes them.
+    ::pthread_sigmask(SIG_BLOCK, &taken_signals, &mask_before_start);
+    std::thread(wait_and_clean_up, taken_signals).detach();
+    mode = cleanup_mode::thread;
 }
 
 cleanup_lock::cleanup_lock() {
-    start_signal_cleanup();
+    if (mode == cleanup_mode::none) {
+        start_handler();
+    }
+    if (mode == cleanup_mode::handler) {
+        ::pthread_sigmask(SIG_BLOCK, &taken_signals, &mask_before_lock_);
+        is_masking_ = true;
+        return;
+    }
     lock_ = std::unique_lock<std::mutex>(registry_mutex());
+}
+
+cleanup_lock::~cleanup_lock() {
+    if (is_masking_) {
+        // A signal that came meanwhile is taken here, the registry whole.
+        ::pthread_sigmask(SIG_SETMASK, &mask_before_lock_, nullptr);
+    }
 }
 
 void register_temporary(const std::string& path, const cleanup_lock&) {

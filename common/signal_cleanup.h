@@ -1,10 +1,13 @@
 // Temporary files and folders that an interrupted program must not leave
 // behind. Once the first is registered, SIGINT, SIGTERM and SIGHUP (those
-// that were not ignored when the program started) are waited for by a
-// thread of their own: it removes every path still registered, then ends
-// the process by the signal's default action, so that a shell sees the
-// usual status of an interrupted command (128 + the signal's number).
+// that were not ignored when the program started) remove every path still
+// registered, then end the process by the signal's default action, so that
+// a shell sees the usual status of an interrupted command (128 + the
+// signal's number). A program of one thread takes them by a signal handler;
+// one that starts threads has them waited for by a thread of their own.
 #pragma once
+
+#include <signal.h>
 
 #include <mutex>
 #include <string>
@@ -17,15 +20,23 @@ namespace memlens {
 class cleanup_lock {
 public:
     cleanup_lock();
+    ~cleanup_lock();
+
+    cleanup_lock(const cleanup_lock&) = delete;
+    cleanup_lock& operator=(const cleanup_lock&) = delete;
 
 private:
+    // With the cleanup thread: the registry's mutex.
     std::unique_lock<std::mutex> lock_;
+    // With the handler: the signals blocked, and the mask to put back.
+    bool is_masking_ = false;
+    sigset_t mask_before_lock_{};
 };
 
 // Blocks the three signals in the calling thread, so that every thread it
 // starts from now on leaves them to the cleanup thread, and starts that
-// thread. A program that starts threads calls it first; the first
-// cleanup_lock calls it otherwise.
+// thread. A program that starts threads calls it first; otherwise the first
+// cleanup_lock installs the handler.
 void start_signal_cleanup();
 
 // `path` (a file, or a folder and all it holds) is removed if a signal

@@ -47,36 +47,47 @@ child_end in_child(body_type body) {
     return end;
 }
 
+// A process of one thread takes the signals by a handler; one that starts
+// threads (start_signal_cleanup first) by the cleanup thread. Both remove
+// a folder with all it holds.
 TEST(SignalCleanup, EachSignalRemovesTheRegisteredPathsAndEndsTheProcessByIt) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal_number);
-        const scoped_temp_dir dir;
-        const std::string file = dir.file(".memlens-file");
-        const std::string folder = dir.file(".memlens-folder");
-        const std::string kept = dir.file("kept");
-        const child_end end = in_child([&] {
-            {
-                const cleanup_lock lock;
-                put_file(file, pattern(10, 1));
-                ::mkdir(folder.c_str(), 0700);
-                put_file(folder + "/inside", pattern(10, 2));
-                register_temporary(file, lock);
-                register_temporary(folder, lock);
-                put_file(kept, pattern(10, 3));
-                register_temporary(kept, lock);
-                forget_temporary(kept, lock);
-            }
-            ::kill(::getpid(), signal_number);
-            // The cleanup thread ends the process; waiting gives it the time.
-            ::pause();
-            ::_exit(3);
-        });
-        EXPECT_TRUE(end.is_signaled);
-        EXPECT_EQ(end.signal, signal_number);
-        EXPECT_FALSE(exists(file));
-        EXPECT_FALSE(exists(folder));
-        EXPECT_TRUE(exists(kept));
-    }
+    for (const bool starts_threads : {false, true})
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(signal_number);
+            SCOPED_TRACE(starts_threads ? "cleanup thread" : "handler");
+            const scoped_temp_dir dir;
+            const std::string file = dir.file(".memlens-file");
+            const std::string folder = dir.file(".memlens-folder");
+            const std::string kept = dir.file("kept");
+            const child_end end = in_child([&] {
+                if (starts_threads) {
+                    start_signal_cleanup();
+                }
+                {
+                    const cleanup_lock lock;
+                    put_file(file, pattern(10, 1));
+                    ::mkdir(folder.c_str(), 0700);
+                    put_file(folder + "/inside", pattern(10, 2));
+                    ::mkdir((folder + "/below").c_str(), 0700);
+                    put_file(folder + "/below/deeper", pattern(10, 4));
+                    register_temporary(file, lock);
+                    register_temporary(folder, lock);
+                    put_file(kept, pattern(10, 3));
+                    register_temporary(kept, lock);
+                    forget_temporary(kept, lock);
+                }
+                ::kill(::getpid(), signal_number);
+                // The handler has ended the process already; the cleanup thread
+                // does so meanwhile.
+                ::pause();
+                ::_exit(3);
+            });
+            EXPECT_TRUE(end.is_signaled);
+            EXPECT_EQ(end.signal, signal_number);
+            EXPECT_FALSE(exists(file));
+            EXPECT_FALSE(exists(folder));
+            EXPECT_TRUE(exists(kept));
+        }
 }
 
 TEST(SignalCleanup, ASignalIgnoredAtTheStartStaysIgnored) {

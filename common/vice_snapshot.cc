@@ -193,7 +193,11 @@ void read_fields(const regular_file& file, const located_record& record, c64_sna
 }  // namespace
 
 c64_snapshot read_c64_snapshot(const std::string& path) {
-    const regular_file file(path);
+    return read_c64_snapshot(regular_file(path, snapshot_image_limit));
+}
+
+c64_snapshot read_c64_snapshot(const regular_file& file) {
+    const std::string& path = file.path();
     c64_snapshot snapshot;
     snapshot.header = read_snapshot_header(file);
     bool is_c64 = false;

@@ -138,6 +138,15 @@ struct c64_snapshot {
 // registers need neither.
 c64_snapshot read_c64_snapshot(const std::string& path);
 
+// The same of `file`, opened by its reader (read whole, so that the replay
+// and the pictures take their fields out of the same image).
+c64_snapshot read_c64_snapshot(const regular_file& file);
+
+// A VICE snapshot is read whole when it is at most this long: VICE's are
+// below a megabyte with every drive and cartridge saved. A longer file, a
+// sparse one of gigabytes say, is read in the parts its records name.
+constexpr std::uint64_t snapshot_image_limit = std::uint64_t{16} << 20;
+
 // The standard of the snapshot's chip: PAL when it stores no known model.
 inline video_standard standard_of(const c64_snapshot& snapshot) {
     return snapshot.model.has_value() ? standard_of(*snapshot.model) : video_standard::pal;

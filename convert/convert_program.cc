@@ -1,6 +1,5 @@
 #include "convert/convert_program.h"
 
-#include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "common/refusal.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
+#include "companion/option_table.h"
 #include "convert/summary.h"
 
 namespace memlens {
@@ -24,57 +24,45 @@ namespace {
 
 constexpr std::string_view program_name = "memlens-convert";
 
-constexpr std::string_view help_text =
-    "Usage: memlens-convert [OPTION]... IN.vsf OUT.vsf\n"
-    "Convert a VICE snapshot of a C64 into the classic snapshot that memlens reads.\n"
-    "\n"
-    "IN.vsf may be any snapshot that VICE 2.3 to today's trunk writes of a C64,\n"
-    "by x64 (machine C64) or x64sc (machine C64SC), of snapshot format 1.1 or 2.0.\n"
-    "OUT.vsf becomes a format 1.1 snapshot of machine C64 holding the RAM, the\n"
-    "VIC-II registers, the colour RAM and CIA2 port A in x64's layout, and the\n"
-    "ROMs when IN.vsf holds them; it is replaced only when the conversion\n"
-    "succeeds. Then run: memlens OUT.vsf NAME\n"
-    "\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "\n"
-    "Exit status: 0 converted; 1 the input was refused or the output could not\n"
-    "be written; 2 a wrong command line.\n";
-
-constexpr option long_options[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
-
-struct command_line {
-    bool wants_help = false;
-    bool wants_version = false;
+struct command_line : companion_options {
     std::vector<std::string> names;
 };
 
+const std::vector<option_row<command_line>>& option_rows() {
+    static const std::vector<option_row<command_line>> rows = {
+        help_row<command_line>("show this help and exit"),
+        version_row<command_line>(),
+    };
+    return rows;
+}
+
+// Its options' column is its own: memlens-convert has only the two.
+constexpr std::size_t help_column = 17;
+
+std::string help_text() {
+    return "Usage: memlens-convert [OPTION]... IN.vsf OUT.vsf\n"
+           "Convert a VICE snapshot of a C64 into the classic snapshot that memlens reads.\n"
+           "\n"
+           "IN.vsf may be any snapshot that VICE 2.3 to today's trunk writes of a C64,\n"
+           "by x64 (machine C64) or x64sc (machine C64SC), of snapshot format 1.1 or 2.0.\n"
+           "OUT.vsf becomes a format 1.1 snapshot of machine C64 holding the RAM, the\n"
+           "VIC-II registers, the colour RAM and CIA2 port A in x64's layout, and the\n"
+           "ROMs when IN.vsf holds them; it is replaced only when the conversion\n"
+           "succeeds. Then run: memlens OUT.vsf NAME\n"
+           "\n" +
+           option_help(option_rows(), help_column) +
+           "\n"
+           "Exit status: 0 converted; 1 the input was refused or the output could not\n"
+           "be written; 2 a wrong command line.\n";
+}
+
 command_line read_command_line(int argc, char* const* argv) {
-    const std::vector<char*> arguments = getopt_arguments(argc, argv);
     command_line parsed;
-    for (;;) {
-        const int code = ::getopt_long(argc, arguments.data(), "hV", long_options, nullptr);
-        if (code == -1) {
-            break;
-        }
-        if (code == 'h') {
-            parsed.wants_help = true;
-        } else if (code == 'V') {
-            parsed.wants_version = true;
-        } else {
-            refuse_option(arguments, argc, long_options);
-        }
-    }
+    std::vector<std::string> names = read_option_rows(argc, argv, option_rows(), parsed);
     if (parsed.wants_help || parsed.wants_version) {
         return parsed;
     }
-    for (int i = optind; i < argc; ++i) {
-        parsed.names.emplace_back(arguments[static_cast<std::size_t>(i)]);
-    }
+    parsed.names = std::move(names);
     constexpr std::size_t name_count = 2;
     if (parsed.names.size() != name_count) {
         refuse_usage("expected two file names, IN.vsf and OUT.vsf, got " + std::to_string(parsed.names.size()));
@@ -94,7 +82,7 @@ int convert(const std::string& input_name, const std::string& output_name, int o
 int run(int argc, char* const* argv, int out_fd) {
     const command_line parsed = read_command_line(argc, argv);
     if (parsed.wants_help || parsed.wants_version) {
-        return show_help_or_version(out_fd, parsed.wants_help, help_text, program_name);
+        return show_help_or_version(out_fd, parsed.wants_help, help_text(), program_name);
     }
     return convert(parsed.names[0], parsed.names[1], out_fd);
 }

@@ -5,10 +5,9 @@
 
 namespace memlens {
 
-snapshot_file_replay replay_snapshot_file(const std::string& path, const given_replay_roms& given,
+snapshot_file_replay replay_snapshot_file(const regular_file& file, const given_replay_roms& given,
                                           const std::optional<character_rom>& character) {
     snapshot_file_replay replayed;
-    const regular_file file(path);
     const replay_state_reading reading = read_replay_state(file);
     if (reading.state == nullptr) {
         replayed.replay.fallback_reason = reading.problem;

@@ -10,6 +10,8 @@
 
 namespace memlens {
 
+class regular_file;
+
 struct snapshot_file_replay {
     // A state the replay cannot read falls back as the replay itself does:
     // no frame, and the reader's problem as the reason.
@@ -18,12 +20,12 @@ struct snapshot_file_replay {
     std::vector<std::string> rom_notes;
 };
 
-// Replays the snapshot at `path`, whose header read_c64_snapshot accepted,
+// Replays the snapshot `file`, whose header read_c64_snapshot accepted,
 // with the KERNAL and BASIC that choose_replay_roms takes of `given`, and
 // `character` as its character ROM: the one its pictures of the instant are
 // drawn with (choose_character_rom), so that one choice, and one note of
 // it, serves both.
-snapshot_file_replay replay_snapshot_file(const std::string& path, const given_replay_roms& given,
+snapshot_file_replay replay_snapshot_file(const regular_file& file, const given_replay_roms& given,
                                           const std::optional<character_rom>& character);
 
 }  // namespace memlens

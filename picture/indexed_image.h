@@ -24,7 +24,4 @@ struct indexed_image {
     friend bool operator==(const indexed_image&, const indexed_image&) = default;
 };
 
-// Every pixel of `image` as a square of factor x factor pixels.
-indexed_image scaled(const indexed_image& image, std::size_t factor);
-
 }  // namespace memlens

@@ -12,6 +12,7 @@
 
 #include "common/palette.h"
 #include "picture/testing/decoded_png.h"
+#include "picture/testing/scaled_image.h"
 
 namespace memlens {
 namespace {

@@ -264,18 +264,21 @@ screen_picture render_screen(const vic_state& state, const screen_options& optio
     const std::size_t height = options.shows_border ? frame.height : window_height;
     const std::size_t left = options.shows_border ? frame.window_left : 0;
     const std::size_t top = options.shows_border ? frame.window_top : 0;
+    // No layer where no sprite is shown: most screens enable none, and the
+    // layer is three bytes a pixel of the frame.
     std::vector<sprite_pixel> sprites;
-    if (options.shows_sprites) {
+    if (options.shows_sprites && state.registers[sprite_enable_register] != 0) {
         sprites = draw_sprites(state, sprite_fetcher, width, height, left, top);
-    } else {
-        sprites.resize(width * height);
     }
+    const auto shown_at = [&](const graphics_pixel& pixel, std::size_t x, std::size_t y) {
+        return sprites.empty() ? pixel.color : mix(pixel, sprites[y * width + x]);
+    };
     screen_picture picture{indexed_image(width, height), graphics.misses_rom || sprite_fetcher.misses_rom()};
 
     if (options.shows_border == false) {
         for (std::size_t y = 0; y < height; ++y) {
             for (std::size_t x = 0; x < width; ++x) {
-                picture.image.at(x, y) = mix(graphics.at(x, y), sprites[y * width + x]);
+                picture.image.at(x, y) = shown_at(graphics.at(x, y), x, y);
             }
         }
         return picture;
@@ -310,7 +313,7 @@ screen_picture render_screen(const vic_state& state, const screen_options& optio
                           : uncovered;
             const std::size_t frame_x = left + x;
             const std::size_t frame_y = top + y;
-            picture.image.at(frame_x, frame_y) = mix(shown, sprites[frame_y * width + frame_x]);
+            picture.image.at(frame_x, frame_y) = shown_at(shown, frame_x, frame_y);
         }
     }
     return picture;

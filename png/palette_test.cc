@@ -10,6 +10,7 @@
 
 #include "picture/testing/decoded_png.h"
 #include "picture/testing/memlens_files.h"
+#include "picture/testing/scaled_image.h"
 #include "png/testing/run_png.h"
 #include "tests/support/files.h"
 #include "tests/support/published_palettes.h"

@@ -17,6 +17,8 @@
 #include "common/regular_file.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
+#include "companion/given_files.h"
+#include "companion/snapshot_pictures.h"
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
 #include "picture/png_encode.h"
@@ -45,20 +47,22 @@ struct drawn_picture {
 
 // With --drawn, the frame VICE drew; refused when the snapshot holds none
 // or an empty one, since the picture would then show nothing the user saw.
-indexed_image stored_picture(const picture_options& options, const c64_snapshot& snapshot) {
+indexed_image stored_picture(const picture_options& options, const c64_snapshot& snapshot,
+                             const snapshot_pictures& pictures) {
     if (snapshot.drawn_frame.has_value() == false) {
         refuse(options.input, "no frame VICE drew: " + snapshot.no_drawn_frame);
     }
     if (snapshot.drawn_frame->is_blank()) {
         refuse(options.input, std::string(drawn_frame_blank_text) + ": " + std::string(drawn_frame_blank_reason));
     }
-    return drawn_frame_picture(*snapshot.drawn_frame,
-                               {.frame = frame_of(snapshot), .shows_border = options.shows_border});
+    return pictures.stored_picture(options.shows_border);
 }
 
 drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom,
                             const given_replay_roms& given_replay) {
-    const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(options.input));
+    // One reading of the file serves the picture and the replay.
+    const regular_file input(options.input, snapshot_image_limit);
+    const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input));
     drawn_picture drawn;
     drawn.model = snapshot->model.value_or(vic_model::mos6569r3);
     if (snapshot->model_not_known.empty() == false) {
@@ -71,7 +75,7 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
         drawn.notes.insert(drawn.notes.end(), choice.notes.begin(), choice.notes.end());
     }
     if (options.replays) {
-        replayed_screen replayed = replay_screen(options, given_replay, choice.rom);
+        replayed_screen replayed = replay_screen(options, input, given_replay, choice.rom);
         drawn.notes.insert(drawn.notes.end(), replayed.notes.begin(), replayed.notes.end());
         if (replayed.image.has_value()) {
             drawn.image = std::move(*replayed.image);
@@ -80,35 +84,26 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
         }
     }
     const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
-    const visible_frame frame = frame_of(*snapshot);
-    const vic_state state = vic_state_of(*snapshot, rom);
+    const snapshot_pictures pictures(*snapshot, options.input, rom);
     // The whole picture of the instant, once it is drawn.
     std::optional<screen_picture> instant;
     if (options.shows_drawn_frame) {
-        drawn.image = stored_picture(options, *snapshot);
+        drawn.image = stored_picture(options, *snapshot, pictures);
     } else {
-        screen_picture picture = render_screen(
-            state, {.frame = frame, .shows_border = options.shows_border, .shows_sprites = options.shows_sprites});
-        if (picture.misses_rom) {
-            drawn.notes.push_back(options.input + ": " + no_character_rom_screen_note());
+        screen_picture picture = pictures.instant(options.shows_border, options.shows_sprites);
+        if (std::optional<std::string> note = pictures.instant_note(picture)) {
+            drawn.notes.push_back(std::move(*note));
         }
         drawn.image = picture.image;
         if (options.shows_border && options.shows_sprites) {
             instant = std::move(picture);
         }
     }
-    // Compared with the whole picture of the instant, whatever the options,
-    // so that the note means the same on every command line that shows the
-    // instant or the frame VICE drew (a replayed frame, returned above, is
-    // neither); not when that picture lacks the ROM, whose blocks would
-    // differ from any frame.
-    if (snapshot->drawn_frame.has_value() && snapshot->drawn_frame->is_blank() == false) {
-        if (instant.has_value() == false) {
-            instant = render_screen(state, {.frame = frame, .shows_border = true, .shows_sprites = true});
-        }
-        if (instant->misses_rom == false && window_differs(*snapshot->drawn_frame, instant->image, frame)) {
-            drawn.notes.push_back(options.input + ": " + std::string(drawn_frame_differs_note));
-        }
+    // Whatever the options, so that the note means the same on every
+    // command line that shows the instant or the frame VICE drew (a
+    // replayed frame, returned above, is neither).
+    if (std::optional<std::string> note = pictures.differs_note(instant.has_value() ? &*instant : nullptr)) {
+        drawn.notes.push_back(std::move(*note));
     }
     return drawn;
 }
@@ -172,17 +167,11 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.shows_drawn_frame && kind != nullptr) {
         refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
     }
-    // Read first, so that a wrong --chargen, --kernal, --basic or --palette
-    // file is refused whatever the input is and whether or not it needs it.
-    std::optional<character_rom> given_rom;
-    if (options.character_rom_file.has_value()) {
-        given_rom = read_character_rom(*options.character_rom_file);
-    }
-    const given_replay_roms given_replay = read_given_replay_roms(options.kernal_rom_file, options.basic_rom_file);
-    const chosen_palette palette = choose_palette(options.palette);
-    const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given_rom, given_replay)
-                                                : draw_memlens_file(options, *kind, given_rom);
-    write_output_file(options.output, encode_png(drawn.image, palette_colors(palette, drawn.model), options.scale));
+    const given_files given = read_given_files(options);
+    const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)
+                                                : draw_memlens_file(options, *kind, given.character_rom);
+    write_output_file(options.output,
+                      encode_png(drawn.image, palette_colors(given.palette, drawn.model), options.scale));
     for (const std::string& note : drawn.notes) {
         say(program_name, err_fd, note);
     }

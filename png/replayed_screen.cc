@@ -1,8 +1,8 @@
 #include "png/replayed_screen.h"
 
 #include "common/vic_model.h"
+#include "companion/snapshot_pictures.h"
 #include "machine/frame_replay.h"
-#include "machine/snapshot_file_replay.h"
 #include "picture/drawn_picture.h"
 
 namespace memlens {
@@ -15,14 +15,12 @@ std::string stand_in_note(const std::string& input, const std::string& reason) {
 
 }  // namespace
 
-replayed_screen replay_screen(const picture_options& options, const given_replay_roms& given,
+replayed_screen replay_screen(const picture_options& options, const regular_file& input, const given_replay_roms& given,
                               const std::optional<character_rom>& character) {
     replayed_screen replayed;
-    const snapshot_file_replay run = replay_snapshot_file(options.input, given, character);
+    replayed_snapshot run = replay_snapshot(input, given, character);
     const frame_replay& replay = run.replay;
-    for (const std::string& note : run.rom_notes) {
-        replayed.notes.push_back(options.input + ": " + note);
-    }
+    replayed.notes = std::move(run.rom_notes);
     if (replay.frame.has_value() == false) {
         replayed.notes.push_back(stand_in_note(options.input, replay.fallback_reason));
         return replayed;

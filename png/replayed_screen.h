@@ -15,6 +15,8 @@
 
 namespace memlens {
 
+class regular_file;
+
 struct replayed_screen {
     // The frame (its 320 x 200 display window without the border); empty
     // when the replay could not run to the frame's end, and the picture of
@@ -27,13 +29,13 @@ struct replayed_screen {
     std::vector<std::string> notes;
 };
 
-// Replays the snapshot `options.input`, whose header read_c64_snapshot has
+// Replays the snapshot `input` (options.input), whose header read_c64_snapshot has
 // accepted, with the ROMs the options name. Refuses (naming the file) a ROM
 // file of the wrong size, as choose_replay_roms does.
 // `given` are the --kernal and --basic files, read; `character` is the
 // character ROM the picture of the instant is drawn with, which the replay
 // runs with too.
-replayed_screen replay_screen(const picture_options& options, const given_replay_roms& given,
+replayed_screen replay_screen(const picture_options& options, const regular_file& input, const given_replay_roms& given,
                               const std::optional<character_rom>& character);
 
 }  // namespace memlens

@@ -1,64 +1,11 @@
 #include "rip/command_line.h"
 
-#include <getopt.h>
-
-#include <charconv>
-
 #include "common/command_line.h"
 #include "common/refusal.h"
 
 namespace memlens {
 
 namespace {
-
-enum option_code : int {
-    chargen = 256,
-    kernal,
-    basic,
-    palette,
-    no_replay,
-};
-
-constexpr option long_options[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"chargen", required_argument, nullptr, chargen},
-    {"kernal", required_argument, nullptr, kernal},
-    {"basic", required_argument, nullptr, basic},
-    {"no-replay", no_argument, nullptr, no_replay},
-    {"palette", required_argument, nullptr, palette},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
-
-constexpr std::string_view usage =
-    "Usage: memlens-rip [options] <snapshot or folder>...\n"
-    "Writes every graphic the VIC-II was using in each VICE snapshot of a C64:\n"
-    "for each one a folder with its screen, memlens's files, its font and\n"
-    "sprites in the formats C64 editors load and as pictures, and rip.json;\n"
-    "then index.html, a page of the whole run. A folder is searched, with\n"
-    "every folder below it, for *.vsf files.\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output DIR  where the folders and the page go (default: .)\n"
-    "  -j, --jobs N      rip N snapshots at once (1-256, default: one a core)\n"
-    "  --chargen FILE    the character ROM (4096 bytes) for snapshots without one\n"
-    "  --kernal FILE     the KERNAL ROM (8192 bytes) the replay runs where a\n"
-    "                    snapshot holds none\n"
-    "  --basic FILE      the BASIC ROM (8192 bytes), likewise\n"
-    "  --no-replay       run no snapshot's machine: no replay.png\n"
-    "  --palette NAME|FILE\n"
-    "                    the colours: pepto (default), colodore, vice (VICE's\n"
-    "                    screenshots, by chip model), a VICE palette file (a path\n"
-    "                    with a slash), or NAME.vpl from a VICE data folder\n"
-    "  -q, --quiet       no progress line and no notes\n"
-    "  -h, --help        show this text and exit\n"
-    "  -V, --version     show the version and exit\n"
-    "\n"
-    "Exit status: 0 every snapshot ripped, 1 any refused or not written,\n"
-    "2 wrong command line.\n";
 
 // The folder without the slashes that end it, so that the paths built on
 // it read as the user would write them; "/" stays.
@@ -69,63 +16,47 @@ std::string without_end_slashes(std::string folder) {
     return folder;
 }
 
+const std::vector<option_row<rip_options>>& option_rows() {
+    static const std::vector<option_row<rip_options>> rows = {
+        {"output", 'o', "DIR", "where the folders and the page go (default: .)",
+         [](rip_options& options, const char* value) {
+             if (std::string_view(value).empty()) {
+                 refuse_usage("--output needs a folder name");
+             }
+             options.output = without_end_slashes(value);
+         }},
+        {"jobs", 'j', "N", "rip N snapshots at once (1-256, default: one a core)",
+         [](rip_options& options, const char* value) {
+             options.jobs = whole_number_option("--jobs", value, 1, max_jobs);
+         }},
+        chargen_row<rip_options>(" for snapshots without one"),
+        kernal_row<rip_options>(" the replay runs where a\nsnapshot holds none"),
+        basic_row<rip_options>(", likewise"),
+        {"no-replay", 0, "", "run no snapshot's machine: no replay.png",
+         [](rip_options& options, const char*) {
+             options.replays = false;
+         }},
+        palette_row<rip_options>(),
+        {"quiet", 'q', "", "no progress line and no notes",
+         [](rip_options& options, const char*) {
+             options.is_quiet = true;
+         }},
+        help_row<rip_options>(),
+        version_row<rip_options>(),
+    };
+    return rows;
+}
+
 }  // namespace
 
 rip_options read_rip_command_line(int argc, const char* const* argv) {
-    const std::vector<char*> arguments = getopt_arguments(argc, argv);
     rip_options options;
-    for (;;) {
-        const int code = getopt_long(argc, arguments.data(), ":o:j:qhV", long_options, nullptr);
-        if (code == -1) {
-            break;
-        }
-        switch (code) {
-        case 'o':
-            if (std::string_view(optarg).empty()) {
-                refuse_usage("--output needs a folder name");
-            }
-            options.output = without_end_slashes(optarg);
-            break;
-        case 'j':
-            options.jobs = whole_number_option("--jobs", optarg, 1, max_jobs);
-            break;
-        case chargen:
-            options.character_rom_file = optarg;
-            break;
-        case kernal:
-            options.kernal_rom_file = optarg;
-            break;
-        case basic:
-            options.basic_rom_file = optarg;
-            break;
-        case no_replay:
-            options.replays = false;
-            break;
-        case palette:
-            options.palette = palette_option(optarg);
-            break;
-        case 'q':
-            options.is_quiet = true;
-            break;
-        case 'h':
-            options.wants_help = true;
-            break;
-        case 'V':
-            options.wants_version = true;
-            break;
-        default:
-            refuse_option(arguments, argc, long_options);
-        }
-    }
+    std::vector<std::string> names = read_option_rows(argc, argv, option_rows(), options);
     if (options.wants_help || options.wants_version) {
         return options;
     }
-    if (options.replays == false && (options.kernal_rom_file.has_value() || options.basic_rom_file.has_value())) {
-        refuse_usage("--kernal and --basic are the ROMs of the replay, which --no-replay turns off");
-    }
-    for (int i = optind; i < argc; ++i) {
-        options.inputs.emplace_back(arguments[static_cast<std::size_t>(i)]);
-    }
+    refuse_replay_roms_without_replay(options, options.replays, "the replay, which --no-replay turns off");
+    options.inputs = std::move(names);
     if (options.inputs.empty()) {
         refuse_usage("expected at least one snapshot or folder");
     }
@@ -133,6 +64,19 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
 }
 
 std::string_view rip_usage_text() {
+    static const std::string usage =
+        "Usage: memlens-rip [options] <snapshot or folder>...\n"
+        "Writes every graphic the VIC-II was using in each VICE snapshot of a C64:\n"
+        "for each one a folder with its screen, memlens's files, its font and\n"
+        "sprites in the formats C64 editors load and as pictures, and rip.json;\n"
+        "then index.html, a page of the whole run. A folder is searched, with\n"
+        "every folder below it, for *.vsf files.\n"
+        "\n"
+        "Options:\n" +
+        option_help(option_rows()) +
+        "\n"
+        "Exit status: 0 every snapshot ripped, 1 any refused or not written,\n"
+        "2 wrong command line.\n";
     return usage;
 }
 

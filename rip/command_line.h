@@ -7,30 +7,24 @@
 #include <string_view>
 #include <vector>
 
+#include "companion/option_table.h"
+
 namespace memlens {
 
 // More workers than this gain nothing on any machine the program meets
 // and cost a thread each.
 constexpr std::size_t max_jobs = 256;
 
-struct rip_options {
+// The ROM files, the palette, --help and --version are companion_options'.
+struct rip_options : companion_options {
     // Where the snapshots' folders and the page go; made when missing.
     std::string output = ".";
     // The number of snapshots ripped at once; 0: one for every core.
     std::size_t jobs = 0;
-    std::optional<std::string> character_rom_file;
-    // The ROMs the frame's replay runs with where a snapshot holds none.
-    std::optional<std::string> kernal_rom_file;
-    std::optional<std::string> basic_rom_file;
     // Whether each snapshot's machine runs one frame for replay.png.
     bool replays = true;
-    // A built-in palette's name, a palette to look up, or a palette file
-    // (common/palette_choice.h); never empty.
-    std::string palette = "pepto";
     // No progress line and no notes; refusals are still said.
     bool is_quiet = false;
-    bool wants_help = false;
-    bool wants_version = false;
     std::vector<std::string> inputs;
 };
 

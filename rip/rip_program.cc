@@ -16,10 +16,12 @@
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
 #include "common/refusal.h"
+#include "common/regular_file.h"
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
 #include "common/vice_snapshot.h"
-#include "machine/snapshot_file_replay.h"
+#include "companion/given_files.h"
+#include "companion/snapshot_pictures.h"
 #include "rip/command_line.h"
 #include "rip/folder_names.h"
 #include "rip/folder_writer.h"
@@ -75,14 +77,14 @@ input_outcome rip_one(const planned_input& planned, const rip_options& options,
     }
     try {
         // On the heap: 64 KiB of RAM and more, once per worker.
-        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input.path));
+        // One reading of the file serves every picture and the replay.
+        const regular_file file(input.path, snapshot_image_limit);
+        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(file));
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
-        std::optional<snapshot_file_replay> replayed;
+        std::optional<replayed_snapshot> replayed;
         if (options.replays) {
-            replayed = replay_snapshot_file(input.path, given_replay, rom.rom);
-            for (const std::string& note : replayed->rom_notes) {
-                rom.notes.push_back(input.path + ": " + note);
-            }
+            replayed = replay_snapshot(file, given_replay, rom.rom);
+            rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
                                         replayed.has_value() ? &replayed->replay : nullptr, palette);
@@ -126,16 +128,12 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     if (options.wants_help || options.wants_version) {
         return show_help_or_version(out_fd, options.wants_help, rip_usage_text(), program_name);
     }
-    // Read first, so that a wrong --chargen, --kernal or --basic file is
-    // refused before any snapshot is read.
-    std::optional<character_rom> given_rom;
-    if (options.character_rom_file.has_value()) {
-        given_rom = read_character_rom(*options.character_rom_file);
-    }
-    const given_replay_roms given_replay = read_given_replay_roms(options.kernal_rom_file, options.basic_rom_file);
-    // One palette for the whole run, so that a wrong file is refused before
-    // any snapshot is read too.
-    const chosen_palette palette = choose_palette(options.palette);
+    // One palette and one set of ROMs for the whole run, refused before any
+    // snapshot is read when wrong.
+    const given_files given = read_given_files(options);
+    const std::optional<character_rom>& given_rom = given.character_rom;
+    const given_replay_roms& given_replay = given.replay_roms;
+    const chosen_palette& palette = given.palette;
     make_folders(options.output);
     const std::vector<planned_input> inputs = plan(options.inputs);
     run_report report(program_name, err_fd, options.is_quiet, inputs.size());

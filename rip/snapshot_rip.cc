@@ -7,6 +7,7 @@
 #include "common/c64_file_format.h"
 #include "common/hex_text.h"
 #include "common/vic_registers.h"
+#include "companion/snapshot_pictures.h"
 #include "export/file_layout.h"
 #include "export/sprite_set_layout.h"
 #include "picture/display_mode.h"
@@ -75,11 +76,12 @@ public:
           colors_(palette_colors(palette, snapshot.model.value_or(vic_model::mos6569r3))),
           replay_colors_(replay != nullptr ? palette_colors(palette, replay->model) : colors_),
           rom_(rom.rom.has_value() ? &*rom.rom : nullptr),
-          state_(vic_state_of(snapshot, rom_)),
+          pictures_(snapshot, naming.input, rom_),
+          state_(pictures_.state()),
           machine_(machine_state_of(snapshot)),
           video_(derive_video_state(*machine_)),
           mode_(mode_of(snapshot.vic_registers[control_1_register], snapshot.vic_registers[control_2_register])),
-          frame_(frame_of(snapshot)) {
+          frame_(pictures_.frame()) {
         notes_ = rom.notes;
     }
 
@@ -150,10 +152,9 @@ private:
         if (snapshot_.model_not_known.empty() == false) {
             notes_.push_back(naming_.input + ": " + snapshot_.model_not_known);
         }
-        const screen_picture picture =
-            render_screen(state_, {.frame = frame_, .shows_border = true, .shows_sprites = true});
-        if (picture.misses_rom) {
-            notes_.push_back(naming_.input + ": " + no_character_rom_screen_note());
+        const screen_picture picture = pictures_.instant(true, true);
+        if (std::optional<std::string> note = pictures_.instant_note(picture)) {
+            notes_.push_back(std::move(*note));
         }
         add("screen.png", encode_png(picture.image, colors_, 1));
         add_drawn_frame(picture);
@@ -176,12 +177,10 @@ private:
                              std::string(drawn_frame_blank_reason) + ": no drawn.png");
             return;
         }
-        // A picture without the ROM it needs differs from any frame.
-        if (instant.misses_rom == false && window_differs(drawn, instant.image, frame_)) {
-            notes_.push_back(naming_.input + ": " + std::string(drawn_frame_differs_note));
+        if (std::optional<std::string> note = pictures_.differs_note(&instant)) {
+            notes_.push_back(std::move(*note));
         }
-        add(drawn_frame_file,
-            encode_png(drawn_frame_picture(drawn, {.frame = frame_, .shows_border = true}), colors_, 1));
+        add(drawn_frame_file, encode_png(pictures_.stored_picture(true), colors_, 1));
         has_drawn_frame_ = true;
     }
 
@@ -320,7 +319,8 @@ private:
     // model than the one the rest of the rip is drawn as.
     const c64_colors& replay_colors_;
     const character_rom* rom_;
-    vic_state state_;
+    snapshot_pictures pictures_;
+    const vic_state& state_;
     std::unique_ptr<machine_state> machine_;
     video_state video_;
     display_mode mode_;
