@@ -267,7 +267,8 @@ const std::vector<register_write>& vic_ii::writes() const {
 }
 
 bool vic_ii::is_irq_asserted() const {
-    return (interrupt_latch_ & interrupt_mask_ & interrupt_bits) != 0;
+    // A source latched in this cycle drives the IRQ line from the next.
+    return (interrupt_latch_ & ~fresh_interrupts_ & interrupt_mask_ & interrupt_bits) != 0;
 }
 
 bool vic_ii::is_ba_low() const {
@@ -303,7 +304,8 @@ std::uint8_t vic_ii::read(std::uint8_t reg) {
     case memory_pointers_register:
         return registers_[index] | pointers_unused_bits;
     case interrupt_latch_register:
-        return static_cast<std::uint8_t>(interrupt_latch_ | interrupt_unused_bits | (is_irq_asserted() ? irq_bit : 0));
+        return static_cast<std::uint8_t>(interrupt_latch_ | interrupt_unused_bits |
+                                         ((interrupt_latch_ & interrupt_mask_) != 0 ? irq_bit : 0));
     case interrupt_enable_register:
         return interrupt_mask_ | mask_unused_bits;
     case sprite_sprite_collision_register:
@@ -413,6 +415,7 @@ void vic_ii::tick() {
         frame_start_writes_ = 0;
     }
     const frame_timing& timing = schedule_.timing;
+    const std::uint8_t latch_before = interrupt_latch_;
     // The end of this cycle's Φ2, after the CPU's access: the sprite fetches.
     fetch_sprite_phi2(schedule_.cycles[cycle_]);
     if (cycle_ == timing.cycles_per_line - 1) {
@@ -444,6 +447,7 @@ void vic_ii::tick() {
     }
     // Φ2, before the CPU's access.
     run_phi2(cycle);
+    fresh_interrupts_ = static_cast<std::uint8_t>(interrupt_latch_ & ~latch_before);
     has_begun_frame_ = line_ == 0 && cycle_ == 0;
 }
 

@@ -213,6 +213,9 @@ private:
     bool is_raster_matched_ = false;
     std::uint8_t interrupt_latch_ = 0;
     std::uint8_t interrupt_mask_ = 0;
+    // The latch bits set by the last tick: they assert the IRQ line from the
+    // next cycle on.
+    std::uint8_t fresh_interrupts_ = 0;
     std::uint8_t sprite_sprite_collisions_ = 0;
     std::uint8_t sprite_background_collisions_ = 0;
     // The collision register read in this cycle, cleared once the next

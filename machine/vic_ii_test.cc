@@ -128,8 +128,11 @@ TEST_P(raster_interrupt_test, LatchesAtTheLinesStartAndClearsByWritingOne) {
     EXPECT_FALSE(chip.is_irq_asserted());
     EXPECT_EQ(chip.read(0x19), 0x70);
     chip.tick();
-    EXPECT_TRUE(chip.is_irq_asserted());
     EXPECT_EQ(chip.read(0x19), 0xf1);
+    // The IRQ line follows the latch one cycle later.
+    EXPECT_FALSE(chip.is_irq_asserted());
+    chip.tick();
+    EXPECT_TRUE(chip.is_irq_asserted());
     chip.write(0x19, 0x0e);
     EXPECT_TRUE(chip.is_irq_asserted());
     chip.write(0x19, 0x01);
@@ -174,16 +177,21 @@ TEST(raster_interrupt, WritingTheCurrentLineAsCompareLatches) {
     chip.write(0x12, 150);
     EXPECT_FALSE(chip.is_irq_asserted());  // bit 8 still set: line 406
     chip.write(0x11, 0x1b);
-    // The compare is made in each cycle: the next one sees the match.
-    EXPECT_FALSE(chip.is_irq_asserted());
+    // The compare is made in each cycle: the next one latches the match,
+    // and the IRQ line follows a cycle later.
+    EXPECT_EQ(chip.read(0x19), 0x70);
+    chip.tick();
+    EXPECT_EQ(chip.read(0x19), 0xf1);
     chip.tick();
     EXPECT_TRUE(chip.is_irq_asserted());
     chip.write(0x19, 0x01);
     run_to(chip, 280, 5);
     chip.write(0x12, 280 - 256);
     chip.tick();
+    chip.tick();
     EXPECT_FALSE(chip.is_irq_asserted());
     chip.write(0x11, 0x9b);
+    chip.tick();
     chip.tick();
     EXPECT_TRUE(chip.is_irq_asserted());
 }
