@@ -237,6 +237,17 @@ vic_ii::vic_ii(const vic_chip_state& start, vic_bus& bus)
     is_vertical_border_ = !(is_set(control_1, display_enable_bit) && y >= top && y < bottom);
     sets_vertical_border_ = is_vertical_border_;
     is_main_border_ = is_vertical_border_ || cycle_ < first_open_cycle || cycle_ > last_open_cycle;
+    if (start.latches.has_value()) {
+        const vic_chip_state::sequencer_latches& latches = *start.latches;
+        is_vertical_border_ = latches.is_vertical_border;
+        sets_vertical_border_ = latches.sets_vertical_border;
+        is_main_border_ = latches.is_main_border;
+        sprite_display_ = latches.sprite_display;
+        pipe_.sprite_pending = sprite_display_;
+        vmli_ = std::min(latches.vmli, text_columns);
+        line_codes_ = latches.matrix_codes;
+        line_colors_ = latches.matrix_colors;
+    }
     pipe_.is_border = is_main_border_;
     update_ba(schedule_.cycles[cycle_]);
     cpu_release_cycles_ = is_ba_low_ ? 0 : cpu_release_cycles;
