@@ -7,6 +7,7 @@ namespace {
 // The bits of VICE's last_opcode_info above the opcode.
 constexpr std::uint32_t delays_interrupt = 0x100;
 constexpr std::uint32_t enables_irq = 0x400;
+constexpr std::uint8_t light_pen_pin = 0x10;
 
 template <typename rom>
 const rom* known(const std::optional<rom>& image) {
@@ -77,6 +78,8 @@ void c64_machine::write(std::uint16_t address, std::uint8_t value) {
 }
 
 void c64_machine::end_cycle() {
+    // The light pen's line is CIA1's port B bit 4.
+    vic_.set_light_pen_line((cia1_.port_b_pins() & light_pen_pin) == 0);
     vic_.tick();
     cia1_.tick();
     cia2_.tick();

@@ -82,6 +82,10 @@ struct vic_chip_state {
         unsigned vmli = 0;
         std::array<std::uint8_t, 40> matrix_codes{};
         std::array<std::uint8_t, 40> matrix_colors{};
+        // The light pen's line held low, and whether it has latched in this
+        // frame.
+        bool is_light_pen_low = false;
+        bool has_light_pen_latched = false;
     };
     std::optional<sequencer_latches> latches;
 };

@@ -31,6 +31,11 @@ constexpr std::size_t first_unused_register = border_color_register + color_regi
 constexpr std::uint8_t raster_interrupt = 0x01;
 constexpr std::uint8_t sprite_background_interrupt = 0x02;
 constexpr std::uint8_t sprite_sprite_interrupt = 0x04;
+constexpr std::uint8_t light_pen_interrupt = 0x08;
+// The X a light pen held low at a frame's start latches, on the 63- and
+// 65-cycle lines.
+constexpr unsigned light_pen_frame_start_x = 0xd1;
+constexpr unsigned light_pen_frame_start_x_65 = 0xd5;
 constexpr std::uint8_t interrupt_bits = 0x0f;
 constexpr std::uint8_t irq_bit = 0x80;
 // The bits of a register that have no latch behind them and read 1.
@@ -247,6 +252,8 @@ vic_ii::vic_ii(const vic_chip_state& start, vic_bus& bus)
         vmli_ = std::min(latches.vmli, text_columns);
         line_codes_ = latches.matrix_codes;
         line_colors_ = latches.matrix_colors;
+        is_light_pen_low_ = latches.is_light_pen_low;
+        has_light_pen_latched_ = latches.has_light_pen_latched;
     }
     pipe_.is_border = is_main_border_;
     update_ba(schedule_.cycles[cycle_]);
@@ -397,6 +404,42 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     registers_[index] = value;
 }
 
+void vic_ii::set_light_pen_line(bool is_low) {
+    if (is_low && is_light_pen_low_ == false) {
+        light_pen_extra_x_ = schedule_.has_color_latency ? 2 : 1;
+        is_light_pen_due_ = true;
+    }
+    is_light_pen_low_ = is_low;
+}
+
+void vic_ii::latch_light_pen(bool is_frame_start) {
+    if (has_light_pen_latched_) {
+        return;
+    }
+    has_light_pen_latched_ = true;
+    const unsigned y = raster_y();
+    // Not in the frame's last line but for its first cycle.
+    if (y == schedule_.timing.lines - 1 && cycle_ > 0) {
+        return;
+    }
+    unsigned x = schedule_.cycles[cycle_].x / 2 + light_pen_extra_x_;
+    // The 6569R1 and 6567R56A set the interrupt only for a line held low
+    // at the frame's start; the others for every latch.
+    const bool is_old_chip = schedule_.has_old_light_pen_interrupt;
+    if (is_frame_start) {
+        x = schedule_.timing.cycles_per_line == 65 ? light_pen_frame_start_x_65 : light_pen_frame_start_x;
+        if (is_old_chip) {
+            interrupt_latch_ |= light_pen_interrupt;
+        }
+    }
+    registers_[light_pen_x_register] = static_cast<std::uint8_t>(x);
+    registers_[light_pen_y_register] = static_cast<std::uint8_t>(y);
+    light_pen_extra_x_ = 0;
+    if (is_old_chip == false) {
+        interrupt_latch_ |= light_pen_interrupt;
+    }
+}
+
 void vic_ii::store_crunch(std::uint8_t value) {
     // Clearing a sprite's Y expansion while its flip-flop is clear sets the
     // flip-flop; in the crunch cycle MC takes a mix of MC and MCBASE, which
@@ -458,6 +501,10 @@ void vic_ii::tick() {
     }
     // Φ2, before the CPU's access.
     run_phi2(cycle);
+    if (is_light_pen_due_) {
+        is_light_pen_due_ = false;
+        latch_light_pen(false);
+    }
     fresh_interrupts_ = static_cast<std::uint8_t>(interrupt_latch_ & ~latch_before);
     has_begun_frame_ = line_ == 0 && cycle_ == 0;
 }
@@ -606,6 +653,11 @@ void vic_ii::run_phi2(const vic_cycle& cycle) {
         vc_ = 0;
         allows_bad_lines_ = false;
         refresh_counter_ = 0xff;
+        has_light_pen_latched_ = false;
+        if (is_light_pen_low_) {
+            light_pen_extra_x_ = schedule_.has_color_latency ? 2 : 1;
+            latch_light_pen(true);
+        }
     }
     check_raster_compare();
     check_vertical_border();

@@ -80,6 +80,12 @@ public:
     // that group's first pixel where it shows the changed register).
     void write(std::uint8_t reg, std::uint8_t value);
 
+    // The light pen's input (CIA1's port B bit 4, the joystick port's fire
+    // line): going low latches the raster position into $d013/$d014 in the
+    // next cycle, once a frame, and sets the light pen's interrupt; held low
+    // at a frame's start it latches there.
+    void set_light_pen_line(bool is_low);
+
     unsigned raster_line() const;
     // 0 to cycles_per_line - 1, as VICE counts them.
     unsigned raster_cycle() const;
@@ -204,6 +210,7 @@ private:
     void draw_colors_8();
     void record_seen_sprites();
     void store_crunch(std::uint8_t value);
+    void latch_light_pen(bool is_frame_start);
 
     vic_schedule schedule_;
     visible_frame view_;
@@ -254,6 +261,12 @@ private:
     // The colour register the CPU wrote in this cycle, and its value.
     std::uint8_t written_color_ = no_color_write;
     std::uint8_t written_value_ = 0;
+
+    bool is_light_pen_low_ = false;
+    bool is_light_pen_due_ = false;
+    bool has_light_pen_latched_ = false;
+    // The pixels within the cycle at which the line's change is seen.
+    unsigned light_pen_extra_x_ = 0;
 
     std::array<sprite_unit, 8> sprites_{};
     std::uint8_t sprite_dma_ = 0;

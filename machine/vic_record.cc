@@ -57,6 +57,8 @@ constexpr std::size_t bad_line = 717;
 constexpr std::size_t vbuf = 84;
 constexpr std::size_t cbuf = 124;
 constexpr std::size_t vmli = 713;
+constexpr std::size_t light_pen_state = 721;
+constexpr std::size_t light_pen_triggered = 722;
 constexpr std::size_t sprite_display_bits = 744;
 constexpr std::size_t sprite_dma = 748;
 constexpr std::size_t vborder = 753;
@@ -207,6 +209,8 @@ std::string read_x64sc(const state_payload& payload, vic_chip_state& into) {
         latches.matrix_codes[i] = codes[i];
         latches.matrix_colors[i] = static_cast<std::uint8_t>(colors[i] & 0x0f);
     }
+    latches.is_light_pen_low = payload.byte_at(x64sc_vic::light_pen_state) != 0;
+    latches.has_light_pen_latched = payload.byte_at(x64sc_vic::light_pen_triggered) != 0;
     into.latches = latches;
     return {};
 }

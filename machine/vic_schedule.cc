@@ -93,10 +93,12 @@ unsigned x_of(const line_layout& layout, unsigned cycle, unsigned cycles) {
 
 vic_schedule schedule_of(vic_model model) {
     const line_layout& layout = layout_of(model);
-    vic_schedule schedule{.timing = timing_of(model),
-                          .cycles = {},
-                          .has_color_latency = model != vic_model::mos8565 && model != vic_model::mos8562,
-                          .sprite_pointer_cycles = layout.sprite_pointer_cycles};
+    vic_schedule schedule{
+        .timing = timing_of(model),
+        .cycles = {},
+        .has_color_latency = model != vic_model::mos8565 && model != vic_model::mos8562,
+        .has_old_light_pen_interrupt = model == vic_model::mos6569r1 || model == vic_model::mos6567r56a,
+        .sprite_pointer_cycles = layout.sprite_pointer_cycles};
     const unsigned cycles = schedule.timing.cycles_per_line;
     schedule.cycles.resize(cycles);
     for (unsigned c = 0; c < cycles; ++c) {

@@ -66,6 +66,9 @@ struct vic_schedule {
     // and 8562 take both at once, and show a grey dot where a colour
     // register changed.
     bool has_color_latency = true;
+    // The 6569R1 and 6567R56A set the light pen's interrupt only for a line
+    // held low at the frame's start.
+    bool has_old_light_pen_interrupt = false;
     // The cycle of sprite n's pointer fetch.
     std::array<unsigned, 8> sprite_pointer_cycles{};
 };
