@@ -966,8 +966,13 @@ void vic_ii::draw_sprites(unsigned i) {
                         pixel = static_cast<std::uint8_t>((shifter >> 22) & 3u);
                     }
                     p.sprite_pair_flops ^= bit;
-                } else {
+                } else if (is_set(p.sprite_pair_flops, bit) || schedule_.has_color_latency) {
                     pixel = static_cast<std::uint8_t>(((shifter >> 23) & 1u) << 1);
+                } else {
+                    // On the 8565, a hires pixel with the flop clear (just
+                    // switched from multicolour) sets it and loads nothing:
+                    // the last pixel holds.
+                    p.sprite_pair_flops |= bit;
                 }
                 shifter = (shifter << 1) & 0xffffffu;
             }
@@ -1026,7 +1031,11 @@ void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
         if (is_6569) {
             p.sprite_pair_flops = static_cast<std::uint8_t>(p.sprite_pair_flops & ~toggled);
         } else {
-            p.sprite_pair_flops ^= static_cast<std::uint8_t>(toggled & ~p.sprite_expansion_flops);
+            // The 8565 flips the flop of a changed sprite, but not between
+            // the two halves of an expanded pixel; a switch to hires sets it.
+            const auto flipped = static_cast<std::uint8_t>(toggled & ~p.sprite_expansion_flops);
+            p.sprite_pair_flops ^= flipped;
+            p.sprite_pair_flops |= static_cast<std::uint8_t>(flipped & ~next);
         }
         p.sprite_multicolor = next;
     };
