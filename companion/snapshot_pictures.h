@@ -15,9 +15,9 @@
 #include "common/vice_snapshot.h"
 #include "machine/replay_roms_choice.h"
 #include "machine/snapshot_file_replay.h"
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 #include "picture/screen_render.h"
-#include "picture/vic_memory.h"
+#include "common/vic_memory.h"
 
 namespace memlens {
 

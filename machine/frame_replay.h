@@ -11,9 +11,9 @@
 
 #include "common/character_rom.h"
 #include "common/vic_model.h"
+#include "image/indexed_image.h"
 #include "machine/memory_map.h"
 #include "machine/replay_state.h"
-#include "picture/indexed_image.h"
 
 namespace memlens {
 

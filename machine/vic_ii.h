@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "common/vic_model.h"
+#include "image/indexed_image.h"
 #include "machine/frame_replay.h"
 #include "machine/replay_state.h"
 #include "machine/vic_schedule.h"
-#include "picture/indexed_image.h"
 
 namespace memlens {
 

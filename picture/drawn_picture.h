@@ -6,7 +6,7 @@
 
 #include "common/drawn_frame.h"
 #include "common/vic_model.h"
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 
 namespace memlens {
 

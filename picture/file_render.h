@@ -7,9 +7,9 @@
 #include <span>
 
 #include "common/c64_file_format.h"
-#include "picture/indexed_image.h"
+#include "common/vic_memory.h"
+#include "image/indexed_image.h"
 #include "picture/screen_render.h"
-#include "picture/vic_memory.h"
 
 namespace memlens {
 

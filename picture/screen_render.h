@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "common/c64_memory.h"
+#include "common/vic_memory.h"
 #include "common/vic_model.h"
-#include "picture/indexed_image.h"
-#include "picture/vic_memory.h"
+#include "image/indexed_image.h"
 
 namespace memlens {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 
 namespace memlens {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/palette.h"
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 
 namespace memlens::testing {
 

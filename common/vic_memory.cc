@@ -1,4 +1,4 @@
-#include "picture/vic_memory.h"
+#include "common/vic_memory.h"
 
 namespace memlens {
 
