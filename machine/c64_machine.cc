@@ -25,7 +25,13 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
       cia2_(state.cia2),
       vic_bus_(ram_, color_ram_, cia2_, known(roms_.character)),
       vic_(state.vic, vic_bus_),
-      io_({.vic = vic_, .sid = sid_, .color_ram = color_ram_, .cia1 = cia1_, .cia2 = cia2_, .vic_bus = vic_bus_}),
+      io_({.vic = vic_,
+           .sid = sid_,
+           .color_ram = color_ram_,
+           .cia1 = cia1_,
+           .cia2 = cia2_,
+           .vic_bus = vic_bus_,
+           .watch = options.watch}),
       map_(ram_, {.kernal = known(roms_.kernal), .basic = known(roms_.basic), .character = known(roms_.character)},
            state.port, io_),
       // VICE's records hold no constants for the unstable opcodes, so they
@@ -86,7 +92,7 @@ void c64_machine::end_cycle() {
     drive_interrupt_lines();
     ++cycles_;
     if (options_.watch != nullptr) {
-        options_.watch->cycle_ended(vic_);
+        options_.watch->cycle_ended(vic_, vic_bus_);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "machine/c64_io.h"
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"
+#include "machine/cycle_watch.h"
 #include "machine/frame_replay.h"
 #include "machine/memory_map.h"
 #include "machine/replay_state.h"
@@ -19,13 +20,6 @@
 #include "machine/vic_ii.h"
 
 namespace memlens {
-
-// Told of every cycle once all chips have moved on through it.
-class cycle_watch {
-public:
-    virtual ~cycle_watch() = default;
-    virtual void cycle_ended(const vic_ii& vic) = 0;
-};
 
 struct machine_options {
     // The clock stops here: once this many cycles have passed, a read no
@@ -75,6 +69,8 @@ public:
 
     const cpu_6510& cpu() const { return cpu_; }
     const vic_ii& vic() const { return vic_; }
+    // What the VIC-II fetches from.
+    const vic_bus& vic_memory() const { return vic_bus_; }
     // The first ROM that a CPU read needed and the machine does not hold.
     std::optional<rom_kind> missed_rom() const { return map_.missed_rom(); }
     // How many of the VIC-II's fetches needed the character ROM, which the

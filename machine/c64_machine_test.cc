@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/frame_record.h"
 #include "machine/testing/quiet_machine.h"
 
 namespace memlens {
@@ -20,8 +21,9 @@ using testing::quiet_machine;
 constexpr std::uint8_t nop = 0xea;
 constexpr std::uint64_t no_limit = 1'000'000;
 
-std::unique_ptr<c64_machine> machine_of(const replay_state& state) {
-    return std::make_unique<c64_machine>(state, replay_roms{}, machine_options{.cycle_limit = no_limit});
+std::unique_ptr<c64_machine> machine_of(const replay_state& state, cycle_watch* watch = nullptr) {
+    return std::make_unique<c64_machine>(state, replay_roms{},
+                                         machine_options{.cycle_limit = no_limit, .watch = watch});
 }
 
 TEST(C64Machine, BadLineHoldsTheCpuBackForFortyToFortyThreeCycles) {
@@ -54,11 +56,12 @@ TEST(C64Machine, AWriteLandsAtTheCycleOfItsAccess) {
     // and 4 and writes in 5.
     const auto state = quiet_machine(100, 0);
     put_bytes(*state, 0x0800, {0xa9, 0x02, 0x8d, 0x20, 0xd0});
-    const auto machine = machine_of(*state);
+    frame_record record;
+    const auto machine = machine_of(*state, &record);
     machine->step();
     machine->step();
-    ASSERT_EQ(machine->vic().writes().size(), 1u);
-    const register_write& write = machine->vic().writes().back();
+    ASSERT_EQ(record.writes().size(), 1u);
+    const register_write& write = record.writes().back();
     EXPECT_EQ(write.line, 100u);
     EXPECT_EQ(write.cycle, 5u);
     EXPECT_EQ(write.reg, 0x20);
@@ -75,11 +78,12 @@ TEST(C64Machine, AWriteGoesOnWhileBaIsLowAndTheNextReadWaits) {
     state->vic.allows_bad_lines = true;
     state->vic.is_bad_line = true;
     put_bytes(*state, 0x0800, {0x8d, 0x20, 0xd0, nop});
-    const auto machine = machine_of(*state);
+    frame_record record;
+    const auto machine = machine_of(*state, &record);
     EXPECT_EQ(machine->step().cycles, 4u);
-    ASSERT_EQ(machine->vic().writes().size(), 1u);
-    EXPECT_EQ(machine->vic().writes().back().line, 0x33u);
-    EXPECT_EQ(machine->vic().writes().back().cycle, 11u);
+    ASSERT_EQ(record.writes().size(), 1u);
+    EXPECT_EQ(record.writes().back().line, 0x33u);
+    EXPECT_EQ(record.writes().back().cycle, 11u);
     const unsigned nop_cycles = machine->step().cycles;
     EXPECT_GE(nop_cycles, 2u + 40u);
     EXPECT_LE(nop_cycles, 2u + 43u);
@@ -159,15 +163,16 @@ TEST(C64Machine, OpenBusReadsTheChipsLastFetchNotTheShownSpritesRecord) {
         state->ram[at] = nop;
     }
     put_bytes(*state, 0x0800 + 22, {0xad, 0x00, 0xde, 0x85, 0x02});
-    const auto machine = machine_of(*state);
+    frame_record record;
+    const auto machine = machine_of(*state, &record);
     while (machine->cpu().registers().pc < 0x0800 + 22) {
         ASSERT_EQ(machine->step().cycles, 2u);
     }
     ASSERT_EQ(machine->vic().raster_line(), 100u);
     ASSERT_EQ(machine->vic().raster_cycle(), 55u);
     EXPECT_GT(machine->step().cycles, 4u) << "sprite DMA did not hold the read back";
-    ASSERT_EQ(machine->vic().sprites_shown().size(), 1u);
-    EXPECT_EQ(machine->vic().sprites_shown().front().data[62], 0x5a);
+    ASSERT_EQ(record.sprites_shown().size(), 1u);
+    EXPECT_EQ(record.sprites_shown().front().data[62], 0x5a);
     machine->step();
     EXPECT_EQ(machine->ram()[0x02], 0x3c);
 }

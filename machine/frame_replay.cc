@@ -4,6 +4,7 @@
 
 #include "common/hex_text.h"
 #include "machine/c64_machine.h"
+#include "machine/frame_record.h"
 
 namespace memlens {
 
@@ -12,13 +13,18 @@ namespace {
 // Waits for the second start of a frame: the first ends the partial frame
 // the snapshot stood in, the second the whole frame after it. The frame is
 // taken at that cycle, before the rest of the instruction draws more of
-// the next one.
+// the next one, with what the frame record collected of it.
 class frame_capture final : public cycle_watch {
 public:
     // `machine` must outlive the capture.
     void watch(const c64_machine& machine) { machine_ = &machine; }
 
-    void cycle_ended(const vic_ii& vic) override {
+    void vic_written(const vic_ii& vic, std::uint8_t reg, std::uint8_t value) override {
+        record_.vic_written(vic, reg, value);
+    }
+
+    void cycle_ended(const vic_ii& vic, const vic_bus& memory) override {
+        record_.cycle_ended(vic, memory);
         if (vic.has_begun_frame() == false || frame_.has_value()) {
             return;
         }
@@ -31,10 +37,10 @@ public:
         misses_in_frame_ = misses - misses_before_frame_;
         missed_rom_ = machine_ == nullptr ? std::nullopt : machine_->missed_rom();
         frame_ = vic.frame();
-        sprites_ = vic.sprites_shown();
+        sprites_ = record_.sprites_shown();
         // The chip has just reached the next frame's first cycle: the CPU's
         // access of that cycle, and its writes, are still to come.
-        writes_ = vic.writes();
+        writes_ = record_.writes();
     }
 
     bool has_frame() const { return frame_.has_value(); }
@@ -53,6 +59,7 @@ public:
 
 private:
     const c64_machine* machine_ = nullptr;
+    frame_record record_;
     int starts_ = 0;
     std::uint64_t misses_before_frame_ = 0;
     std::uint64_t misses_in_frame_ = 0;

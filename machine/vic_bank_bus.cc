@@ -17,7 +17,7 @@ vic_bank_bus::vic_bank_bus(const std::array<std::uint8_t, c64_ram_size>& ram,
                            const character_rom* rom)
     : ram_(ram), color_ram_(color_ram), cia2_(cia2), rom_(rom) {}
 
-std::uint16_t vic_bank_bus::bank_address() {
+std::uint16_t vic_bank_bus::bank_address() const {
     // Asked of the pins at every fetch: a program that writes $dd00 in the
     // middle of the screen moves the chip to the other bank from that cycle.
     return vic_bank_address(cia2_.port_a_pins());

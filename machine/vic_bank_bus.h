@@ -30,7 +30,7 @@ public:
     // What fetch reads, neither counted as a miss nor kept as the last byte.
     std::uint8_t peek(std::uint16_t address) const override;
     std::uint8_t color_ram(std::uint16_t index) override;
-    std::uint16_t bank_address() override;
+    std::uint16_t bank_address() const override;
     bool is_character_rom(std::uint16_t address) const override;
     // The low nybble of the RAM byte at the program counter of `cpu` (set
     // by watch_cpu; $f without one).

@@ -70,8 +70,6 @@ constexpr unsigned first_refresh_cycle = 10;
 constexpr std::uint16_t matrix_index_mask = 0x3ff;
 constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
 constexpr unsigned sprite_block_shift = 6;
-constexpr unsigned sprite_block_size = 64;
-constexpr unsigned sprite_bytes = 63;
 constexpr std::uint8_t sprite_counter_mask = 0x3f;
 // MCBASE at the sprite's end: 21 rows of 3 bytes.
 constexpr std::uint8_t sprite_end_base = 63;
@@ -276,14 +274,6 @@ const indexed_image& vic_ii::frame() const {
     return frame_;
 }
 
-const std::vector<sprite_in_frame>& vic_ii::sprites_shown() const {
-    return sprites_shown_;
-}
-
-const std::vector<register_write>& vic_ii::writes() const {
-    return writes_;
-}
-
 bool vic_ii::is_irq_asserted() const {
     // A source latched in this cycle drives the IRQ line from the next.
     return (interrupt_latch_ & ~fresh_interrupts_ & interrupt_mask_ & interrupt_bits) != 0;
@@ -347,10 +337,6 @@ std::uint8_t vic_ii::read(std::uint8_t reg) {
 
 void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     const std::size_t index = reg & (vic_register_count - 1);
-    writes_.push_back({.line = line_, .cycle = cycle_, .reg = static_cast<std::uint8_t>(index), .value = value});
-    if (line_ == 0 && cycle_ <= 1) {
-        frame_start_writes_ += 1;
-    }
     phi2_bus_ = value;
     if (index < sprite_x_msb_register && index % 2 == 0) {
         registers_[index] = value;
@@ -459,21 +445,12 @@ void vic_ii::store_crunch(std::uint8_t value) {
 }
 
 void vic_ii::tick() {
-    if (has_begun_frame_) {
-        sprites_shown_.clear();
-        // The writes of the frame's cycles 0 and 1 came after the frame that
-        // ended: they are the new frame's first.
-        writes_.erase(writes_.begin(), writes_.end() - static_cast<std::ptrdiff_t>(frame_start_writes_));
-    }
-    if (line_ == 0 && cycle_ == 1) {
-        frame_start_writes_ = 0;
-    }
     const frame_timing& timing = schedule_.timing;
     const std::uint8_t latch_before = interrupt_latch_;
     // The end of this cycle's Φ2, after the CPU's access: the sprite fetches.
     fetch_sprite_phi2(schedule_.cycles[cycle_]);
     if (cycle_ == timing.cycles_per_line - 1) {
-        record_seen_sprites();
+        end_sprite_line();
     }
     cycle_ += 1;
     if (cycle_ == timing.cycles_per_line) {
@@ -1175,40 +1152,18 @@ void vic_ii::draw_colors_8() {
     written_color_ = no_color_write;
 }
 
-void vic_ii::record_seen_sprites() {
+void vic_ii::end_sprite_line() {
+    last_line_sprites_.line = line_;
+    last_line_sprites_.shown = sprites_seen_this_line_;
+    last_line_sprites_.multicolor = 0;
+    last_line_sprites_.wide = 0;
     for (unsigned n = 0; n < sprites_.size(); ++n) {
-        const std::uint8_t bit = bit_of(n);
-        if (is_set(sprites_seen_this_line_, bit) == false) {
-            continue;
+        last_line_sprites_.pointers[n] = sprites_[n].pointer;
+        if (seen_multicolor_[n]) {
+            last_line_sprites_.multicolor |= bit_of(n);
         }
-        const sprite_unit& sprite = sprites_[n];
-        // The image is read for the record, not fetched: the bus's last
-        // byte, which the CPU reads as open bus, stays the chip's fetch.
-        const auto block = static_cast<std::uint16_t>(sprite.pointer * sprite_block_size);
-        sprite_in_frame shown{
-            .address = static_cast<std::uint16_t>(bus_.bank_address() + block),
-            .color = static_cast<std::uint8_t>(registers_[sprite_color_register + n] & 0x0f),
-            .is_multicolor = seen_multicolor_[n],
-            .multicolor_0 = static_cast<std::uint8_t>(registers_[sprite_multicolor_0_register] & 0x0f),
-            .multicolor_1 = static_cast<std::uint8_t>(registers_[sprite_multicolor_1_register] & 0x0f),
-            .is_wide = seen_wide_[n],
-            .is_tall = is_set(registers_[sprite_y_expand_register], bit),
-            .first_line = line_,
-            .last_line = line_};
-        for (unsigned i = 0; i < sprite_bytes; ++i) {
-            shown.data[i] = bus_.peek(static_cast<std::uint16_t>(block + i));
-        }
-        const auto same_image = [&](const sprite_in_frame& other) {
-            return other.address == shown.address && other.data == shown.data && other.color == shown.color &&
-                   other.is_multicolor == shown.is_multicolor && other.multicolor_0 == shown.multicolor_0 &&
-                   other.multicolor_1 == shown.multicolor_1 && other.is_wide == shown.is_wide &&
-                   other.is_tall == shown.is_tall;
-        };
-        const auto known = std::find_if(sprites_shown_.begin(), sprites_shown_.end(), same_image);
-        if (known != sprites_shown_.end()) {
-            known->last_line = line_;
-        } else {
-            sprites_shown_.push_back(shown);
+        if (seen_wide_[n]) {
+            last_line_sprites_.wide |= bit_of(n);
         }
     }
     sprites_seen_this_line_ = 0;

@@ -1,17 +1,18 @@
-// The VIC-II as the running machine has it: the raster and its interrupt,
-// the bad lines and sprite DMA that take the CPU's cycles (BA), and the
-// picture drawn cycle by cycle into VICE's visible frame, each line with
-// the registers of its time.
+// The VIC-II as the running machine has it, cycle by cycle as x64sc has
+// it: the raster and its interrupts, the sequencer with its bad lines and
+// idle state, sprite DMA and BA with its lead-in, the border unit's
+// flip-flops, the light pen, and the pixel pipeline that draws VICE's
+// visible frame pixel by pixel, a register write showing at the pixel its
+// delay reaches. The chip records nothing for its users: what a frame
+// showed is collected outside it (frame_record) from its outputs.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "common/vic_model.h"
 #include "image/indexed_image.h"
-#include "machine/frame_replay.h"
 #include "machine/replay_state.h"
 #include "machine/vic_schedule.h"
 
@@ -34,7 +35,7 @@ public:
     // The low four bits of colour RAM cell `index` (0-1023).
     virtual std::uint8_t color_ram(std::uint16_t index) = 0;
     // The CPU address of the bank's first byte.
-    virtual std::uint16_t bank_address() = 0;
+    virtual std::uint16_t bank_address() const = 0;
     // Whether `address` of the bank reads the character ROM.
     virtual bool is_character_rom(std::uint16_t address) const {
         (void)address;
@@ -70,8 +71,7 @@ public:
     // Register 0-63 (the CPU's address & $3f); $2f-$3f read $ff. A read of
     // a collision register clears it once the next cycle's pixels are drawn.
     std::uint8_t read(std::uint8_t reg);
-    // The CPU's write in the cycle the chip stands at; every write is kept
-    // with that raster position. The chip takes it as its pipeline does: a
+    // The CPU's write in the cycle the chip stands at. The chip takes it as its pipeline does: a
     // fetch, BA or a compare from the next cycle on; a mode bit within the
     // pixels of the next cycle's group (the pixels leave one cycle after
     // they are drawn); XSCROLL with the graphics fetched from then on; a
@@ -100,19 +100,22 @@ public:
     // Frame row y is raster line first_raster_line + y (modulo the lines of
     // the frame); frame x is sprite X + 8.
     const indexed_image& frame() const;
-    // Every distinct sprite image shown since the last frame began: a
-    // sprite counts as shown on a line when some of its 24 (48) pixels of
-    // that line fall on the frame outside the border. An image shown twice
-    // in a frame (a multiplexed sprite) is one entry, from the first line of
-    // its first showing to the last of its last. While has_begun_frame() is
-    // true this is still the frame that just ended (its last cycle
-    // included); the next tick empties it.
-    const std::vector<sprite_in_frame>& sprites_shown() const;
-    // Every write since the last frame began. While has_begun_frame() is
-    // true these are the frame that just ended, followed by the writes that
-    // landed in the new frame's cycle 0 so far; the next tick keeps only
-    // those.
-    const std::vector<register_write>& writes() const;
+    // The sprites of the line that ended when the chip last reached a
+    // line's first cycle: those with some of their 24 (48) pixels on the
+    // visible frame outside the border, with the pointer each had and
+    // whether it was drawn in multicolour and X-expanded there.
+    struct line_sprites {
+        unsigned line = 0;
+        std::uint8_t shown = 0;
+        std::array<std::uint8_t, 8> pointers{};
+        std::uint8_t multicolor = 0;
+        std::uint8_t wide = 0;
+    };
+    const line_sprites& last_line_sprites() const { return last_line_sprites_; }
+
+    // Register `index` (0-63) as the chip holds it, without the side
+    // effects of a read and without the bits a read fills in.
+    std::uint8_t register_value(std::size_t index) const { return registers_[index & (vic_register_count - 1)]; }
 
 private:
     // A sprite's sequencer: its counters, pointer, the 24 bits its DMA
@@ -208,7 +211,7 @@ private:
     void draw_sprites_8(const vic_cycle& cycle);
     void draw_border_8();
     void draw_colors_8();
-    void record_seen_sprites();
+    void end_sprite_line();
     void store_crunch(std::uint8_t value);
     void latch_light_pen(bool is_frame_start);
 
@@ -284,11 +287,7 @@ private:
     std::array<bool, 8> seen_wide_{};
 
     indexed_image frame_;
-    std::vector<sprite_in_frame> sprites_shown_;
-    std::vector<register_write> writes_;
-    // The writes at the end of writes_ that landed in line 0's cycles 0 and
-    // 1: the frame that begins there keeps them.
-    std::size_t frame_start_writes_ = 0;
+    line_sprites last_line_sprites_;
 };
 
 }  // namespace memlens

@@ -340,25 +340,26 @@ TEST(multiplexed_sprite, ShowsTwiceAsOneImageWithBothShowingsLines) {
         machine.in_bank(static_cast<std::uint16_t>(0x3000 + i)) = 0xff;
     }
     vic_ii chip(machine.start, machine);
-    run_frame(chip);
-    run_to(chip, 90, 20);
-    chip.write(0x01, 120);
-    finish_frame(chip);
+    run_frame(chip, &machine);
+    run_to(chip, 90, 20, &machine);
+    machine.write(chip, 0x01, 120);
+    finish_frame(chip, &machine);
     const indexed_image& frame = chip.frame();
     const std::size_t x = 100 + 8;
     for (unsigned line = 55; line < 150; ++line) {
         const bool is_shown = (line >= 61 && line <= 81) || (line >= 121 && line <= 141);
         EXPECT_EQ(frame.at(x, row_of(line)), is_shown ? 0x08 : 0x06) << line;
     }
-    ASSERT_EQ(chip.sprites_shown().size(), 1u);
-    const sprite_in_frame& shown = chip.sprites_shown()[0];
+    ASSERT_EQ(machine.record.sprites_shown().size(), 1u);
+    const sprite_in_frame& shown = machine.record.sprites_shown()[0];
     EXPECT_EQ(shown.address, 0x7000);
     EXPECT_EQ(shown.first_line, 61u);
     EXPECT_EQ(shown.last_line, 141u);
     EXPECT_EQ(shown.color, 0x08);
     EXPECT_EQ(shown.data[62], 0xff);
     chip.tick();
-    EXPECT_TRUE(chip.sprites_shown().empty());
+    machine.record.cycle_ended(chip, machine);
+    EXPECT_TRUE(machine.record.sprites_shown().empty());
 }
 
 TEST(multiplexed_sprite, AnotherPointerIsAnotherImage) {
@@ -366,19 +367,19 @@ TEST(multiplexed_sprite, AnotherPointerIsAnotherImage) {
     machine.sprite(3, 100, 60, 0xc0);
     machine.reg(0xd01d) = 0x08;
     vic_ii chip(machine.start, machine);
-    run_frame(chip);
-    run_to(chip, 90, 20);
-    chip.write(0x07, 200);
+    run_frame(chip, &machine);
+    run_to(chip, 90, 20, &machine);
+    machine.write(chip, 0x07, 200);
     machine.in_bank(0x07fb) = 0xc1;  // sprite 3's pointer
-    finish_frame(chip);
-    ASSERT_EQ(chip.sprites_shown().size(), 2u);
-    EXPECT_EQ(chip.sprites_shown()[0].address, 0x7000);
-    EXPECT_EQ(chip.sprites_shown()[0].first_line, 61u);
-    EXPECT_EQ(chip.sprites_shown()[0].last_line, 81u);
-    EXPECT_TRUE(chip.sprites_shown()[0].is_wide);
-    EXPECT_EQ(chip.sprites_shown()[1].address, 0x7040);
-    EXPECT_EQ(chip.sprites_shown()[1].first_line, 201u);
-    EXPECT_EQ(chip.sprites_shown()[1].last_line, 221u);
+    finish_frame(chip, &machine);
+    ASSERT_EQ(machine.record.sprites_shown().size(), 2u);
+    EXPECT_EQ(machine.record.sprites_shown()[0].address, 0x7000);
+    EXPECT_EQ(machine.record.sprites_shown()[0].first_line, 61u);
+    EXPECT_EQ(machine.record.sprites_shown()[0].last_line, 81u);
+    EXPECT_TRUE(machine.record.sprites_shown()[0].is_wide);
+    EXPECT_EQ(machine.record.sprites_shown()[1].address, 0x7040);
+    EXPECT_EQ(machine.record.sprites_shown()[1].first_line, 201u);
+    EXPECT_EQ(machine.record.sprites_shown()[1].last_line, 221u);
 }
 
 TEST(sprites_shown, SpritesUnderTheBorderAreNotShown) {
@@ -388,11 +389,11 @@ TEST(sprites_shown, SpritesUnderTheBorderAreNotShown) {
     machine.sprite(2, 0, 100, 0xc2);    // X 0-23: left border
     machine.sprite(3, 1, 100, 0xc3);    // its last pixel on the window's first column
     vic_ii chip(machine.start, machine);
-    run_frame(chip);
-    ASSERT_EQ(chip.sprites_shown().size(), 1u);
-    EXPECT_EQ(chip.sprites_shown()[0].address, 0x70c0);
-    EXPECT_EQ(chip.sprites_shown()[0].first_line, 101u);
-    EXPECT_EQ(chip.sprites_shown()[0].last_line, 121u);
+    run_frame(chip, &machine);
+    ASSERT_EQ(machine.record.sprites_shown().size(), 1u);
+    EXPECT_EQ(machine.record.sprites_shown()[0].address, 0x70c0);
+    EXPECT_EQ(machine.record.sprites_shown()[0].first_line, 101u);
+    EXPECT_EQ(machine.record.sprites_shown()[0].last_line, 121u);
 }
 
 TEST(collisions, SpritesOverEachOtherAndOverForegroundAreLatched) {

@@ -419,40 +419,43 @@ TEST(sprite_dma, ResumesFromTheStoredCounters) {
     EXPECT_EQ(ba_cycles(chip, 42), std::set<unsigned>{});
 }
 
+// The machine's observer keeps each write with the raster position the
+// chip stood at, frame by frame.
 TEST(writes, KeepsEachWriteWithItsPosition) {
     vic_chip_fixture machine;
     machine.start.raster_line = 200;
     vic_ii chip(machine.start, machine);
-    run_to(chip, 250, 12);
-    chip.write(0x20, 1);
-    chip.write(0x61, 2);
-    ASSERT_EQ(chip.writes().size(), 2u);
-    EXPECT_EQ(chip.writes()[0].line, 250u);
-    EXPECT_EQ(chip.writes()[0].cycle, 12u);
-    EXPECT_EQ(chip.writes()[0].reg, 0x20);
-    EXPECT_EQ(chip.writes()[1].reg, 0x21);
-    EXPECT_EQ(chip.writes()[1].value, 2);
-    run_to(chip, 0, 0);
+    frame_record& record = machine.record;
+    run_to(chip, 250, 12, &machine);
+    machine.write(chip, 0x20, 1);
+    machine.write(chip, 0x21, 2);
+    ASSERT_EQ(record.writes().size(), 2u);
+    EXPECT_EQ(record.writes()[0].line, 250u);
+    EXPECT_EQ(record.writes()[0].cycle, 12u);
+    EXPECT_EQ(record.writes()[0].reg, 0x20);
+    EXPECT_EQ(record.writes()[1].reg, 0x21);
+    EXPECT_EQ(record.writes()[1].value, 2);
+    run_to(chip, 0, 0, &machine);
     ASSERT_TRUE(chip.has_begun_frame());
-    // The frame that ended, then the new frame's write of its cycle 0.
-    chip.write(0x21, 3);
-    EXPECT_EQ(chip.writes().size(), 3u);
-    chip.tick();
-    // The new frame keeps its write of cycle 0.
-    ASSERT_EQ(chip.writes().size(), 1u);
-    chip.write(0x20, 4);
-    ASSERT_EQ(chip.writes().size(), 2u);
-    EXPECT_EQ(chip.writes()[0].line, 0u);
-    EXPECT_EQ(chip.writes()[0].cycle, 0u);
-    EXPECT_EQ(chip.writes()[0].value, 3);
-    EXPECT_EQ(chip.writes()[1].line, 0u);
-    EXPECT_EQ(chip.writes()[1].cycle, 1u);
-    EXPECT_EQ(chip.writes()[1].value, 4);
+    // The frame that ended, until the new frame's first write.
+    EXPECT_EQ(record.writes().size(), 2u);
+    machine.write(chip, 0x21, 3);
+    ASSERT_EQ(record.writes().size(), 1u);
+    run_to(chip, 0, 1, &machine);
+    machine.write(chip, 0x20, 4);
+    ASSERT_EQ(record.writes().size(), 2u);
+    EXPECT_EQ(record.writes()[0].line, 0u);
+    EXPECT_EQ(record.writes()[0].cycle, 0u);
+    EXPECT_EQ(record.writes()[0].value, 3);
+    EXPECT_EQ(record.writes()[1].line, 0u);
+    EXPECT_EQ(record.writes()[1].cycle, 1u);
+    EXPECT_EQ(record.writes()[1].value, 4);
     // A frame without writes keeps none of them.
-    run_to(chip, 0, 0);
-    EXPECT_EQ(chip.writes().size(), 2u);
+    run_to(chip, 0, 0, &machine);
+    EXPECT_EQ(record.writes().size(), 2u);
     chip.tick();
-    EXPECT_TRUE(chip.writes().empty());
+    record.cycle_ended(chip, machine);
+    EXPECT_TRUE(record.writes().empty());
 }
 
 }  // namespace
