@@ -230,6 +230,7 @@ vic_ii::vic_ii(const vic_chip_state& start, vic_bus& bus)
         pipe_.colors[i] = registers_[i];
     }
     pipe_.sources.fill(source_border);
+    update_graphics_sources();
     pipe_.pending.fill(source_border);
 
     const std::uint8_t control_1 = registers_[control_1_register];
@@ -787,6 +788,39 @@ void vic_ii::draw_cycle() {
     previous_cycle_ = cycle_;
 }
 
+void vic_ii::update_graphics_sources() {
+    pipeline& p = pipe_;
+    const unsigned mode = p.mode_11 | p.mode_16;
+    for (unsigned pixel = 0; pixel < 4; ++pixel) {
+        std::uint8_t source = graphics_sources[mode | pixel];
+        switch (source) {
+        case from_black:
+            source = 0;
+            break;
+        case from_code_low:
+            source = p.vbuf & 0x0f;
+            break;
+        case from_code_high:
+            source = p.vbuf >> 4;
+            break;
+        case from_cell:
+            source = p.cbuf & 0x0f;
+            break;
+        case from_cell_multicolor:
+            source = p.cbuf & 0x07;
+            break;
+        case from_extended_background:
+            source = static_cast<std::uint8_t>(source_background + (p.vbuf >> 6));
+            break;
+        default:
+            break;
+        }
+        p.graphics_sources[pixel] = source;
+    }
+    // Bit pairs in the multicolour bitmap and in multicolour text cells.
+    p.is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
+}
+
 void vic_ii::draw_graphics(unsigned i) {
     pipeline& p = pipe_;
     if (i == p.xscroll) {
@@ -794,52 +828,22 @@ void vic_ii::draw_graphics(unsigned i) {
         p.cbuf = p.cbuf_1;
         p.shifter = p.gbuf_1;
         p.is_pair_start = true;
+        update_graphics_sources();
     }
-    // Bit pairs in the multicolour bitmap and in multicolour text cells;
-    // a mode switched to multicolour within a group keeps drawing single
+    // A mode switched to multicolour within a group keeps drawing single
     // bits as a pair's high bit until the group ends.
-    const bool is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
-    if (p.mode_16_before != 0) {
-        if (is_pair_cell) {
-            if (p.is_pair_start) {
-                p.pixel = static_cast<std::uint8_t>(p.shifter >> 6);
-            }
-        } else {
-            p.pixel = is_set(p.shifter, 0x80) ? 3 : 0;
-        }
-    } else if (is_pair_cell) {
-        p.pixel = is_set(p.shifter, 0x80) ? 2 : 0;
-    } else {
-        p.pixel = is_set(p.shifter, 0x80) ? 3 : 0;
+    const bool is_high = (p.shifter & 0x80) != 0;
+    if (p.mode_16_before == 0) {
+        p.pixel = is_high ? (p.is_pair_cell ? 2 : 3) : 0;
+    } else if (p.is_pair_cell == false) {
+        p.pixel = is_high ? 3 : 0;
+    } else if (p.is_pair_start) {
+        p.pixel = static_cast<std::uint8_t>(p.shifter >> 6);
     }
-    const std::uint8_t pixel = p.pixel;
     p.shifter = static_cast<std::uint8_t>(p.shifter << 1);
     p.is_pair_start = !p.is_pair_start;
-    std::uint8_t source = graphics_sources[(p.mode_11 | p.mode_16) | pixel];
-    switch (source) {
-    case from_black:
-        source = 0;
-        break;
-    case from_code_low:
-        source = p.vbuf & 0x0f;
-        break;
-    case from_code_high:
-        source = p.vbuf >> 4;
-        break;
-    case from_cell:
-        source = p.cbuf & 0x0f;
-        break;
-    case from_cell_multicolor:
-        source = p.cbuf & 0x07;
-        break;
-    case from_extended_background:
-        source = static_cast<std::uint8_t>(source_background + (p.vbuf >> 6));
-        break;
-    default:
-        break;
-    }
-    p.sources[i] = source;
-    p.is_foreground[i] = (pixel & 2) != 0;
+    p.sources[i] = p.graphics_sources[p.pixel];
+    p.is_foreground[i] = (p.pixel & 2) != 0;
 }
 
 void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
@@ -853,14 +857,23 @@ void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     // MCM takes effect from the group's fifth pixel; ECM and BMM on the
     // 6569 rise there and fall at the seventh, on the 8565 with the group
     // after.
-    p.mode_16 = mode_bits_of_16(registers_[control_2_register]);
+    const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
+    const std::uint8_t mode_11 = mode_bits_of_11(control_1);
     if (has_latency) {
-        p.mode_11 |= mode_bits_of_11(control_1);
+        if (mode_16 != p.mode_16 || (mode_11 & ~p.mode_11) != 0) {
+            p.mode_16 = mode_16;
+            p.mode_11 |= mode_11;
+            update_graphics_sources();
+        }
+    } else if (mode_16 != p.mode_16) {
+        p.mode_16 = mode_16;
+        update_graphics_sources();
     }
     draw_graphics(4);
     draw_graphics(5);
-    if (has_latency) {
-        p.mode_11 &= mode_bits_of_11(control_1);
+    if (has_latency && (p.mode_11 & ~mode_11) != 0) {
+        p.mode_11 &= mode_11;
+        update_graphics_sources();
     }
     draw_graphics(6);
     if (p.mode_16 != 0 && p.mode_16_before == 0) {
@@ -868,8 +881,9 @@ void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     }
     p.mode_16_before = p.mode_16;
     draw_graphics(7);
-    if (has_latency == false) {
-        p.mode_11 = mode_bits_of_11(control_1);
+    if (has_latency == false && mode_11 != p.mode_11) {
+        p.mode_11 = mode_11;
+        update_graphics_sources();
     }
     p.vbuf_1 = p.vbuf_0;
     p.cbuf_1 = p.cbuf_0;
@@ -989,6 +1003,44 @@ void vic_ii::draw_sprites(unsigned i) {
     }
 }
 
+void vic_ii::take_sprite_multicolor(bool is_6569) {
+    pipeline& p = pipe_;
+    const std::uint8_t next = registers_[sprite_multicolor_register];
+    const auto toggled = static_cast<std::uint8_t>(next ^ p.sprite_multicolor);
+    if (is_6569) {
+        p.sprite_pair_flops = static_cast<std::uint8_t>(p.sprite_pair_flops & ~toggled);
+    } else {
+        // The 8565 flips the flop of a changed sprite, but not between the
+        // two halves of an expanded pixel; a switch to hires sets it.
+        const auto flipped = static_cast<std::uint8_t>(toggled & ~p.sprite_expansion_flops);
+        p.sprite_pair_flops ^= flipped;
+        p.sprite_pair_flops |= static_cast<std::uint8_t>(flipped & ~next);
+    }
+    p.sprite_multicolor = next;
+}
+
+void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
+    p.has_sprite_pixels = false;
+    if ((cycle.jobs & job_sprite_pointer) != 0) {
+        p.sprite_halted |= bit_of(cycle.sprite);
+    }
+    if ((cycle.jobs & job_check_sprite_display) != 0) {
+        p.sprite_pending = sprite_display_;
+    }
+    if ((cycle.jobs & job_sprite_data) != 0) {
+        p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
+        p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~bit_of(cycle.sprite));
+    }
+    take_sprite_multicolor(schedule_.has_color_latency);
+    p.sprite_priority = registers_[sprite_priority_register];
+    p.sprite_wide = registers_[sprite_x_expand_register];
+    p.sprites_at.fill(0);
+    for (unsigned n = 0; n < 8; ++n) {
+        p.sprite_x[n] = sprites_[n].x;
+    }
+}
+
 void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     const unsigned x = cycle.x;
@@ -1002,20 +1054,14 @@ void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
         }
     }
     const bool has_latency = schedule_.has_color_latency;
-    const auto take_multicolor = [&p, this](bool is_6569) {
-        const std::uint8_t next = registers_[sprite_multicolor_register];
-        const auto toggled = static_cast<std::uint8_t>(next ^ p.sprite_multicolor);
-        if (is_6569) {
-            p.sprite_pair_flops = static_cast<std::uint8_t>(p.sprite_pair_flops & ~toggled);
-        } else {
-            // The 8565 flips the flop of a changed sprite, but not between
-            // the two halves of an expanded pixel; a switch to hires sets it.
-            const auto flipped = static_cast<std::uint8_t>(toggled & ~p.sprite_expansion_flops);
-            p.sprite_pair_flops ^= flipped;
-            p.sprite_pair_flops |= static_cast<std::uint8_t>(flipped & ~next);
-        }
-        p.sprite_multicolor = next;
-    };
+    const std::uint8_t may_trigger =
+        candidates & static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
+    if (p.sprite_active == 0 && p.spanning == 0 && may_trigger == 0) {
+        // No sprite draws in this group: only the unit's switches move on.
+        draw_no_sprites_8(cycle);
+        return;
+    }
+    p.has_sprite_pixels = true;
     for (unsigned i = 0; i < 8; ++i) {
         switch (i) {
         case 2:
@@ -1036,14 +1082,14 @@ void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
             break;
         case 6:
             if (has_latency == false) {
-                take_multicolor(false);
+                take_sprite_multicolor(false);
             }
             p.sprite_priority = registers_[sprite_priority_register];
             p.sprite_wide = registers_[sprite_x_expand_register];
             break;
         case 7:
             if (has_latency) {
-                take_multicolor(true);
+                take_sprite_multicolor(true);
             }
             p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~data_sprite);
             break;
@@ -1105,37 +1151,44 @@ void vic_ii::draw_colors_8() {
     // line's first.
     const unsigned line_pixel = pixels_per_cycle * ((cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line);
     const std::size_t frame_row = (line_ + timing.lines - view_.first_raster_line) % timing.lines;
-    const bool is_row_visible = frame_row < view_.height && cycle_ != 0;
-    const bool is_in_view = is_row_visible && line_pixel + pixels_per_cycle > frame_first_pixel &&
-                            line_pixel < frame_first_pixel + view_.width;
-    for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-        if (schedule_.has_color_latency) {
-            // The 6569 resolves a pixel's colour one pixel ahead: the
-            // group's first pixel still has the colours of before.
+    // The frame's columns stand at whole groups of the line's pixels.
+    std::uint8_t* out = nullptr;
+    if (frame_row < view_.height && cycle_ != 0 && line_pixel >= frame_first_pixel &&
+        line_pixel < frame_first_pixel + view_.width) {
+        out = &frame_.pixels[frame_row * view_.width + (line_pixel - frame_first_pixel)];
+    }
+    if (schedule_.has_color_latency) {
+        // The 6569 resolves a pixel's colour one pixel ahead: the group's
+        // first pixel still has the colours of before.
+        for (unsigned i = 0; i < pixels_per_cycle; ++i) {
             const unsigned ahead = (i + 1) % pixels_per_cycle;
             p.pending[ahead] = p.colors[p.pending[ahead]];
-        } else if (i == 0 && p.pending[0] == p.written_color) {
-            p.pending[0] = grey_dot_color;
-        } else {
+        }
+    } else {
+        const bool is_grey_dot = p.pending[0] == p.written_color;
+        for (unsigned i = 0; i < pixels_per_cycle; ++i) {
             p.pending[i] = p.colors[p.pending[i]];
         }
-        if (is_in_view) {
-            const unsigned x = line_pixel + i;
-            if (x >= frame_first_pixel && x < frame_first_pixel + view_.width) {
-                frame_.at(x - frame_first_pixel, frame_row) = p.pending[i];
-            }
+        if (is_grey_dot) {
+            p.pending[0] = grey_dot_color;
         }
-        p.pending[i] = p.sources[i];
+    }
+    if (out != nullptr) {
+        std::copy(p.pending.begin(), p.pending.end(), out);
+    }
+    // The 6569's first pixel of the next group is resolved now, with the
+    // colours of this cycle.
+    p.pending = p.sources;
+    if (schedule_.has_color_latency) {
+        p.pending[0] = p.colors[p.pending[0]];
     }
     // Which sprites drew on the frame outside the border: the pixels drawn
     // now leave in the next cycle, on the same line.
     const unsigned next_pixel = line_pixel + pixels_per_cycle;
-    if (frame_row < view_.height && next_pixel + pixels_per_cycle > frame_first_pixel &&
+    if (p.has_sprite_pixels && frame_row < view_.height && next_pixel >= frame_first_pixel &&
         next_pixel < frame_first_pixel + view_.width) {
         for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-            const unsigned x = next_pixel + i;
-            if (p.sprites_at[i] != 0 && p.is_border_at[i] == false && x >= frame_first_pixel &&
-                x < frame_first_pixel + view_.width) {
+            if (p.sprites_at[i] != 0 && p.is_border_at[i] == false) {
                 const auto fresh = static_cast<std::uint8_t>(p.sprites_at[i] & ~sprites_seen_this_line_);
                 for (unsigned n = 0; n < 8; ++n) {
                     if (is_set(fresh, bit_of(n))) {

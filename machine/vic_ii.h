@@ -150,6 +150,10 @@ private:
         std::uint8_t cbuf = 0;
         std::uint8_t vbuf = 0;
         unsigned dmli = 0;
+        // The colour source of each pixel value (0-3) in the mode and cell
+        // the shifter draws now, and whether the cell draws bit pairs.
+        std::array<std::uint8_t, 4> graphics_sources{};
+        bool is_pair_cell = false;
 
         std::array<unsigned, 8> sprite_x{};
         std::uint8_t sprite_priority = 0;
@@ -171,6 +175,8 @@ private:
         // The sprites that drew each pixel, and the pixels the border
         // covers.
         std::array<std::uint8_t, 8> sprites_at{};
+        // Whether some sprite drew or spanned a pixel of this group.
+        bool has_sprite_pixels = false;
         // Per sprite, the pixels of its 24 (48) that are still to come on
         // this line since its X matched, drawn or transparent; and the
         // sprites with some.
@@ -204,11 +210,14 @@ private:
     void update_ba(const vic_cycle& cycle);
 
     void draw_cycle();
+    void update_graphics_sources();
     void draw_graphics(unsigned i);
     void draw_graphics_8(const vic_cycle& cycle);
     void trigger_sprites(unsigned x, std::uint8_t candidates);
     void draw_sprites(unsigned i);
     void draw_sprites_8(const vic_cycle& cycle);
+    void draw_no_sprites_8(const vic_cycle& cycle);
+    void take_sprite_multicolor(bool is_6569);
     void draw_border_8();
     void draw_colors_8();
     void end_sprite_line();
