@@ -692,6 +692,11 @@ void vic_ii::check_vertical_border() {
 }
 
 void vic_ii::update_sprites(const vic_cycle& cycle) {
+    constexpr std::uint32_t sprite_jobs =
+        job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
+    if ((cycle.jobs & sprite_jobs) == 0) {
+        return;
+    }
     const unsigned y = raster_y() & 0xff;
     const std::uint8_t enabled = registers_[sprite_enable_register];
     const std::uint8_t tall = registers_[sprite_y_expand_register];
@@ -821,29 +826,42 @@ void vic_ii::update_graphics_sources() {
     p.is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
 }
 
-void vic_ii::draw_graphics(unsigned i) {
+void vic_ii::draw_graphics(unsigned first, unsigned end) {
     pipeline& p = pipe_;
-    if (i == p.xscroll) {
-        p.vbuf = p.vbuf_1;
-        p.cbuf = p.cbuf_1;
-        p.shifter = p.gbuf_1;
-        p.is_pair_start = true;
-        update_graphics_sources();
+    // The shifter's state in locals: the pixel stores below may alias it.
+    std::uint8_t shifter = p.shifter;
+    std::uint8_t pixel = p.pixel;
+    bool is_pair_start = p.is_pair_start;
+    const unsigned load_at = p.xscroll;
+    const bool is_pair_mode = p.mode_16_before != 0;
+    for (unsigned i = first; i < end; ++i) {
+        if (i == load_at) {
+            shifter = p.gbuf_1;
+            is_pair_start = true;
+            if (p.vbuf != p.vbuf_1 || p.cbuf != p.cbuf_1) {
+                p.vbuf = p.vbuf_1;
+                p.cbuf = p.cbuf_1;
+                update_graphics_sources();
+            }
+        }
+        // A mode switched to multicolour within a group keeps drawing
+        // single bits as a pair's high bit until the group ends.
+        const bool is_high = (shifter & 0x80) != 0;
+        if (is_pair_mode == false) {
+            pixel = is_high ? (p.is_pair_cell ? 2 : 3) : 0;
+        } else if (p.is_pair_cell == false) {
+            pixel = is_high ? 3 : 0;
+        } else if (is_pair_start) {
+            pixel = static_cast<std::uint8_t>(shifter >> 6);
+        }
+        shifter = static_cast<std::uint8_t>(shifter << 1);
+        is_pair_start = !is_pair_start;
+        p.sources[i] = p.graphics_sources[pixel];
+        p.is_foreground[i] = (pixel & 2) != 0;
     }
-    // A mode switched to multicolour within a group keeps drawing single
-    // bits as a pair's high bit until the group ends.
-    const bool is_high = (p.shifter & 0x80) != 0;
-    if (p.mode_16_before == 0) {
-        p.pixel = is_high ? (p.is_pair_cell ? 2 : 3) : 0;
-    } else if (p.is_pair_cell == false) {
-        p.pixel = is_high ? 3 : 0;
-    } else if (p.is_pair_start) {
-        p.pixel = static_cast<std::uint8_t>(p.shifter >> 6);
-    }
-    p.shifter = static_cast<std::uint8_t>(p.shifter << 1);
-    p.is_pair_start = !p.is_pair_start;
-    p.sources[i] = p.graphics_sources[p.pixel];
-    p.is_foreground[i] = (p.pixel & 2) != 0;
+    p.shifter = shifter;
+    p.pixel = pixel;
+    p.is_pair_start = is_pair_start;
 }
 
 void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
@@ -851,9 +869,7 @@ void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     const bool is_visible = (cycle.jobs & job_fetch_matrix) != 0;
     const std::uint8_t control_1 = registers_[control_1_register];
     const bool has_latency = schedule_.has_color_latency;
-    for (unsigned i = 0; i < 4; ++i) {
-        draw_graphics(i);
-    }
+    draw_graphics(0, 4);
     // MCM takes effect from the group's fifth pixel; ECM and BMM on the
     // 6569 rise there and fall at the seventh, on the 8565 with the group
     // after.
@@ -869,18 +885,17 @@ void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
         p.mode_16 = mode_16;
         update_graphics_sources();
     }
-    draw_graphics(4);
-    draw_graphics(5);
+    draw_graphics(4, 6);
     if (has_latency && (p.mode_11 & ~mode_11) != 0) {
         p.mode_11 &= mode_11;
         update_graphics_sources();
     }
-    draw_graphics(6);
+    draw_graphics(6, 7);
     if (p.mode_16 != 0 && p.mode_16_before == 0) {
         p.is_pair_start = false;
     }
     p.mode_16_before = p.mode_16;
-    draw_graphics(7);
+    draw_graphics(7, 8);
     if (has_latency == false && mode_11 != p.mode_11) {
         p.mode_11 = mode_11;
         update_graphics_sources();

@@ -211,7 +211,8 @@ private:
 
     void draw_cycle();
     void update_graphics_sources();
-    void draw_graphics(unsigned i);
+    // The graphics' pixels first to end - 1 of the group.
+    void draw_graphics(unsigned first, unsigned end);
     void draw_graphics_8(const vic_cycle& cycle);
     void trigger_sprites(unsigned x, std::uint8_t candidates);
     void draw_sprites(unsigned i);
