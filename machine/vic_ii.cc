@@ -828,12 +828,17 @@ void vic_ii::update_graphics_sources() {
 
 void vic_ii::draw_graphics(unsigned first, unsigned end) {
     pipeline& p = pipe_;
-    // The shifter's state in locals: the pixel stores below may alias it.
+    // The shifter's state and the cell's colours in locals, the pixels
+    // gathered in locals too: stores to the pixel arrays could alias them.
     std::uint8_t shifter = p.shifter;
     std::uint8_t pixel = p.pixel;
     bool is_pair_start = p.is_pair_start;
     const unsigned load_at = p.xscroll;
     const bool is_pair_mode = p.mode_16_before != 0;
+    std::array<std::uint8_t, 4> colors = p.graphics_sources;
+    bool is_pair_cell = p.is_pair_cell;
+    std::array<std::uint8_t, 8> sources = p.sources;
+    std::uint8_t foreground = 0;
     for (unsigned i = first; i < end; ++i) {
         if (i == load_at) {
             shifter = p.gbuf_1;
@@ -842,23 +847,28 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
                 p.vbuf = p.vbuf_1;
                 p.cbuf = p.cbuf_1;
                 update_graphics_sources();
+                colors = p.graphics_sources;
+                is_pair_cell = p.is_pair_cell;
             }
         }
         // A mode switched to multicolour within a group keeps drawing
         // single bits as a pair's high bit until the group ends.
-        const bool is_high = (shifter & 0x80) != 0;
+        const unsigned high = shifter >> 7;
         if (is_pair_mode == false) {
-            pixel = is_high ? (p.is_pair_cell ? 2 : 3) : 0;
-        } else if (p.is_pair_cell == false) {
-            pixel = is_high ? 3 : 0;
+            pixel = static_cast<std::uint8_t>(high * (is_pair_cell ? 2u : 3u));
+        } else if (is_pair_cell == false) {
+            pixel = static_cast<std::uint8_t>(high * 3u);
         } else if (is_pair_start) {
             pixel = static_cast<std::uint8_t>(shifter >> 6);
         }
         shifter = static_cast<std::uint8_t>(shifter << 1);
         is_pair_start = !is_pair_start;
-        p.sources[i] = p.graphics_sources[pixel];
-        p.is_foreground[i] = (pixel & 2) != 0;
+        sources[i] = colors[pixel];
+        foreground = static_cast<std::uint8_t>(foreground | ((pixel >> 1) << i));
     }
+    p.sources = sources;
+    const auto drawn = static_cast<std::uint8_t>(((1u << end) - 1u) & ~((1u << first) - 1u));
+    p.foreground = static_cast<std::uint8_t>((p.foreground & ~drawn) | foreground);
     p.shifter = shifter;
     p.pixel = pixel;
     p.is_pair_start = is_pair_start;
@@ -866,15 +876,19 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
 
 void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
-    const bool is_visible = (cycle.jobs & job_fetch_matrix) != 0;
     const std::uint8_t control_1 = registers_[control_1_register];
     const bool has_latency = schedule_.has_color_latency;
+    const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
+    const std::uint8_t mode_11 = mode_bits_of_11(control_1);
+    if (mode_16 == p.mode_16 && mode_11 == p.mode_11 && mode_16 == p.mode_16_before) {
+        // No mode bit changes within the group.
+        draw_graphics(0, pixels_per_cycle);
+        return finish_graphics_8(cycle);
+    }
     draw_graphics(0, 4);
     // MCM takes effect from the group's fifth pixel; ECM and BMM on the
     // 6569 rise there and fall at the seventh, on the 8565 with the group
     // after.
-    const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
-    const std::uint8_t mode_11 = mode_bits_of_11(control_1);
     if (has_latency) {
         if (mode_16 != p.mode_16 || (mode_11 & ~p.mode_11) != 0) {
             p.mode_16 = mode_16;
@@ -900,6 +914,12 @@ void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
         p.mode_11 = mode_11;
         update_graphics_sources();
     }
+    finish_graphics_8(cycle);
+}
+
+void vic_ii::finish_graphics_8(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
+    const bool is_visible = (cycle.jobs & job_fetch_matrix) != 0;
     p.vbuf_1 = p.vbuf_0;
     p.cbuf_1 = p.cbuf_0;
     p.gbuf_1 = p.gbuf_0;
@@ -994,7 +1014,7 @@ void vic_ii::draw_sprites(unsigned i) {
         }
     }
     if (opaque != 0) {
-        const bool is_foreground = p.is_foreground[i];
+        const bool is_foreground = ((p.foreground >> i) & 1u) != 0;
         const auto n = static_cast<unsigned>(front);
         if (!(is_foreground && is_set(p.sprite_priority, bit_of(n)))) {
             switch (p.sprite_pixel[n]) {

@@ -169,7 +169,8 @@ private:
 
         bool is_border = true;
         std::array<std::uint8_t, 8> sources{};
-        std::array<bool, 8> is_foreground{};
+        // Bit i: pixel i is the graphics' foreground.
+        std::uint8_t foreground = 0;
         std::array<std::uint8_t, 8> pending{};
         std::array<std::uint8_t, 0x2f> colors{};
         // The sprites that drew each pixel, and the pixels the border
@@ -214,6 +215,8 @@ private:
     // The graphics' pixels first to end - 1 of the group.
     void draw_graphics(unsigned first, unsigned end);
     void draw_graphics_8(const vic_cycle& cycle);
+    // The pipeline's stages move on by a cycle.
+    void finish_graphics_8(const vic_cycle& cycle);
     void trigger_sprites(unsigned x, std::uint8_t candidates);
     void draw_sprites(unsigned i);
     void draw_sprites_8(const vic_cycle& cycle);
