@@ -67,23 +67,23 @@ step_outcome c64_machine::step() {
 
 void c64_machine::wait_until_read_is_let_through() {
     while (vic_.is_ba_low() && is_at_limit() == false) {
-        end_cycle();
+        tick();
     }
 }
 
 std::uint8_t c64_machine::read(std::uint16_t address) {
     wait_until_read_is_let_through();
     const std::uint8_t value = map_.read(address);
-    end_cycle();
+    tick();
     return value;
 }
 
 void c64_machine::write(std::uint16_t address, std::uint8_t value) {
     map_.write(address, value);
-    end_cycle();
+    tick();
 }
 
-void c64_machine::end_cycle() {
+void c64_machine::tick() {
     // The light pen's line is CIA1's port B bit 4.
     vic_.set_light_pen_line((cia1_.port_b_pins() & light_pen_pin) == 0);
     vic_.tick();

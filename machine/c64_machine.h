@@ -82,7 +82,11 @@ private:
     std::uint8_t read(std::uint16_t address) override;
     void wait_until_read_is_let_through() override;
     void write(std::uint16_t address, std::uint8_t value) override;
-    void end_cycle();
+    // The one place that orders a cycle, after the CPU's access (or the
+    // cycle it waits for BA): the light pen's line, the VIC-II's tick,
+    // CIA1's, CIA2's, the interrupt lines as the chips now drive them, the
+    // clock, and the watch.
+    void tick();
     void drive_interrupt_lines();
 
     machine_options options_;

@@ -284,14 +284,6 @@ bool vic_ii::is_ba_low() const {
     return is_ba_low_;
 }
 
-unsigned vic_ii::raster_y() const {
-    // The raster register turns to 0 one cycle into line 0.
-    if (line_ == 0 && cycle_ == 0) {
-        return schedule_.timing.lines - 1;
-    }
-    return line_;
-}
-
 std::uint16_t vic_ii::matrix_base() const {
     return static_cast<std::uint16_t>((registers_[memory_pointers_register] & matrix_base_bits) << matrix_base_shift);
 }
@@ -343,6 +335,7 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         registers_[index] = value;
         const unsigned n = static_cast<unsigned>(index / 2);
         sprites_[n].x = value | (is_set(registers_[sprite_x_msb_register], bit_of(n)) ? 0x100u : 0u);
+        is_sprite_x_written_ = true;
         return;
     }
     switch (index) {
@@ -351,6 +344,7 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         for (unsigned n = 0; n < sprites_.size(); ++n) {
             sprites_[n].x = registers_[2 * n] | (is_set(value, bit_of(n)) ? 0x100u : 0u);
         }
+        is_sprite_x_written_ = true;
         return;
     case control_1_register:
         registers_[index] = value;
@@ -602,6 +596,11 @@ void vic_ii::fetch_matrix() {
 }
 
 void vic_ii::check_side_border(const vic_cycle& cycle) {
+    constexpr std::uint32_t border_jobs =
+        job_border_left_40 | job_border_left_38 | job_border_right_40 | job_border_right_38;
+    if ((cycle.jobs & border_jobs) == 0) {
+        return;
+    }
     const bool is_40_columns = is_set(registers_[control_2_register], forty_columns_bit);
     const std::uint32_t left = is_40_columns ? job_border_left_40 : job_border_left_38;
     const std::uint32_t right = is_40_columns ? job_border_right_40 : job_border_right_38;
@@ -1071,8 +1070,16 @@ void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
     p.sprite_priority = registers_[sprite_priority_register];
     p.sprite_wide = registers_[sprite_x_expand_register];
     p.sprites_at.fill(0);
+    take_sprite_x();
+}
+
+void vic_ii::take_sprite_x() {
+    if (is_sprite_x_written_ == false) {
+        return;
+    }
+    is_sprite_x_written_ = false;
     for (unsigned n = 0; n < 8; ++n) {
-        p.sprite_x[n] = sprites_[n].x;
+        pipe_.sprite_x[n] = sprites_[n].x;
     }
 }
 
@@ -1136,9 +1143,7 @@ void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
         }
         draw_sprites(i);
     }
-    for (unsigned n = 0; n < 8; ++n) {
-        p.sprite_x[n] = sprites_[n].x;
-    }
+    take_sprite_x();
 }
 
 void vic_ii::draw_border_8() {

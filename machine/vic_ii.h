@@ -191,7 +191,8 @@ private:
     };
     static constexpr std::uint8_t no_color_write = 0xff;
 
-    unsigned raster_y() const;
+    // The raster register turns to 0 one cycle into line 0.
+    unsigned raster_y() const { return line_ == 0 && cycle_ == 0 ? schedule_.timing.lines - 1 : line_; }
     std::uint16_t matrix_base() const;
     bool is_display_enabled() const;
 
@@ -222,6 +223,9 @@ private:
     void draw_sprites_8(const vic_cycle& cycle);
     void draw_no_sprites_8(const vic_cycle& cycle);
     void take_sprite_multicolor(bool is_6569);
+    // The sprites' X as the registers hold them into the pipeline, at the
+    // end of the cycle's pixels.
+    void take_sprite_x();
     void draw_border_8();
     void draw_colors_8();
     void end_sprite_line();
@@ -287,6 +291,8 @@ private:
     std::array<sprite_unit, 8> sprites_{};
     std::uint8_t sprite_dma_ = 0;
     std::uint8_t sprite_display_ = 0;
+    // A sprite X register was written since the pipeline last took them.
+    bool is_sprite_x_written_ = false;
 
     bool is_main_border_ = true;
     bool is_vertical_border_ = true;
