@@ -12,7 +12,7 @@ constexpr unsigned sprite_block_size = 64;
 constexpr unsigned sprite_bytes = 63;
 
 bool is_set(std::uint8_t value, unsigned n) {
-    return ((value >> n) & 1u) != 0;
+    return ((unsigned{value} >> n) & 1u) != 0;
 }
 
 }  // namespace

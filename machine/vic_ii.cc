@@ -1013,7 +1013,7 @@ void vic_ii::draw_sprites(unsigned i) {
         }
     }
     if (opaque != 0) {
-        const bool is_foreground = ((p.foreground >> i) & 1u) != 0;
+        const bool is_foreground = ((unsigned{p.foreground} >> i) & 1u) != 0;
         const auto n = static_cast<unsigned>(front);
         if (!(is_foreground && is_set(p.sprite_priority, bit_of(n)))) {
             switch (p.sprite_pixel[n]) {
