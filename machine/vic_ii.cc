@@ -873,6 +873,43 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     p.is_pair_start = is_pair_start;
 }
 
+void vic_ii::draw_single_bits_8() {
+    pipeline& p = pipe_;
+    // Without MCM every pixel is one bit: the group's eight bits are the
+    // old shifter's up to the load at XSCROLL and the new byte's from it,
+    // bit 15 of `bits` the group's first pixel.
+    const unsigned load_at = p.xscroll;
+    const std::array<std::uint8_t, 4> before = p.graphics_sources;
+    const unsigned before_value = p.is_pair_cell ? 2 : 3;
+    const unsigned old_bits = p.shifter;
+    const unsigned new_bits = p.gbuf_1;
+    if (p.vbuf != p.vbuf_1 || p.cbuf != p.cbuf_1) {
+        p.vbuf = p.vbuf_1;
+        p.cbuf = p.cbuf_1;
+        update_graphics_sources();
+    }
+    const std::array<std::uint8_t, 4> after = p.graphics_sources;
+    const unsigned after_value = p.is_pair_cell ? 2 : 3;
+    const unsigned old_mask = (0xffffu << (16 - load_at)) & 0xffffu;
+    const unsigned bits = ((old_bits << 8) & old_mask) | (new_bits << (8 - load_at));
+    std::array<std::uint8_t, 8> sources{};
+    unsigned foreground = 0;
+    unsigned pixel = 0;
+    for (unsigned i = 0; i < pixels_per_cycle; ++i) {
+        const unsigned high = (bits >> (15 - i)) & 1u;
+        const bool is_loaded = i >= load_at;
+        pixel = high * (is_loaded ? after_value : before_value);
+        sources[i] = is_loaded ? after[pixel] : before[pixel];
+        foreground |= (pixel >> 1) << i;
+    }
+    p.sources = sources;
+    p.foreground = static_cast<std::uint8_t>(foreground);
+    p.pixel = static_cast<std::uint8_t>(pixel);
+    // Eight shifts: the new byte's bits past the group's end are left.
+    p.shifter = static_cast<std::uint8_t>(new_bits << (pixels_per_cycle - load_at));
+    p.is_pair_start = (pixels_per_cycle - load_at) % 2 == 0;
+}
+
 void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     const std::uint8_t control_1 = registers_[control_1_register];
@@ -881,7 +918,11 @@ void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     const std::uint8_t mode_11 = mode_bits_of_11(control_1);
     if (mode_16 == p.mode_16 && mode_11 == p.mode_11 && mode_16 == p.mode_16_before) {
         // No mode bit changes within the group.
-        draw_graphics(0, pixels_per_cycle);
+        if (mode_16 == 0) {
+            draw_single_bits_8();
+        } else {
+            draw_graphics(0, pixels_per_cycle);
+        }
         return finish_graphics_8(cycle);
     }
     draw_graphics(0, 4);

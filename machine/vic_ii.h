@@ -216,6 +216,8 @@ private:
     // The graphics' pixels first to end - 1 of the group.
     void draw_graphics(unsigned first, unsigned end);
     void draw_graphics_8(const vic_cycle& cycle);
+    // draw_graphics for a whole group without MCM and without a mode change.
+    void draw_single_bits_8();
     // The pipeline's stages move on by a cycle.
     void finish_graphics_8(const vic_cycle& cycle);
     void trigger_sprites(unsigned x, std::uint8_t candidates);
