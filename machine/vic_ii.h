@@ -256,8 +256,6 @@ private:
     // The cycle before: its jobs steer the pixel pipeline of this one.
     unsigned previous_cycle_ = 0;
     bool has_begun_frame_ = false;
-    // The raster line is at the frame's last: line 0 begins one cycle late.
-    bool is_frame_end_ = false;
 
     bool allows_bad_lines_ = false;
     bool is_bad_line_ = false;
