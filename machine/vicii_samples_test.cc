@@ -98,7 +98,7 @@ TEST_P(ViciiSamples, ReplayEqualsVicesNextFrameUpToThePalette) {
     const frame_replay replay = replay_frame(*state, roms);
     ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
     const testing::rgb_picture picture = testing::decode_rgb_png(testing::file_bytes(base + ".frame.png"));
-    const testing::palette_difference d = testing::difference_up_to_palette(*replay.frame, picture);
+    const testing::pixel_difference d = testing::difference_up_to_palette(*replay.frame, picture);
     std::cout << name << ": " << d.pixels << " pixels off\n";
     const std::map<std::string, std::size_t> differing = differing_cases();
     const auto known = differing.find(name);
