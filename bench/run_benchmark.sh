@@ -116,16 +116,19 @@ program_of() {
         "convert baseline") echo "$convert_baseline" ;;
         "png program") echo "$png" ;;
         "png baseline") echo "$png_baseline" ;;
-        "replay program" | "replay baseline") echo "$png" ;;
+        "replay program" | "replay baseline" | "frames program" | "frames baseline") echo "$png" ;;
     esac
 }
 
-# The options that only the program of $1 gets: the replay's case times
-# memlens-png --replay against memlens-png's picture of the same instant.
+# The options that the program or the baseline of $1 gets: the replay's
+# case times memlens-png --replay against memlens-png's picture of the same
+# instant, the frames' case memlens-png --frames 50 (one PAL second as an
+# animated PNG) against memlens-png --replay (one frame).
 options_of() {
-    if [[ "$1 $2" == "replay program" ]]; then
-        echo --replay
-    fi
+    case "$1 $2" in
+        "replay program" | "frames baseline") echo --replay ;;
+        "frames program") echo --frames 50 ;;
+    esac
 }
 
 # Runs the program and the baseline of $1 with the arguments that follow,
@@ -200,6 +203,7 @@ for scale in $png_scales; do
     echo "png-x$scale png $count picture-koala.kla:- --scale $scale ../picture-koala.kla out.png" >>"$cases"
 done
 echo "replay replay $runs replay.vsf:- ../replay.vsf out.png" >>"$cases"
+echo "frames frames $large_runs replay.vsf:- ../replay.vsf out.png" >>"$cases"
 
 while read -r input expected_records; do
     compare_memlens "$input" "$expected_records" </dev/null
@@ -216,6 +220,9 @@ done
 replay_notes=$(cd "$work/runs" && "$png" --replay ../replay.vsf replay.png 2>&1) ||
     stop "memlens-png --replay failed on replay.vsf: $replay_notes"
 [[ -z $replay_notes ]] || stop "memlens-png did not replay replay.vsf: $replay_notes"
+frames_notes=$(cd "$work/runs" && "$png" --frames 50 ../replay.vsf frames.png 2>&1) ||
+    stop "memlens-png --frames 50 failed on replay.vsf: $frames_notes"
+[[ -z $frames_notes ]] || stop "memlens-png did not replay 50 frames of replay.vsf: $frames_notes"
 if [[ $is_compare_only == 1 ]]; then
     inputs=$(cut -d' ' -f1 "$work/inputs" | paste -s -d' ')
     echo "memlens benchmark: the baseline leaves memlens's console text and files on $inputs," \
@@ -277,7 +284,7 @@ measure() {
         ((round % 2 == 0)) && order="baseline program"
         local who
         for who in $order; do
-            # shellcheck disable=SC2046 # no option or one word
+            # shellcheck disable=SC2046 # no option, or one or two words
             batch "$count" "$(program_of "$key" "$who")" $(options_of "$key" "$who") "$@" >>"$work/$who.times"
         done
         paste -d' ' <(tail -n 1 "$work/program.times") <(tail -n 1 "$work/baseline.times") |
@@ -360,7 +367,9 @@ fi
 echo "  sparse.vsf takes $(du -k "$work/sparse.vsf" | cut -f1) KiB on disk; convert: modern.vsf, the demo"
 echo "  picture as x64sc saves it; png-xN: memlens's Koala file of the demo picture drawn at scale N;"
 echo "  replay: memlens-png --replay of replay.vsf (a running machine, one frame) against memlens-png's"
-echo "  picture of its instant, the baseline column; the goal is a ratio of at most 5"
+echo "  picture of its instant, the baseline column; the goal is a ratio of at most 5; frames:"
+echo "  memlens-png --frames 50 of replay.vsf (one PAL second as an animated PNG) against"
+echo "  memlens-png --replay of it, the baseline column; the goal is a ratio of at most 60"
 echo
 printf '%-8s %12s %16s %6s\n' "PNG" "memlens-png" "optipng -o2" ratio
 for scale in $png_scales; do

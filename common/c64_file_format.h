@@ -15,6 +15,7 @@
 
 #include "common/byte_fields.h"
 #include "common/c64_memory.h"
+#include "common/vic_geometry.h"
 
 namespace memlens {
 
@@ -34,9 +35,8 @@ constexpr std::size_t load_address_size = 2;
 constexpr std::size_t bitmap_size = screen_cell_count * 8;
 constexpr std::size_t character_set_size = 256 * 8;
 constexpr std::size_t color_register_size = 1;
-constexpr std::size_t sprite_data_size = 21 * 3;
-constexpr std::size_t sprite_filler_size = 1;
-constexpr std::size_t sprite_count = 8;
+constexpr std::size_t sprite_data_size = sprite_data_bytes;
+constexpr std::size_t sprite_filler_size = sprite_block_size - sprite_data_bytes;
 
 struct part_size {
     file_part part;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 
@@ -90,12 +91,13 @@ rom_choice choose_character_rom(const c64_snapshot& snapshot, const std::string&
                                 const std::optional<std::string>& given_name) {
     rom_choice choice;
     if (snapshot.rom_not_read.empty() == false) {
-        choice.notes.push_back(input + ": " + snapshot.rom_not_read + "; its character ROM is not used");
+        choice.notes.push_back(named_text(input, snapshot.rom_not_read + "; its character ROM is not used"));
     }
     if (snapshot.character_rom.has_value()) {
         choice.rom = snapshot.character_rom;
         if (given_name.has_value()) {
-            choice.notes.push_back(input + ": drawn with the snapshot's own character ROM, not with " + *given_name);
+            choice.notes.push_back(
+                named_text(input, "drawn with the snapshot's own character ROM, not with " + quoted_name(*given_name)));
         }
         return choice;
     }

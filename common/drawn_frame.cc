@@ -5,8 +5,10 @@
 #include <span>
 
 #include "common/byte_fields.h"
+#include "common/pixel_window.h"
 #include "common/regular_file.h"
 #include "common/vice_format.h"
+#include "common/vice_layouts.h"
 #include "common/vice_snapshot.h"
 
 namespace memlens {
@@ -15,8 +17,8 @@ namespace {
 
 // Where the tail begins in the payload: behind the last field that each
 // emulator's writer puts before the raster's own part.
-constexpr std::uint64_t x64sc_tail_offset = 2055;
-constexpr std::uint64_t x64_tail_offset = 1233;
+constexpr std::uint64_t x64sc_tail_offset = x64sc_layout::vicii_tail_offset;
+constexpr std::uint64_t x64_tail_offset = x64_layout::vicii_tail_offset;
 // The first record version whose writer appends the draw buffer.
 constexpr std::uint8_t first_minor_with_frame = 3;
 constexpr std::uint64_t tail_header_size = 4 * 4;
@@ -94,29 +96,24 @@ drawn_frame_reading read_drawn_frame(const regular_file& file, const record_head
                     size_text(shown.width, shown.height) + " " + std::string(standard_name(standard)) + " screenshot");
     }
 
+    // At most 1024 x 1028 bytes, checked above to lie in the record.
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(buffer_size));
+    file.read_at(tail + tail_header_size, buffer);
+    const auto above =
+        std::find_if(buffer.begin(), buffer.end(), [](std::uint8_t pixel) { return pixel > highest_color; });
+    if (above != buffer.end()) {
+        return fail("the drawn frame holds the colour number " + std::to_string(*above) + ", above 15");
+    }
     drawn_frame frame;
     frame.width = shown.width;
     frame.height = shown.height;
     frame.raster_line = raster_line;
-    frame.pixels.reserve(shown.width * shown.height);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
-    const std::uint64_t buffer = tail + tail_header_size;
-    const std::uint64_t rows = height + 2 * padding_rows;
-    for (std::uint64_t y = 0; y < rows; ++y) {
-        file.read_at(buffer + y * width, row);
-        const auto above =
-            std::find_if(row.begin(), row.end(), [](std::uint8_t pixel) { return pixel > highest_color; });
-        if (above != row.end()) {
-            return fail("the drawn frame holds the colour number " + std::to_string(*above) + ", above 15");
-        }
-        // The visible rows begin behind the padding.
-        const std::uint64_t visible_row = y - std::min(y, padding_rows);
-        if (y >= padding_rows && visible_row >= shown.first_raster_line &&
-            visible_row < shown.first_raster_line + shown.height) {
-            const auto first = row.begin() + static_cast<std::ptrdiff_t>(first_column);
-            frame.pixels.insert(frame.pixels.end(), first, first + static_cast<std::ptrdiff_t>(shown.width));
-        }
-    }
+    // The visible rows begin behind the padding.
+    frame.pixels = window_pixels(buffer, static_cast<std::size_t>(width),
+                                 {.left = first_column,
+                                  .top = static_cast<std::size_t>(padding_rows) + shown.first_raster_line,
+                                  .width = shown.width,
+                                  .height = shown.height});
     reading.frame = std::move(frame);
     return reading;
 }

@@ -66,8 +66,8 @@ bool has_place_for_drawn_frame(const record_header& record);
 // version 1.3, or one whose tail is cut short, claims a width or height of 0
 // or above the limit, a pitch other than its width, sizes that do not add up
 // to the record, a buffer too small for the screenshot, or a pixel above 15,
-// holds none, and `missing` says why. Reads the tail a row at a time, so a
-// record costs no more memory than its screenshot.
+// holds none, and `missing` says why. Reads the buffer at once (at most
+// 1 MiB, for the limit's 1024 x 1024 pixels) and keeps its screenshot.
 drawn_frame_reading read_drawn_frame(const regular_file& file, const record_header& record, std::string_view layout,
                                      video_standard standard);
 

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
 #include <vector>
 
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/signal_cleanup.h"
 #include "common/system_call.h"
@@ -31,11 +36,31 @@ void write_all(int fd, const std::string& path, std::span<const std::uint8_t> co
     }
 }
 
-mode_t creation_mode() {
-    // umask can only be read by setting it; it is put back at once.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// The characters of a temporary name's six random ones, as mkstemp takes
+// them.
+constexpr std::string_view name_characters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// Names tried before the folder is taken for one that cannot hold another.
+constexpr int name_tries = 100;
+
+// Six characters that another process, or this one a moment later, is
+// unlikely to choose: the clock's nanoseconds and an address of this
+// process's stack, mixed.
+std::string random_name_part() {
+    static std::uint64_t counter = 0;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::uint64_t bits = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                         reinterpret_cast<std::uintptr_t>(&now) ^ (++counter * 0x9e3779b97f4a7c15u);
+    // splitmix64's finaliser: every input bit moves every output bit.
+    bits = (bits ^ (bits >> 30)) * 0xbf58476d1ce4e5b9u;
+    bits = (bits ^ (bits >> 27)) * 0x94d049bb133111ebu;
+    bits ^= bits >> 31;
+    std::string part;
+    for (int i = 0; i < 6; ++i) {
+        part += name_characters[bits % name_characters.size()];
+        bits /= name_characters.size();
+    }
+    return part;
 }
 
 // The temporary file beside the target, removed again unless it was renamed
@@ -44,15 +69,28 @@ class temporary_file {
 public:
     temporary_file(const std::string& target, const std::string& shown) : shown_(shown) {
         const std::string directory = directory_of(target);
-        const std::string pattern = (directory == "/" ? "" : directory) + "/.memlens-XXXXXX";
-        name_.assign(pattern.begin(), pattern.end());
-        name_.push_back('\0');
         const cleanup_lock lock;
-        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
-        if (fd_ < 0) {
-            refuse_for_errno(shown_, "cannot create a temporary file in " + directory, errno);
+        // Made as open(2) makes a file of 0666, the umask and a default ACL
+        // of the folder applied: the mode the output is to have.
+        for (int tries = 0; fd_ < 0 && tries < name_tries; ++tries) {
+            name_ = (directory == "/" ? "" : directory) + "/.memlens-" + random_name_part();
+            fd_ = open_repeating([&] { return ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+            if (fd_ < 0 && errno != EEXIST) {
+                break;
+            }
         }
-        register_temporary(name_.data(), lock);
+        if (fd_ < 0) {
+            refuse_for_errno(shown_, "cannot create a temporary file in " + quoted_name(directory), errno);
+        }
+        // A registration that runs out of memory takes the file with it:
+        // no destructor runs for a constructor that throws.
+        try {
+            register_temporary(name_, lock);
+        } catch (...) {
+            ::unlink(name_.c_str());
+            ::close(fd_);
+            throw;
+        }
     }
 
     ~temporary_file() {
@@ -61,8 +99,8 @@ public:
         }
         if (is_renamed_ == false) {
             const cleanup_lock lock;
-            ::unlink(name_.data());
-            forget_temporary(name_.data(), lock);
+            ::unlink(name_.c_str());
+            forget_temporary(name_, lock);
         }
     }
 
@@ -70,14 +108,6 @@ public:
     temporary_file& operator=(const temporary_file&) = delete;
 
     void write(std::span<const std::uint8_t> content) { write_all(fd_, shown_, content); }
-
-    // mkstemp creates the file for its owner alone; the output gets the mode
-    // that a file created by open(2) with 0666 would have.
-    void set_mode(mode_t mode) {
-        if (::fchmod(fd_, mode) != 0) {
-            refuse_for_errno(shown_, "cannot set the file mode", errno);
-        }
-    }
 
     // On the disk before the rename, so that a crash cannot leave an empty
     // file in place of the old one; close reports late write errors too.
@@ -93,17 +123,16 @@ public:
     }
 
     void rename_to(const std::string& target) {
-        const cleanup_lock lock;
-        if (::rename(name_.data(), target.c_str()) != 0) {
+        if (::rename(name_.c_str(), target.c_str()) != 0) {
             refuse_for_errno(shown_, "cannot replace", errno);
         }
         is_renamed_ = true;
-        forget_temporary(name_.data(), lock);
+        forget_renamed_temporary(name_);
     }
 
 private:
     std::string shown_;
-    std::vector<char> name_;
+    std::string name_;
     int fd_ = -1;
     bool is_renamed_ = false;
 };
@@ -131,13 +160,49 @@ void write_through_temporary(const std::string& path, const std::string& target,
                              std::span<const std::uint8_t> content) {
     temporary_file file(target, path);
     file.write(content);
-    file.set_mode(creation_mode());
     file.finish();
     file.rename_to(target);
 }
 
 bool is_same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Up to head_size first bytes of the regular file at `path`; refuses it
+// when they cannot be read, since what it holds cannot then be judged.
+std::vector<std::uint8_t> head_of(const std::string& path) {
+    const int fd = open_for_reading(path.c_str(), O_CLOEXEC);
+    std::vector<std::uint8_t> head(head_size);
+    ssize_t got = -1;
+    if (fd >= 0) {
+        got = transfer_repeating(fd, POLLIN, [&] { return ::read(fd, head.data(), head.size()); });
+    }
+    const int error = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (got < 0) {
+        refuse(path, std::string("not replaced: cannot read it to see what it holds: ") + std::strerror(error) +
+                         " (-f or --force replaces it)");
+    }
+    head.resize(static_cast<std::size_t>(got));
+    return head;
+}
+
+// Refuses the regular file `status` at `path` when `rule` keeps it.
+void check_replacing(const std::string& path, const struct stat& status, const replacing_rule& rule) {
+    struct stat input_status {};
+    if (rule.input.empty() == false && ::stat(rule.input.c_str(), &input_status) == 0 &&
+        is_same_file(status, input_status)) {
+        refuse(path, "not replaced: it is the input file");
+    }
+    if (rule.is_forced || rule.kept_because == nullptr) {
+        return;
+    }
+    const std::string reason = rule.kept_because(head_of(path));
+    if (reason.empty() == false) {
+        refuse(path, "not replaced: " + reason + " (-f or --force replaces it)");
+    }
 }
 
 }  // namespace
@@ -178,13 +243,17 @@ std::string followed_link(const std::string& path) {
     }
 }
 
-void write_output_file(const std::string& path, std::span<const std::uint8_t> content) {
+void write_output_file(const std::string& path, std::span<const std::uint8_t> content, const replacing_rule& rule) {
+    // lstat first: for a name that is no link, the usual case, it is the
+    // stat of the file too.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    const bool is_there = ::lstat(path.c_str(), &status) == 0;
+    const bool is_link = is_there && S_ISLNK(status.st_mode);
+    if (is_there == false || (is_link && ::stat(path.c_str(), &status) != 0)) {
         // No file yet, or a link to a name where none is yet: the file is
         // made where the link points. A folder that is not there or not a
         // folder is named by the temporary file that cannot be made in it.
-        write_through_temporary(path, followed_link(path), content);
+        write_through_temporary(path, is_link ? followed_link(path) : path, content);
         return;
     }
     if (S_ISDIR(status.st_mode)) {
@@ -198,9 +267,10 @@ void write_output_file(const std::string& path, std::span<const std::uint8_t> co
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         refuse_for_errno(path, "cannot replace", errno);
     }
-    const std::string target = followed_link(path);
-    struct stat target_status {};
-    if (::stat(target.c_str(), &target_status) != 0 || is_same_file(status, target_status) == false) {
+    check_replacing(path, status, rule);
+    const std::string target = is_link ? followed_link(path) : path;
+    struct stat target_status = status;
+    if ((is_link && ::stat(target.c_str(), &target_status) != 0) || is_same_file(status, target_status) == false) {
         // A link that only the system can follow, such as /dev/stdout to a
         // file that was redirected: the file it names is written in place.
         write_in_place(path, content, O_TRUNC);

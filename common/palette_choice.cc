@@ -8,6 +8,7 @@
 #include "common/built_in_palettes.h"
 #include "common/character_rom_search.h"
 #include "common/palette_file.h"
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 
@@ -36,7 +37,7 @@ chosen_palette palette_of_file(const std::string& given, const std::string& path
 std::string listed(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) {
-        text += (text.empty() ? "" : ", ") + name;
+        text += (text.empty() ? "" : ", ") + quoted_name(name);
     }
     return text;
 }
@@ -106,9 +107,9 @@ chosen_palette choose_palette(const std::string& name, const std::vector<std::st
         }
     }
     std::vector<std::string> built_in_names(std::begin(built_in_palette_names), std::end(built_in_palette_names));
-    refuse(name, "not a built-in palette (" + listed(built_in_names) + "), and no " + name +
-                     std::string(palette_file_suffix) + " in " + listed(folders) +
-                     "; a file elsewhere is named by a path with a slash, as ./" + name);
+    refuse(name, "not a built-in palette (" + listed(built_in_names) + "), and no " +
+                     quoted_name(name + std::string(palette_file_suffix)) + " in " + listed(folders) +
+                     "; a file elsewhere is named by a path with a slash, as " + quoted_name("./" + name));
 }
 
 chosen_palette choose_palette(const std::string& name) {

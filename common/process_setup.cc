@@ -1,6 +1,7 @@
 #include "common/process_setup.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -30,6 +31,14 @@ void prepare_process(const process_setup& setup) {
             ::dup2(opened, fd);
             ::close(opened);
         }
+    }
+    if (setup.takes_heap_in_large_steps) {
+        // The largest picture's pixels and its PNG fit in the first step,
+        // so that no allocation is mapped on its own either.
+        constexpr int heap_step = 32 << 20;
+        ::mallopt(M_TOP_PAD, heap_step);
+        ::mallopt(M_TRIM_THRESHOLD, heap_step * 2);
+        ::mallopt(M_MMAP_THRESHOLD, heap_step);
     }
     ::signal(SIGXFSZ, SIG_IGN);
     if (setup.pipe_without_reader == broken_pipe::fails_the_write) {

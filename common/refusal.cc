@@ -2,10 +2,14 @@
 
 #include <cstring>
 
+#include "common/quoted_name.h"
+
 namespace memlens {
 
 refusal::refusal(std::string file, std::string reason)
-    : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(std::move(reason)) {}
+    : std::runtime_error(file == standard_output_name ? file + ": " + reason : named_text(file, reason)),
+      file_(std::move(file)),
+      reason_(std::move(reason)) {}
 
 void refuse(const std::string& file, const std::string& reason) {
     throw refusal(file, reason);

@@ -30,6 +30,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a refusal of the standard output names in place of a file: a
+// stream, not a name from outside, so it is shown as it is, unquoted.
+constexpr const char* standard_output_name = "standard output";
+
 // Refuses `file` for `reason`.
 [[noreturn]] void refuse(const std::string& file, const std::string& reason);
 

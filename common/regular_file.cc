@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <utility>
 
 #include "common/refusal.h"
 #include "common/system_call.h"
@@ -69,6 +70,9 @@ regular_file::regular_file(const std::string& path, std::uint64_t whole_up_to) :
     image_.resize(std::min(got, static_cast<std::size_t>(size_)));
     is_read_whole_ = true;
 }
+
+regular_file::regular_file(std::string name, std::vector<std::uint8_t> image)
+    : path_(std::move(name)), size_(image.size()), is_read_whole_(true), image_(std::move(image)) {}
 
 regular_file::~regular_file() {
     if (fd_ >= 0) {

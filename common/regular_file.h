@@ -23,6 +23,9 @@ public:
     // sparse file of gigabytes costs only the bytes looked at. Refuses a
     // file read whole that the system fails.
     explicit regular_file(const std::string& path, std::uint64_t whole_up_to = 0);
+    // A file this program has made in memory (the classic snapshot of a
+    // snapshot, say), named `name` in refusals, read as a file read whole.
+    regular_file(std::string name, std::vector<std::uint8_t> image);
     ~regular_file();
 
     regular_file(const regular_file&) = delete;

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,8 +27,18 @@ std::mutex& registry_mutex() {
     return mutex;
 }
 
-std::vector<std::string>& registry() {
-    static std::vector<std::string> paths;
+// A registered path, still to be removed on a signal while it is live. The
+// list never moves an entry, so that the handler can read it whatever it
+// interrupts, and marking one forgotten is a single atomic store.
+struct registered_path {
+    explicit registered_path(std::string text) : path(std::move(text)) {}
+    std::string path;
+    std::atomic<bool> is_live{true};
+};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+std::list<registered_path>& registry() {
+    static std::list<registered_path> paths;
     return paths;
 }
 
@@ -98,8 +110,10 @@ bool remove_tree(int folder_fd, const char* name, int depth) {
 }
 
 [[noreturn]] void clean_up_and_end(int signal_number) {
-    for (const std::string& path : registry()) {
-        remove_tree(AT_FDCWD, path.c_str(), 8);
+    for (const registered_path& registered : registry()) {
+        if (registered.is_live) {
+            remove_tree(AT_FDCWD, registered.path.c_str(), 8);
+        }
     }
     ::signal(signal_number, SIG_DFL);
     sigset_t only;
@@ -160,11 +174,11 @@ void forget_start_in_child() {
 
 }  // namespace
 
-void start_signal_cleanup() {
+bool start_signal_cleanup() {
     static std::mutex starting;
     const std::lock_guard<std::mutex> lock(starting);
     if (mode == cleanup_mode::thread) {
-        return;
+        return true;
     }
     if (mode == cleanup_mode::none) {
         start_handler();
@@ -172,8 +186,16 @@ void start_signal_cleanup() {
     // The handler stays, but with the signals blocked in every thread from
     // now on only the cleanup thread's sigwait takes them.
     ::pthread_sigmask(SIG_BLOCK, &taken_signals, &mask_before_start);
-    std::thread(wait_and_clean_up, taken_signals).detach();
+    try {
+        std::thread(wait_and_clean_up, taken_signals).detach();
+    } catch (const std::system_error&) {
+        // The system gives no thread (ulimit -u): the process goes on as
+        // one thread, with the handler.
+        ::pthread_sigmask(SIG_SETMASK, &mask_before_start, nullptr);
+        return false;
+    }
     mode = cleanup_mode::thread;
+    return true;
 }
 
 cleanup_lock::cleanup_lock() {
@@ -196,12 +218,28 @@ cleanup_lock::~cleanup_lock() {
 }
 
 void register_temporary(const std::string& path, const cleanup_lock&) {
-    registry().push_back(path);
+    std::list<registered_path>& paths = registry();
+    paths.remove_if([](const registered_path& each) { return each.is_live == false; });
+    paths.emplace_back(path);
 }
 
 void forget_temporary(const std::string& path, const cleanup_lock&) {
-    std::vector<std::string>& paths = registry();
-    paths.erase(std::remove(paths.begin(), paths.end(), path), paths.end());
+    registry().remove_if([&](const registered_path& each) { return each.path == path; });
+}
+
+void forget_renamed_temporary(const std::string& path) {
+    if (mode == cleanup_mode::handler) {
+        // Only marked: the entry is taken out at the next registration, under
+        // the lock.
+        for (registered_path& each : registry()) {
+            if (each.path == path) {
+                each.is_live = false;
+            }
+        }
+        return;
+    }
+    const cleanup_lock lock;
+    forget_temporary(path, lock);
 }
 
 }  // namespace memlens

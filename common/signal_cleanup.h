@@ -36,12 +36,19 @@ private:
 // Blocks the three signals in the calling thread, so that every thread it
 // starts from now on leaves them to the cleanup thread, and starts that
 // thread. A program that starts threads calls it first; otherwise the first
-// cleanup_lock installs the handler.
-void start_signal_cleanup();
+// cleanup_lock installs the handler. False when the system gives no thread
+// for it (ulimit -u): the handler then takes the signals, which is sound
+// only while the process has one thread, so the program starts none.
+[[nodiscard]] bool start_signal_cleanup();
 
 // `path` (a file, or a folder and all it holds) is removed if a signal
 // comes before it is forgotten.
 void register_temporary(const std::string& path, const cleanup_lock& lock);
 void forget_temporary(const std::string& path, const cleanup_lock& lock);
+
+// Forgets `path` once it has been renamed away from its temporary name,
+// without the lock where the handler takes the signals: a signal in between
+// would only remove a name that is no longer there.
+void forget_renamed_temporary(const std::string& path);
 
 }  // namespace memlens

@@ -61,7 +61,7 @@ TEST(SignalCleanup, EachSignalRemovesTheRegisteredPathsAndEndsTheProcessByIt) {
             const std::string kept = dir.file("kept");
             const child_end end = in_child([&] {
                 if (starts_threads) {
-                    start_signal_cleanup();
+                    ASSERT_TRUE(start_signal_cleanup());
                 }
                 {
                     const cleanup_lock lock;
@@ -88,6 +88,41 @@ TEST(SignalCleanup, EachSignalRemovesTheRegisteredPathsAndEndsTheProcessByIt) {
             EXPECT_FALSE(exists(folder));
             EXPECT_TRUE(exists(kept));
         }
+}
+
+// What was renamed into place and forgotten stays, in both ways of taking
+// the signals; a path registered after it is still removed.
+TEST(SignalCleanup, APathRenamedIntoPlaceAndForgottenStays) {
+    for (const bool starts_threads : {false, true}) {
+        SCOPED_TRACE(starts_threads ? "cleanup thread" : "handler");
+        const scoped_temp_dir dir;
+        const std::string temporary = dir.file(".memlens-temporary");
+        const std::string placed = dir.file("placed");
+        const std::string later = dir.file(".memlens-later");
+        const child_end end = in_child([&] {
+            if (starts_threads) {
+                ASSERT_TRUE(start_signal_cleanup());
+            }
+            {
+                const cleanup_lock lock;
+                put_file(temporary, pattern(10, 1));
+                register_temporary(temporary, lock);
+            }
+            ::rename(temporary.c_str(), placed.c_str());
+            forget_renamed_temporary(temporary);
+            {
+                const cleanup_lock lock;
+                put_file(later, pattern(10, 2));
+                register_temporary(later, lock);
+            }
+            ::kill(::getpid(), SIGTERM);
+            ::pause();
+            ::_exit(3);
+        });
+        EXPECT_TRUE(end.is_signaled);
+        EXPECT_TRUE(exists(placed));
+        EXPECT_FALSE(exists(later));
+    }
 }
 
 TEST(SignalCleanup, ASignalIgnoredAtTheStartStaysIgnored) {

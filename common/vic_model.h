@@ -83,6 +83,26 @@ constexpr std::string_view standard_name(video_standard standard) {
     return "PAL";
 }
 
+// The CPU clock of a standard's C64 in Hz, as VICE runs it.
+constexpr unsigned cpu_clock_hz(video_standard standard) {
+    switch (standard) {
+    case video_standard::ntsc:
+        return 1022730;
+    case video_standard::pal_n:
+        return 1023440;
+    case video_standard::pal:
+        return 985248;
+    }
+    return 985248;
+}
+
+// The mains frequency of the countries of a standard, which a C64's power
+// supply feeds the CIAs' time-of-day pins: 50 Hz where PAL is, 60 Hz where
+// NTSC is.
+constexpr unsigned mains_frequency_hz(video_standard standard) {
+    return standard == video_standard::ntsc ? 60 : 50;
+}
+
 // The raster of a frame: cycles in a line and lines in a frame.
 struct frame_timing {
     unsigned cycles_per_line = 63;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,13 @@ static_assert(snapshot_magic.size() == magic_size);
 static_assert(version_marker.size() == version_marker_size);
 static_assert(header_size == 37);
 static_assert(header_size + version_block_size == 58);
+
+// Whether a file whose first bytes are `head` begins as a VICE snapshot:
+// what a program that would replace it checks.
+inline bool begins_with_magic(std::span<const std::uint8_t> head) {
+    return head.size() >= magic_size &&
+           std::string_view(reinterpret_cast<const char*>(head.data()), magic_size) == snapshot_magic;
+}
 
 // Module record header:
 //   0    name, 16 bytes, NUL-filled

@@ -5,6 +5,9 @@
 #include <cassert>
 #include <type_traits>
 
+#include "common/escaped_text.h"
+#include "common/vice_format.h"
+
 namespace memlens {
 
 namespace {
@@ -58,19 +61,18 @@ constexpr std::array<field_place, 2> x64_vicii_fields = {{
 //   payload 757    colour RAM, 1024 bytes, of which the chip has the low 4 bits
 //   payload 1781   the rest of the chip; not read
 // VIC-II 1.2 and 1.3, and VIC-IISC 1.4: the same with the colour RAM at 761.
-constexpr std::uint32_t x64sc_registers_offset = 1;
-constexpr std::uint32_t x64sc_1_1_color_ram_offset = 757;
-constexpr std::uint32_t x64sc_color_ram_offset = 761;
-constexpr std::uint32_t x64sc_chip_model_offset = 0;
+using x64sc_layout::chip_model_offset;
+using x64sc_layout::color_ram_offset_1_1;
+static_assert(x64sc_layout::color_ram_offset == 761);
 constexpr std::array<field_place, 3> x64sc_1_1_vicii_fields = {{
-    {payload_field::chip_model, x64sc_chip_model_offset, 1},
-    {payload_field::vic_registers, x64sc_registers_offset, vic_register_count},
-    {payload_field::color_ram, x64sc_1_1_color_ram_offset, color_ram_size, color_nibble},
+    {payload_field::chip_model, chip_model_offset, 1},
+    {payload_field::vic_registers, x64sc_layout::registers_offset, vic_register_count},
+    {payload_field::color_ram, color_ram_offset_1_1, color_ram_size, color_nibble},
 }};
 constexpr std::array<field_place, 3> x64sc_vicii_fields = {{
-    {payload_field::chip_model, x64sc_chip_model_offset, 1},
-    {payload_field::vic_registers, x64sc_registers_offset, vic_register_count},
-    {payload_field::color_ram, x64sc_color_ram_offset, color_ram_size, color_nibble},
+    {payload_field::chip_model, chip_model_offset, 1},
+    {payload_field::vic_registers, x64sc_layout::registers_offset, vic_register_count},
+    {payload_field::color_ram, x64sc_layout::color_ram_offset, color_ram_size, color_nibble},
 }};
 
 // C64ROM 0.0:
@@ -157,6 +159,33 @@ std::uint64_t payload_needed(const record_layout& layout) {
         needed = std::max(needed, std::uint64_t{place.payload_offset} + place.size);
     }
     return needed;
+}
+
+std::string record_text(const record_header& record) {
+    // Appended rather than joined with operator+: GCC 12's optimiser warns
+    // (-Wrestrict) about the insert at the front that the operator inlines.
+    std::string text = "record \"";
+    text += printable_ascii(record.name);
+    text += "\" ";
+    text += vice_format::version_text(record.major, record.minor);
+    text += " (" + std::to_string(record.size) + " bytes)";
+    return text;
+}
+
+std::string unknown_layout_text(const record_header& record, std::string_view machine) {
+    std::string text = record_text(record);
+    text += " of machine \"";
+    text += printable_ascii(machine);
+    text += "\" has no known layout";
+    return text;
+}
+
+std::string too_short_text(const record_header& record, std::string_view layout, std::uint64_t needed) {
+    std::string text = record_text(record);
+    text += " is too short for its ";
+    text += layout;
+    text += " layout, which needs " + std::to_string(needed) + " bytes";
+    return text;
 }
 
 std::span<std::uint8_t> field_bytes(c64_snapshot& snapshot, payload_field what) {

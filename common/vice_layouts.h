@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/c64_memory.h"
@@ -68,6 +69,10 @@ namespace x64_layout {
 
 // C64MEM: CPU port data, CPU port direction, EXROM and GAME, one byte each,
 // then the RAM.
+constexpr std::uint32_t port_data_offset = 0;
+constexpr std::uint32_t port_direction_offset = 1;
+constexpr std::uint32_t exrom_offset = 2;
+constexpr std::uint32_t game_offset = 3;
 constexpr std::uint32_t memory_setup_size = 1 + 1 + 1 + 1;
 constexpr std::uint32_t ram_offset = memory_setup_size;
 // VIC-II: AllowBadLines 1, BadLine 1, Blank 1 and ColorBuf 40; then
@@ -80,15 +85,34 @@ static_assert(color_ram_offset == 43);
 static_assert(registers_offset == 1119);
 // CIA2: the registers, port A (PRA) first, PRB, then DDRA.
 constexpr std::uint32_t cia2_registers_offset = 0;
+constexpr std::uint32_t cia2_port_b_offset = 1;
 constexpr std::uint32_t cia2_port_a_direction_offset = 2;
+constexpr std::uint32_t cia2_port_b_direction_offset = 3;
 // C64ROM: KERNAL 8192, BASIC 8192, then the character ROM.
 constexpr std::uint32_t kernal_rom_size = 8 * 1024;
 constexpr std::uint32_t basic_rom_size = 8 * 1024;
 constexpr std::uint32_t kernal_and_basic_size = kernal_rom_size + basic_rom_size;
 constexpr std::uint32_t character_rom_offset = kernal_and_basic_size;
 constexpr std::uint32_t roms_size = character_rom_offset + character_rom_size;
+// VIC-II: the payload of 1.2, behind which 1.3 and later put the raster's
+// tail (the frame VICE drew).
+constexpr std::uint32_t vicii_tail_offset = 1233;
 
 }  // namespace x64_layout
+
+// The x64sc layout of the VIC-II record: the chip model byte, the
+// registers, and the colour RAM, which moved by 4 bytes from 1.2 on when
+// the light pen's trigger cycle became a CLOCK.
+namespace x64sc_layout {
+
+constexpr std::uint32_t chip_model_offset = 0;
+constexpr std::uint32_t registers_offset = 1;
+constexpr std::uint32_t color_ram_offset_1_1 = 757;
+constexpr std::uint32_t color_ram_offset = color_ram_offset_1_1 + 4;
+// The payload of 1.2, behind which 1.3 and later put the raster's tail.
+constexpr std::uint32_t vicii_tail_offset = 2055;
+
+}  // namespace x64sc_layout
 
 // Every row of the table.
 std::span<const record_layout> record_layouts();
@@ -104,6 +128,21 @@ const record_layout* find_layout(std::string_view machine, std::string_view reco
 
 // The smallest payload that holds every field of `layout`.
 std::uint64_t payload_needed(const record_layout& layout);
+
+// How a sentence names a record: "record \"CIA1\" 2.2 (82 bytes)", its
+// size the whole record's, the 22-byte header included, as the walk counts
+// it.
+std::string record_text(const record_header& record);
+
+// The one sentence for a record whose version and size no layout knows,
+// for the pictures' reading (which refuses the snapshot for a record it
+// reads) and the replay's (which then falls back): "record \"CIA1\" 2.2
+// (82 bytes) of machine \"C64\" has no known layout".
+std::string unknown_layout_text(const record_header& record, std::string_view machine);
+
+// "record \"VIC-II\" 1.3 (1022 bytes) is too short for its x64sc layout,
+// which needs 1807 bytes": `needed` counts the whole record too.
+std::string too_short_text(const record_header& record, std::string_view layout, std::uint64_t needed);
 
 // The bytes of `what` in `snapshot`. character_rom must be engaged.
 std::span<std::uint8_t> field_bytes(c64_snapshot& snapshot, payload_field what);

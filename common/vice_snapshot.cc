@@ -48,10 +48,6 @@ std::string quoted(std::string_view text) {
     return text_in_quotes;
 }
 
-std::string record_text(const record_header& record) {
-    return "record " + quoted(record.name) + " " + version_text(record.major, record.minor);
-}
-
 }  // namespace
 
 std::string vice_version_text(const vice_version& version) {
@@ -166,12 +162,11 @@ std::size_t role_index(record_role role) {
 std::string layout_problem(std::string_view machine, const record_header& record, const record_layout*& layout) {
     layout = find_layout(machine, record.name, record.major, record.minor);
     if (layout == nullptr) {
-        return record_text(record) + " of machine " + quoted(machine) + " has no known layout";
+        return unknown_layout_text(record, machine);
     }
     const std::uint64_t needed = record_header_size + payload_needed(*layout);
     if (record.size < needed) {
-        return record_text(record) + " (" + std::to_string(record.size) + " bytes) is too short for its " +
-               std::string(layout->layout) + " layout, which needs " + std::to_string(needed) + " bytes";
+        return too_short_text(record, layout->layout, needed);
     }
     return {};
 }

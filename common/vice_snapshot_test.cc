@@ -188,7 +188,7 @@ TEST_F(ViceSnapshot, AC64RomRecordThatCannotBeReadIsNamedAndDoesNotRefuse) {
     };
     const rom_case cases[] = {
         {"unknown version", vice_record("C64ROM", 0, 1, pattern(20480, 1)),
-         "record \"C64ROM\" 0.1 of machine \"C64\" has no known layout"},
+         "record \"C64ROM\" 0.1 (20502 bytes) of machine \"C64\" has no known layout"},
         {"too short", vice_record("C64ROM", 0, 0, pattern(20479, 1)),
          "record \"C64ROM\" 0.0 (20501 bytes) is too short for its x64 layout, which needs 20502 bytes"},
     };
@@ -230,7 +230,7 @@ TEST_F(ViceSnapshot, ALaterUnreadableC64RomRecordLeavesTheRomsUnread) {
                 vicii_record(pieces, x64_vicii_1_1), vice_record("C64ROM", 1, 0, pattern(20480, 1))});
     const c64_snapshot snapshot = read_c64_snapshot(put(file));
     EXPECT_FALSE(snapshot.character_rom.has_value());
-    EXPECT_EQ(snapshot.rom_not_read, "record \"C64ROM\" 1.0 of machine \"C64\" has no known layout");
+    EXPECT_EQ(snapshot.rom_not_read, "record \"C64ROM\" 1.0 (20502 bytes) of machine \"C64\" has no known layout");
 }
 
 struct refusal_case {
@@ -304,24 +304,24 @@ TEST_F(ViceSnapshot, EachBadInputIsRefusedWithItsReason) {
         {"no CIA2", c64sc_file_with({memory, video}), "no CIA2 record"},
         {"nothing behind the header", vice_header(header_of("C64SC")), "no C64MEM record"},
         {"VIC-II 1.4 of x64sc", c64sc_file_with({memory, cia2, vicii_record(pieces, {"", "VIC-II", 1, 4, 1, 761, 2000})}),
-         "record \"VIC-II\" 1.4 of machine \"C64SC\" has no known layout"},
+         "record \"VIC-II\" 1.4 (2000 bytes) of machine \"C64SC\" has no known layout"},
         {"VIC-II 1.0 of x64sc", c64sc_file_with({memory, cia2, vicii_record(pieces, {"", "VIC-II", 1, 0, 1, 761, 2000})}),
-         "record \"VIC-II\" 1.0 of machine \"C64SC\" has no known layout"},
+         "record \"VIC-II\" 1.0 (2000 bytes) of machine \"C64SC\" has no known layout"},
         {"VIC-II 2.1 of x64sc", c64sc_file_with({memory, cia2, vicii_record(pieces, {"", "VIC-II", 2, 1, 1, 761, 2000})}),
-         "record \"VIC-II\" 2.1 of machine \"C64SC\" has no known layout"},
+         "record \"VIC-II\" 2.1 (2000 bytes) of machine \"C64SC\" has no known layout"},
         {"VIC-IISC of x64", joined({vice_header(header_of("C64")), memory, cia2, vicii_record(pieces, x64sc_viciisc_1_4)}),
-         "record \"VIC-IISC\" 1.4 of machine \"C64\" has no known layout"},
+         "record \"VIC-IISC\" 1.4 (123437 bytes) of machine \"C64\" has no known layout"},
         {"x64 VIC-II too short for its registers", joined({vice_header(header_of("C64")), memory, cia2,
                                                             cut_record(vicii_record(pieces, x64_vicii_1_1), 1204)}),
          "record \"VIC-II\" 1.1 (1204 bytes) is too short for its x64 layout, which needs 1205 bytes"},
         {"C64MEM 0.2", c64sc_file_with({vice_record("C64MEM", 0, 2, pattern(65555, 1)), cia2, video}),
-         "record \"C64MEM\" 0.2 of machine \"C64SC\" has no known layout"},
+         "record \"C64MEM\" 0.2 (65577 bytes) of machine \"C64SC\" has no known layout"},
         {"C64MEM 1.0", c64sc_file_with({vice_record("C64MEM", 1, 0, pattern(65555, 1)), cia2, video}),
-         "record \"C64MEM\" 1.0 of machine \"C64SC\" has no known layout"},
+         "record \"C64MEM\" 1.0 (65577 bytes) of machine \"C64SC\" has no known layout"},
         {"CIA2 2.1", c64sc_file_with({memory, vice_record("CIA2", 2, 1, pattern(45, 1)), video}),
-         "record \"CIA2\" 2.1 of machine \"C64SC\" has no known layout"},
+         "record \"CIA2\" 2.1 (67 bytes) of machine \"C64SC\" has no known layout"},
         {"CIA2 2.6", c64sc_file_with({memory, vice_record("CIA2", 2, 6, pattern(45, 1)), video}),
-         "record \"CIA2\" 2.6 of machine \"C64SC\" has no known layout"},
+         "record \"CIA2\" 2.6 (67 bytes) of machine \"C64SC\" has no known layout"},
         {"C64MEM too short for its RAM", c64sc_file_with({vice_record("C64MEM", 0, 1, pattern(65539, 1)), cia2, video}),
          "record \"C64MEM\" 0.1 (65561 bytes) is too short for its x64sc layout, which needs 65562 bytes"},
         {"CIA2 too short for DDRA", c64sc_file_with({memory, vice_record("CIA2", 2, 2, pattern(2, 1)), video}),

@@ -1,6 +1,7 @@
 #include "companion/snapshot_pictures.h"
 
 #include "common/character_rom_search.h"
+#include "common/quoted_name.h"
 #include "common/regular_file.h"
 #include "picture/drawn_picture.h"
 #include "picture/snapshot_screen.h"
@@ -8,7 +9,7 @@
 namespace memlens {
 
 snapshot_pictures::snapshot_pictures(const c64_snapshot& snapshot, const std::string& input, const character_rom* rom)
-    : snapshot_(snapshot), input_(input), state_(vic_state_of(snapshot, rom)), frame_(frame_of(snapshot)) {}
+    : snapshot_(snapshot), input_(input), state_(vic_instant_of(snapshot, rom)), frame_(frame_of(snapshot)) {}
 
 screen_picture snapshot_pictures::instant(bool shows_border, bool shows_sprites) const {
     return render_screen(state_, {.frame = frame_, .shows_border = shows_border, .shows_sprites = shows_sprites});
@@ -18,7 +19,7 @@ std::optional<std::string> snapshot_pictures::instant_note(const screen_picture&
     if (picture.misses_rom == false) {
         return std::nullopt;
     }
-    return input_ + ": " + no_character_rom_screen_note();
+    return named_text(input_, no_character_rom_screen_note());
 }
 
 const drawn_frame* snapshot_pictures::stored_frame() const {
@@ -45,17 +46,16 @@ std::optional<std::string> snapshot_pictures::differs_note(const screen_picture*
     if (whole_instant->misses_rom || window_differs(*stored, whole_instant->image, frame_) == false) {
         return std::nullopt;
     }
-    return input_ + ": " + std::string(drawn_frame_differs_note);
+    return named_text(input_, drawn_frame_differs_note);
 }
 
-replayed_snapshot replay_snapshot(const regular_file& file, const given_replay_roms& given,
-                                  const std::optional<character_rom>& character) {
+snapshot_file_replay replay_snapshot(const regular_file& file, const given_replay_roms& given,
+                                     const std::optional<character_rom>& character) {
     snapshot_file_replay run = replay_snapshot_file(file, given, character);
-    replayed_snapshot replayed{.replay = std::move(run.replay), .rom_notes = {}};
-    for (const std::string& note : run.rom_notes) {
-        replayed.rom_notes.push_back(file.path() + ": " + note);
+    for (std::string& note : run.rom_notes) {
+        note = named_text(file.path(), note);
     }
-    return replayed;
+    return run;
 }
 
 }  // namespace memlens

@@ -31,7 +31,7 @@ public:
 
     // The chip's view of memory and registers that the instant is drawn
     // from, which the rip's other pictures read too.
-    const vic_state& state() const { return state_; }
+    const vic_instant& state() const { return state_; }
     const visible_frame& frame() const { return frame_; }
 
     // The instant, with or without the border and the sprites.
@@ -55,21 +55,16 @@ public:
 private:
     const c64_snapshot& snapshot_;
     const std::string& input_;
-    vic_state state_;
+    vic_instant state_;
     visible_frame frame_;
-};
-
-struct replayed_snapshot {
-    // What the replay gave: the frame, or why none (replay.fallback_reason).
-    frame_replay replay;
-    // "INPUT: " and each note on the replay's ROMs.
-    std::vector<std::string> rom_notes;
 };
 
 // Replays `file` (the input the user named, whose header read_c64_snapshot
 // accepted) with the ROMs `given` and the character ROM `character` the
-// instant is drawn with. Refuses what replay_snapshot_file refuses.
-replayed_snapshot replay_snapshot(const regular_file& file, const given_replay_roms& given,
-                                  const std::optional<character_rom>& character);
+// instant is drawn with, as replay_snapshot_file does, each note on the
+// ROMs made a line about the input ("INPUT: note"). Refuses what
+// replay_snapshot_file refuses.
+snapshot_file_replay replay_snapshot(const regular_file& file, const given_replay_roms& given,
+                                     const std::optional<character_rom>& character);
 
 }  // namespace memlens

@@ -1,5 +1,6 @@
 #include "convert/summary.h"
 
+#include "common/quoted_name.h"
 #include "common/vice_format.h"
 
 namespace memlens {
@@ -36,10 +37,10 @@ std::string read_summary(const std::string& input_name, const c64_snapshot& snap
         vice = "VICE ";
         vice += vice_version_text(*header.version);
     }
-    return input_name + ": " + vice + ", format " + version_text(header.format_major, header.format_minor) +
-           ", machine " + header.machine + ", " + snapshot.vic_record.name + " " +
-           version_text(snapshot.vic_record.major, snapshot.vic_record.minor) + " in the " +
-           std::string(snapshot.vic_layout) + " layout, " + chip_text(snapshot);
+    return quoted_name(input_name) + ": " + vice + ", format " +
+           version_text(header.format_major, header.format_minor) + ", machine " + header.machine + ", " +
+           snapshot.vic_record.name + " " + version_text(snapshot.vic_record.major, snapshot.vic_record.minor) +
+           " in the " + std::string(snapshot.vic_layout) + " layout, " + chip_text(snapshot);
 }
 
 }  // namespace memlens

@@ -67,6 +67,11 @@ void add_replay_seeds(std::vector<seed>& seeds) {
                                 replay_state_file(*sprites, fuzzing::trunk_machine_kinds)));
     seeds.push_back(
         with_choice("replay-fallback", {snapshot_input, replay_bit}, x64_snapshot(png_pieces(0x1b, 0x08, 0x97))));
+    // --frames 3, as an animated PNG and as a GIF.
+    seeds.push_back(with_choice("frames-raster-split-x64sc", {snapshot_input, replay_bit | frames_bit},
+                                replay_state_file(*split, fuzzing::x64sc_machine_kinds)));
+    seeds.push_back(with_choice("frames-sprites-roms-gif", {snapshot_input | lower_case_bit, replay_bit | frames_bit},
+                                replay_state_file(*sprites, fuzzing::trunk_machine_kinds)));
 }
 
 std::vector<seed> all_seeds() {

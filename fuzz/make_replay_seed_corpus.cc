@@ -64,6 +64,11 @@ std::vector<seed> all_seeds() {
             }
         }
     }
+    // Eight frames (bits 1-3: one less), with the ROMs.
+    for (const machine& each : machines) {
+        seeds.push_back(fuzzing::with_choice(std::string(each.name) + "-x64sc-roms-8-frames", {std::uint8_t{0x0f}},
+                                             replay_state_file(*each.state, fuzzing::x64sc_machine_kinds)));
+    }
     seeds.push_back({"empty", {}});
     return seeds;
 }

@@ -62,6 +62,11 @@ void add_replay_seeds(std::vector<seed>& seeds) {
     }
     seeds.push_back(with_choice("replay-raster-split-trunk", {two_jobs_bit, fuzzing::pepto_option},
                                 replay_state_file(*split, fuzzing::trunk_machine_kinds)));
+    // Three frames after the replayed one: frames.png and the animations.
+    seeds.push_back(with_choice("frames-sprites-roms-x64sc", {0, static_cast<std::uint8_t>(frames_bit)},
+                                replay_state_file(*sprites_with_roms, fuzzing::x64sc_machine_kinds)));
+    seeds.push_back(with_choice("frames-raster-split-x64", {quiet_bit, static_cast<std::uint8_t>(frames_bit)},
+                                replay_state_file(*split, fuzzing::x64_machine_kinds)));
     seeds.push_back(with_choice("no-replay", {earlier_rip_bit, no_replay_bit},
                                 replay_state_file(*sprites_with_roms, fuzzing::x64sc_machine_kinds)));
 }

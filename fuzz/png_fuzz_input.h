@@ -39,5 +39,8 @@ constexpr std::uint8_t chargen_bit = 0x80;  // --chargen with a 4096-byte file
 // --replay for the snapshot kinds, where it takes the place of --drawn and
 // --no-sprites, which it refuses.
 constexpr std::uint8_t replay_bit = 0x04;
+// With replay_bit: --frames 3 in place of --replay, and with lower_case_bit
+// the output a GIF.
+constexpr std::uint8_t frames_bit = 0x08;
 
 }  // namespace memlens::png_fuzz

@@ -1,10 +1,12 @@
 // The replay's fuzz target: each input is a snapshot file, read by the
 // header check and the replay's state reader, and the state it gives runs
-// through replay_frame, with the ROMs or without them as the first byte
-// chooses. Besides what the sanitizers catch (a read outside the RAM or a
-// ROM is one), a finding is a run past the bound of two frames and the
-// instruction in progress, or a frame of another size than the chip's
-// visible frame.
+// through replay_frame, with the ROMs or without them as bit 0 of the first
+// byte chooses, or through replay_frames for 2 to 8 frames as bits 1-3
+// give one less. Besides what the sanitizers catch (a read outside the RAM
+// or a ROM is one), a finding is a run past the bound of its frames + 1 and
+// the instruction in progress, a frame of another size than the chip's
+// visible frame, frames out of order or more of them than asked for, or a
+// run that ends early without a reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +58,55 @@ const replay_roms& filler_roms() {
     return roms;
 }
 
+void check_frame(const indexed_image& frame, vic_model model) {
+    const visible_frame place = visible_frame_of(standard_of(model));
+    if (frame.width != place.width || frame.height != place.height ||
+        frame.pixels.size() != place.width * place.height) {
+        finding("the frame is not the chip's visible frame");
+    }
+    for (const std::uint8_t pixel : frame.pixels) {
+        if (pixel > 15) {
+            finding("a pixel is no colour number");
+        }
+    }
+}
+
+// Checks each frame as it comes and keeps none of them.
+class checking_sink final : public frame_sink {
+public:
+    explicit checking_sink(unsigned count) : count_(count) {}
+    void take(const replayed_frame& frame) override {
+        if (frame.number != given_ + 1 || frame.number > count_) {
+            finding("a frame out of order or beyond the count");
+        }
+        given_ = frame.number;
+        check_frame(frame.image, frame.model);
+    }
+    unsigned given() const { return given_; }
+
+private:
+    unsigned count_;
+    unsigned given_ = 0;
+};
+
+void replay_many(const replay_state& state, const replay_roms& roms, unsigned count) {
+    checking_sink sink(count);
+    const frames_replay run = replay_frames(state, roms, count, sink);
+    const frame_timing timing = timing_of(state.vic.model);
+    if (run.cycles > (count + 1) * std::uint64_t{timing.cycles_per_frame()} + instruction_slack) {
+        finding("the frames ran past their bound");
+    }
+    if (run.frames != sink.given()) {
+        finding("the run counts other frames than it gave");
+    }
+    if (run.frames < count && run.end_reason.empty()) {
+        finding("an early end without a reason");
+    }
+    if (run.frames == count && run.end_reason.empty() == false) {
+        finding("a reason to end a run that ended on time");
+    }
+}
+
 void replay(std::span<const std::uint8_t> input) {
     if (input.empty()) {
         return;
@@ -69,22 +120,18 @@ void replay(std::span<const std::uint8_t> input) {
         if (reading.state == nullptr) {
             return;
         }
+        const unsigned count = 1 + ((input[0] >> 1) & 7u);
+        if (count > 1) {
+            replay_many(*reading.state, has_roms ? filler_roms() : replay_roms{}, count);
+            return;
+        }
         const frame_replay replayed = replay_frame(*reading.state, has_roms ? filler_roms() : replay_roms{});
         const frame_timing timing = timing_of(reading.state->vic.model);
         if (replayed.cycles > 2 * std::uint64_t{timing.cycles_per_frame()} + instruction_slack) {
             finding("the replay ran past its bound");
         }
         if (replayed.frame.has_value()) {
-            const visible_frame place = visible_frame_of(standard_of(replayed.model));
-            if (replayed.frame->width != place.width || replayed.frame->height != place.height ||
-                replayed.frame->pixels.size() != place.width * place.height) {
-                finding("the frame is not the chip's visible frame");
-            }
-            for (const std::uint8_t pixel : replayed.frame->pixels) {
-                if (pixel > 15) {
-                    finding("a pixel is no colour number");
-                }
-            }
+            check_frame(*replayed.frame, replayed.model);
         } else if (replayed.fallback_reason.empty()) {
             finding("no frame and no reason");
         }

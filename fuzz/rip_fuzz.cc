@@ -78,8 +78,9 @@ bool lists(const nlohmann::json& json, const std::string& name) {
 // A snapshot folder: rip.json, and exactly the files it lists, of the
 // sizes it lists; replay.png when the frame was replayed, and
 // sprites-in-frame.png when it showed sprites, and neither with
-// --no-replay.
-void check_complete(const std::string& folder, bool replays) {
+// --no-replay; frames.png and the animation when `frames` were replayed
+// after it, never more than that.
+void check_complete(const std::string& folder, bool replays, unsigned frames) {
     const auto text = file_content(folder + "/rip.json");
     if (text.has_value() == false) {
         finding("a folder without rip.json: " + folder);
@@ -116,6 +117,33 @@ void check_complete(const std::string& folder, bool replays) {
     }
     if (replays == false && (is_replayed || replay["fallback"].is_null() == false)) {
         finding("a replay with --no-replay: " + folder);
+    }
+    if (json.contains("animation") == false) {
+        finding("a rip.json without its animation: " + folder);
+    }
+    const nlohmann::json& animation = json["animation"];
+    if ((replays && frames > 0) == animation.is_null()) {
+        finding("an animation without --frames, or none with it: " + folder);
+    }
+    if (animation.is_null()) {
+        return;
+    }
+    const unsigned made = animation["frames"].get<unsigned>();
+    if (made > frames || (made > 0) != lists(json, "frames.png") || (made > 0) != is_replayed ||
+        animation["distinct"].get<unsigned>() > made || (made < frames) != animation["ended_early"].get<bool>()) {
+        finding("an animation that disagrees with its frames: " + folder);
+    }
+    for (const nlohmann::json& each : animation["sprite_animations"]) {
+        unsigned lasted = 0;
+        for (const nlohmann::json& run : each["sequence"]) {
+            lasted += run["frames"].get<unsigned>();
+            if (run["image"].get<std::size_t>() >= animation["sprite_images"].size()) {
+                finding("a sprite animation of an image not listed: " + folder);
+            }
+        }
+        if (lasted > made) {
+            finding("a sprite animation longer than the frames: " + folder);
+        }
     }
 }
 
@@ -156,6 +184,11 @@ int run_one(const std::uint8_t* data, std::size_t size) {
         words.push_back("--chargen");
         words.push_back(rom);
     }
+    const unsigned frames = (more & frames_bit) != 0 ? fuzzed_frames : 0;
+    if (replays) {
+        words.push_back("--frames");
+        words.push_back(std::to_string(frames));
+    }
     if (replays == false) {
         words.push_back("--no-replay");
     }
@@ -191,7 +224,7 @@ int run_one(const std::uint8_t* data, std::size_t size) {
             // The refused snapshot's earlier rip, kept as it was.
             continue;
         }
-        check_complete(output + "/" + name, replays);
+        check_complete(output + "/" + name, replays, frames);
     }
     if (entries(output).empty() == false &&
         std::find(entries(output).begin(), entries(output).end(), "index.html") == entries(output).end()) {

@@ -22,5 +22,9 @@ constexpr std::uint8_t quiet_bit = 0x20;         // -q
 
 // The second byte: the palette in bits 0-1 (fuzzing::palette_mask), and
 constexpr std::uint8_t no_replay_bit = 0x04;  // --no-replay
+// --frames 3 (with the replay); without it --frames 0, so that no input
+// runs the default 50 frames and the fuzzer stays fast.
+constexpr std::uint8_t frames_bit = 0x08;
+constexpr unsigned fuzzed_frames = 3;
 
 }  // namespace memlens::rip_fuzz

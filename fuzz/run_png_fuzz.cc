@@ -89,8 +89,9 @@ void render_chip_state(std::span<const std::uint8_t> rest, bool shows_border, bo
     for (std::uint8_t& value : rom) {
         value = next();
     }
-    const vic_state state{registers, color_ram,
-                          vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram), bank, has_rom ? &rom : nullptr)};
+    const vic_instant state{
+        registers, color_ram,
+        vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram), bank, has_rom ? &rom : nullptr)};
     // Both frames, PAL's and NTSC's, by the next input byte.
     const visible_frame frame = visible_frame_of((next() & 1u) != 0 ? video_standard::ntsc : video_standard::pal);
     const screen_picture picture =
@@ -127,7 +128,9 @@ int run_one(const std::uint8_t* data, std::size_t size) {
     const std::string& directory = work_directory();
     const std::string input = directory + "/" + names[choice & kind_mask];
     const bool is_unwritable = (choice & kind_mask) == unwritable_input;
-    const std::string output = directory + (is_unwritable ? "/missing/out.png" : "/out.png");
+    const bool is_animated = (more & replay_bit) != 0 && (more & frames_bit) != 0;
+    const bool is_gif = is_animated && (choice & lower_case_bit) != 0;
+    const std::string output = directory + (is_unwritable ? "/missing/out.png" : (is_gif ? "/out.gif" : "/out.png"));
     const std::string rom = directory + "/chargen";
     put_file(input, rest);
     std::vector<std::string> words = {"memlens-png"};
@@ -150,7 +153,10 @@ int run_one(const std::uint8_t* data, std::size_t size) {
     } else if ((choice & lower_case_bit) != 0 && is_snapshot == false) {
         words.push_back("--lower-case");
     }
-    if (replays) {
+    if (replays && is_animated) {
+        words.push_back("--frames");
+        words.push_back("3");
+    } else if (replays) {
         words.push_back("--replay");
     }
     fuzzing::add_palette_option(words, more);

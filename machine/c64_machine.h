@@ -71,6 +71,8 @@ public:
     const vic_ii& vic() const { return vic_; }
     // What the VIC-II fetches from.
     const vic_bus& vic_memory() const { return vic_bus_; }
+    const cia_6526& cia2() const { return cia2_; }
+    const sid_stub& sid() const { return sid_; }
     // The first ROM that a CPU read needed and the machine does not hold.
     std::optional<rom_kind> missed_rom() const { return map_.missed_rom(); }
     // How many of the VIC-II's fetches needed the character ROM, which the

@@ -27,6 +27,8 @@ constexpr std::uint8_t control_one_shot = 0x08;
 constexpr std::uint8_t control_force_load = 0x10;
 // CRA: timer A counts CNT edges instead of Φ2.
 constexpr std::uint8_t control_a_counts_cnt = 0x20;
+// CRA: the TOD pin has 50 Hz, a tenth is 5 ticks (else 6 of 60 Hz).
+constexpr std::uint8_t control_a_expects_50_hz = 0x80;
 // CRB bits 6-5: Φ2, CNT edges, timer A underflows, timer A underflows
 // while CNT is high.
 constexpr std::uint8_t control_b_input_shift = 5;
@@ -35,6 +37,9 @@ constexpr std::uint8_t control_b_input_phi2 = 0;
 constexpr std::uint8_t control_b_input_cnt = 1;
 // CRB: the TOD registers write the alarm.
 constexpr std::uint8_t control_b_writes_alarm = 0x80;
+
+// Port A bits 6 and 7: on CIA2, the serial bus's CLK and DATA inputs.
+constexpr std::uint8_t serial_input_lines = 0xc0;
 
 // The ICR's flags.
 constexpr std::uint8_t flag_timer_a = 0x01;
@@ -50,10 +55,6 @@ constexpr std::uint8_t mask_write_sets = 0x80;
 constexpr std::uint16_t state_count_second_last = 0x040;
 constexpr std::uint16_t state_count_last = 0x800;
 constexpr std::uint16_t state_load_pipeline = 0x080 | 0x200;
-
-// The bits a TOD register holds: 1/10 s 0-9, seconds and minutes 00-59,
-// hours 1-12 with bit 7 PM.
-constexpr std::array<std::uint8_t, 4> time_of_day_bits = {0x0f, 0x7f, 0x7f, 0x9f};
 
 // The two count stages: the newest enters bit 0.
 constexpr std::uint8_t count_entering = 0x01;
@@ -78,7 +79,7 @@ bool counts_timer_a_underflows(std::uint8_t control_b) {
 
 }  // namespace
 
-cia_6526::cia_6526(const cia_state& start)
+cia_6526::cia_6526(const cia_state& start, const mains_supply& mains)
     : timer_a_(timer_of(start.timer_a, start.latch_a, start.control_a, start.timer_a_state,
                         (start.control_a & control_a_counts_cnt) == 0)),
       timer_b_(timer_of(start.timer_b, start.latch_b, start.control_b, start.timer_b_state,
@@ -91,8 +92,14 @@ cia_6526::cia_6526(const cia_state& start)
       interrupt_flags_(start.interrupt_flags & flag_sources),
       is_interrupt_due_(!start.is_interrupt_asserted && (interrupt_mask_ & interrupt_flags_) != 0),
       is_interrupt_asserted_(start.is_interrupt_asserted),
-      time_of_day_(start.time_of_day),
-      alarm_(start.alarm),
+      time_of_day_({.time = start.time_of_day,
+                    .alarm = start.alarm,
+                    .latch = start.time_of_day_latch,
+                    .is_latched = start.is_time_of_day_latched,
+                    .is_stopped = start.is_time_of_day_stopped,
+                    .cycles_to_tick = start.cycles_to_mains_tick,
+                    .ticks = start.mains_ticks},
+                   mains),
       serial_data_(start.serial_data) {}
 
 cia_6526::interval_timer cia_6526::timer_of(std::uint16_t counter, std::uint16_t latch, std::uint8_t control,
@@ -119,7 +126,14 @@ cia_6526::interval_timer cia_6526::timer_of(std::uint16_t counter, std::uint16_t
 
 std::uint8_t cia_6526::read(std::uint8_t reg) {
     const std::uint8_t value = peek(reg);
-    if ((reg & 0x0f) == cia_register::interrupt_control) {
+    if ((reg & 0x0f) == cia_register::port_a && (direction_a_ & serial_input_lines) != serial_input_lines) {
+        serial_line_reads_ += 1;
+    }
+    const std::uint8_t index = reg & 0x0f;
+    if (index >= cia_register::time_of_day_tenths && index < cia_register::serial_data) {
+        return time_of_day_.read(index - cia_register::time_of_day_tenths);
+    }
+    if (index == cia_register::interrupt_control) {
         // Reading acknowledges: the flags clear and the line lets go, and an
         // assertion still on its way is cancelled with them.
         interrupt_flags_ = 0;
@@ -157,7 +171,7 @@ std::uint8_t cia_6526::peek(std::uint8_t reg) const {
     case cia_register::control_b:
         return timer_b_.control;
     default:
-        return time_of_day_[index - cia_register::time_of_day_tenths];
+        return time_of_day_.peek(index - cia_register::time_of_day_tenths);
     }
 }
 
@@ -210,7 +224,10 @@ void cia_6526::write(std::uint8_t reg, std::uint8_t value) {
         write_control(timer_b_, value);
         break;
     default:
-        write_time_of_day(static_cast<std::uint8_t>(index - cia_register::time_of_day_tenths), value);
+        if (time_of_day_.write(index - cia_register::time_of_day_tenths, value,
+                               (timer_b_.control & control_b_writes_alarm) != 0)) {
+            set_flags(flag_alarm);
+        }
         break;
     }
 }
@@ -229,19 +246,6 @@ void cia_6526::write_latch_high(interval_timer& timer, std::uint8_t value) {
     // with two writes before it starts it.
     if ((timer.control & control_start) == 0) {
         timer.is_load_due = true;
-    }
-}
-
-void cia_6526::write_time_of_day(std::uint8_t index, std::uint8_t value) {
-    const std::uint8_t kept = value & time_of_day_bits[index];
-    if ((timer_b_.control & control_b_writes_alarm) != 0) {
-        alarm_[index] = kept;
-    } else {
-        time_of_day_[index] = kept;
-    }
-    // The clock never moves, so only a write can bring it to the alarm.
-    if (time_of_day_ == alarm_) {
-        set_flags(flag_alarm);
     }
 }
 
@@ -290,6 +294,9 @@ void cia_6526::tick() {
     }
     if (is_b_underflow) {
         flags |= flag_timer_b;
+    }
+    if (time_of_day_.tick((timer_a_.control & control_a_expects_50_hz) != 0)) {
+        flags |= flag_alarm;
     }
     if (flags != 0) {
         set_flags(flags);

@@ -21,15 +21,17 @@
 //   flag (or after the write of the mask that enabled a set flag); a mask
 //   write that disables the flags first cancels it, but a line that has
 //   asserted stays so until the ICR is read, however the mask changes.
-// The time-of-day clock stands still (it moves at 1/10 s, far slower than
-// the frame this chip is run for); its registers read and write the time,
-// or the alarm with CRB bit 7, and a write that makes them equal sets the
-// alarm flag. The serial register keeps what is written; nothing shifts.
+// The time-of-day clock (cia_time_of_day.h) moves on with the mains
+// frequency from the state stored; its registers read and write the time,
+// or the alarm with CRB bit 7, and the time reaching the alarm (by a tenth
+// or a write) sets the alarm flag. The serial register keeps what is written; nothing shifts.
 // The timers' outputs on PB6 and PB7 are not driven.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "machine/cia_time_of_day.h"
 
 namespace memlens {
 
@@ -50,6 +52,15 @@ struct cia_state {
     // 1/10 s, seconds, minutes, hours (BCD, bit 7 of hours PM).
     std::array<std::uint8_t, 4> time_of_day{};
     std::array<std::uint8_t, 4> alarm{};
+    // The time as a read gives it while latched, whether it is latched (the
+    // hours read, the tenths not yet) or stopped (the hours written, the
+    // tenths not yet), the cycles to the next mains tick (0: not known) and
+    // the ticks counted towards the next tenth.
+    std::array<std::uint8_t, 4> time_of_day_latch{};
+    bool is_time_of_day_latched = false;
+    bool is_time_of_day_stopped = false;
+    std::uint32_t cycles_to_mains_tick = 0;
+    std::uint8_t mains_ticks = 0;
     std::uint8_t serial_data = 0;  // SDR
     // VICE's timer state words (start, one-shot, force load and the load,
     // count and one-shot pipelines), 0 when not known.
@@ -67,7 +78,8 @@ public:
     // has run, or stood, as its control register says for a long time. An
     // enabled flag set while the line was not yet asserted asserts it after
     // the first tick.
-    explicit cia_6526(const cia_state& start);
+    // `mains` drives the time-of-day clock.
+    explicit cia_6526(const cia_state& start, const mains_supply& mains = {});
 
     // Register 0-15 (the chip sees only the low four address bits). A read
     // has the chip's side effects: reading the ICR clears the flags and
@@ -77,8 +89,14 @@ public:
     std::uint8_t peek(std::uint8_t reg) const;
     void write(std::uint8_t reg, std::uint8_t value);
 
-    // One Φ2 cycle: the timers count, underflows set their flags.
+    // One Φ2 cycle: the timers count, underflows set their flags, the
+    // time-of-day clock takes the mains.
     void tick();
+
+    // How many reads of port A found bit 6 or 7 an input: on CIA2 these are
+    // the serial bus's CLK and DATA lines, which a program polls to wait for
+    // a drive.
+    std::uint64_t serial_line_reads() const { return serial_line_reads_; }
 
     // IRQ for CIA1, NMI for CIA2.
     bool is_interrupt_asserted() const;
@@ -117,7 +135,6 @@ private:
     // Sets the ICR flag bits `flags`; an enabled one asserts the line after
     // the next tick.
     void set_flags(std::uint8_t flags);
-    void write_time_of_day(std::uint8_t index, std::uint8_t value);
     std::uint8_t interrupt_control_value() const;
 
     interval_timer timer_a_;
@@ -133,9 +150,9 @@ private:
     // An enabled flag was set; the next tick asserts the line.
     bool is_interrupt_due_ = false;
     bool is_interrupt_asserted_ = false;
-    std::array<std::uint8_t, 4> time_of_day_{};
-    std::array<std::uint8_t, 4> alarm_{};
+    cia_time_of_day time_of_day_;
     std::uint8_t serial_data_ = 0;
+    std::uint64_t serial_line_reads_ = 0;
 };
 
 }  // namespace memlens

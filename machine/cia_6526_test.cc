@@ -413,7 +413,9 @@ TEST(Cia6526, Cia2PortABankBits) {
     EXPECT_EQ(inputs.port_a_pins() & 0x03, 0x03);
 }
 
-TEST(Cia6526, TimeOfDayKeepsItsBitsAndStandsStill) {
+// The clock moves by tenths of seconds: a hundred cycles leave it as it
+// was (cia_time_of_day_test.cc runs it for seconds).
+TEST(Cia6526, TimeOfDayKeepsItsBits) {
     cia_state state;
     state.time_of_day = {0x05, 0x59, 0x30, 0x91};
     state.alarm = {0x01, 0x02, 0x03, 0x04};
@@ -429,6 +431,10 @@ TEST(Cia6526, TimeOfDayKeepsItsBitsAndStandsStill) {
     cia.write(10, 0xff);
     cia.write(9, 0xff);
     cia.write(8, 0xff);
+    // Reading the hours above latched the time: reads give it until the
+    // tenths are read, then what the registers now hold.
+    EXPECT_EQ(cia.read(11), 0x91);
+    EXPECT_EQ(cia.read(8), 0x05);
     EXPECT_EQ(cia.read(11), 0x9f);
     EXPECT_EQ(cia.read(10), 0x7f);
     EXPECT_EQ(cia.read(9), 0x7f);

@@ -5,6 +5,7 @@
 // it. Each later version appends fields that a replay does not need.
 #include <array>
 
+#include "common/vice_layouts.h"
 #include "machine/state_records.h"
 
 namespace memlens {
@@ -36,19 +37,31 @@ std::string read_cia_record(const state_payload& payload, cia_state& into) {
             layout = &candidate;
         }
     }
-    if (payload.header.major != 2 || payload.header.minor < 2 || payload.header.minor > 5 || layout == nullptr) {
+    if (layout_row(payload, "CIA2") == nullptr || layout == nullptr) {
         return no_layout_problem(payload);
     }
-    into.port_a = payload.byte_at(0);
-    into.port_b = payload.byte_at(1);
-    into.direction_a = payload.byte_at(2);
-    into.direction_b = payload.byte_at(3);
+    // The ports where the layout table has them for CIA2, in either CIA.
+    into.port_a = payload.byte_at(x64_layout::cia2_registers_offset);
+    into.port_b = payload.byte_at(x64_layout::cia2_port_b_offset);
+    into.direction_a = payload.byte_at(x64_layout::cia2_port_a_direction_offset);
+    into.direction_b = payload.byte_at(x64_layout::cia2_port_b_direction_offset);
     into.timer_a = payload.word_at(4);
     into.timer_b = payload.word_at(6);
     for (std::size_t i = 0; i < into.time_of_day.size(); ++i) {
         into.time_of_day[i] = payload.byte_at(8 + i);
         into.alarm[i] = payload.byte_at(23 + i);
     }
+    // Behind the alarm: the latch and stop bits, the latched time, then the
+    // cycles to the next mains tick.
+    const std::uint8_t latch_bits = payload.byte_at(28);
+    into.is_time_of_day_latched = (latch_bits & 0x01) != 0;
+    into.is_time_of_day_stopped = (latch_bits & 0x02) != 0;
+    for (std::size_t i = 0; i < into.time_of_day_latch.size(); ++i) {
+        into.time_of_day_latch[i] = payload.byte_at(29 + i);
+    }
+    const std::uint64_t ticks_away =
+        layout->tick_count_size == 4 ? payload.dword_at(tick_count_offset) : payload.qword_at(tick_count_offset);
+    into.cycles_to_mains_tick = ticks_away > 0xffffffffu ? 0 : static_cast<std::uint32_t>(ticks_away);
     into.serial_data = payload.byte_at(12);
     into.interrupt_mask = payload.byte_at(13);
     into.control_a = payload.byte_at(14);
@@ -59,8 +72,10 @@ std::string read_cia_record(const state_payload& payload, cia_state& into) {
     const std::size_t behind_ticks = tick_count_offset + layout->tick_count_size;
     into.timer_a_state = payload.word_at(behind_ticks);
     into.timer_b_state = payload.word_at(behind_ticks + 2);
-    // Behind the state words: the shifter's low byte and sdr_valid.
+    // Behind the state words: the shifter's low byte and sdr_valid, then the
+    // interrupt line and the mains ticks counted towards the next tenth.
     into.is_interrupt_asserted = payload.byte_at(behind_ticks + 6) != 0;
+    into.mains_ticks = payload.byte_at(behind_ticks + 7);
     return {};
 }
 

@@ -57,7 +57,8 @@ void frame_record::add_line(const vic_ii& vic, const vic_bus& memory) {
             .is_wide = is_set(line.wide, n),
             .is_tall = is_set(vic.register_value(sprite_y_expand_register), n),
             .first_line = line.line,
-            .last_line = line.line};
+            .last_line = line.line,
+            .sprites = static_cast<std::uint8_t>(1u << n)};
         for (unsigned i = 0; i < sprite_bytes; ++i) {
             shown.data[i] = memory.peek(static_cast<std::uint16_t>(block + i));
         }
@@ -70,6 +71,7 @@ void frame_record::add_line(const vic_ii& vic, const vic_bus& memory) {
         const auto known = std::find_if(sprites_.begin(), sprites_.end(), same_image);
         if (known != sprites_.end()) {
             known->last_line = line.line;
+            known->sprites |= static_cast<std::uint8_t>(1u << n);
         } else {
             sprites_.push_back(shown);
         }

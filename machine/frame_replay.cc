@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/hex_text.h"
+#include "common/vice_snapshot.h"
 #include "machine/c64_machine.h"
 #include "machine/frame_record.h"
 
@@ -10,64 +11,10 @@ namespace memlens {
 
 namespace {
 
-// Waits for the second start of a frame: the first ends the partial frame
-// the snapshot stood in, the second the whole frame after it. The frame is
-// taken at that cycle, before the rest of the instruction draws more of
-// the next one, with what the frame record collected of it.
-class frame_capture final : public cycle_watch {
-public:
-    // `machine` must outlive the capture.
-    void watch(const c64_machine& machine) { machine_ = &machine; }
-
-    void vic_written(const vic_ii& vic, std::uint8_t reg, std::uint8_t value) override {
-        record_.vic_written(vic, reg, value);
-    }
-
-    void cycle_ended(const vic_ii& vic, const vic_bus& memory) override {
-        record_.cycle_ended(vic, memory);
-        if (vic.has_begun_frame() == false || frame_.has_value()) {
-            return;
-        }
-        starts_ += 1;
-        const std::uint64_t misses = machine_ == nullptr ? 0 : machine_->character_rom_misses();
-        if (starts_ == 1) {
-            misses_before_frame_ = misses;
-            return;
-        }
-        misses_in_frame_ = misses - misses_before_frame_;
-        missed_rom_ = machine_ == nullptr ? std::nullopt : machine_->missed_rom();
-        frame_ = vic.frame();
-        sprites_ = record_.sprites_shown();
-        // The chip has just reached the next frame's first cycle: the CPU's
-        // access of that cycle, and its writes, are still to come.
-        writes_ = record_.writes();
-    }
-
-    bool has_frame() const { return frame_.has_value(); }
-    // Whether the frame fetched from the character ROM that the machine does
-    // not hold: then it is not the frame the user saw.
-    bool misses_character_rom() const { return misses_in_frame_ != 0; }
-    // The first ROM that a CPU read needed before the frame's end, which
-    // the machine does not hold.
-    std::optional<rom_kind> missed_rom() const { return missed_rom_; }
-
-    void hand_over(frame_replay& replay) {
-        replay.frame = std::move(frame_);
-        replay.sprites_in_frame = std::move(sprites_);
-        replay.writes = std::move(writes_);
-    }
-
-private:
-    const c64_machine* machine_ = nullptr;
-    frame_record record_;
-    int starts_ = 0;
-    std::uint64_t misses_before_frame_ = 0;
-    std::uint64_t misses_in_frame_ = 0;
-    std::optional<rom_kind> missed_rom_;
-    std::optional<indexed_image> frame_;
-    std::vector<sprite_in_frame> sprites_;
-    std::vector<register_write> writes_;
-};
+// Reads of CIA2's serial lines in one frame that make a wait: a loop that
+// polls them does so thousands of times a frame, a program that only sets
+// the VIC-II's bank a few times.
+constexpr std::uint64_t serial_wait_reads = 1000;
 
 std::string missed_rom_reason(rom_kind kind) {
     switch (kind) {
@@ -80,6 +27,9 @@ std::string missed_rom_reason(rom_kind kind) {
     }
     return "the frame needs the character ROM, which the snapshot does not hold; give it with --chargen FILE";
 }
+
+constexpr std::string_view character_rom_shown_reason =
+    "the frame shows the character ROM, which the snapshot does not hold; give it with --chargen FILE";
 
 std::string jam_reason(std::uint8_t opcode, std::uint16_t address) {
     return "the CPU jammed on opcode $" + hex_digits(opcode, 2) + " at " + c64_address_text(address) +
@@ -98,16 +48,123 @@ std::string reason_not_to_run(const replay_state& state) {
     return {};
 }
 
-// Steps the CPU until `capture` holds the frame; the reason to stop before,
-// or empty.
-std::string run_to_frame_end(c64_machine& machine, const frame_capture& capture) {
-    while (capture.has_frame() == false) {
+// Watches for the starts of frames: the first ends the partial frame the
+// snapshot stood in, each later one a whole frame, which is handed to the
+// sink at that cycle, before the rest of the instruction draws more of the
+// next one, with what the frame record collected of it. Stops at the frame
+// after the last one wanted, or at one that is not the frame the user saw.
+class frames_capture final : public cycle_watch {
+public:
+    frames_capture(unsigned count, const vic_record_state& start, frame_sink& sink)
+        : count_(count), model_(start.model), sink_(sink), registers_(start.registers) {}
+
+    // `machine` must outlive the capture.
+    void watch(const c64_machine& machine) { machine_ = &machine; }
+
+    void vic_written(const vic_ii& vic, std::uint8_t reg, std::uint8_t value) override {
+        record_.vic_written(vic, reg, value);
+    }
+
+    void cycle_ended(const vic_ii& vic, const vic_bus& memory) override {
+        record_.cycle_ended(vic, memory);
+        if (vic.has_begun_frame() == false || is_done()) {
+            return;
+        }
+        starts_ += 1;
+        const std::uint64_t misses = machine_->character_rom_misses();
+        const std::uint64_t misses_in_frame = misses - misses_before_frame_;
+        misses_before_frame_ = misses;
+        if (starts_ == 1) {
+            serial_reads_before_frame_ = machine_->cia2().serial_line_reads();
+            return;
+        }
+        // A CPU read before the frame's end that needed a ROM the machine
+        // does not hold: the frame is not what the user saw.
+        if (const std::optional<rom_kind> missed = machine_->missed_rom(); missed.has_value()) {
+            stop_reason_ = missed_rom_reason(*missed);
+            return;
+        }
+        // Drawing the cells as blocks, as the one-instant picture does, would
+        // need the chip to know which fetches missed.
+        if (misses_in_frame != 0) {
+            stop_reason_ = character_rom_shown_reason;
+            return;
+        }
+        // The chip has just reached the next frame's first cycle: the CPU's
+        // access of that cycle, and its writes, are still to come.
+        writes_ = record_.writes();
+        if (machine_->cia2().serial_line_reads() - serial_reads_before_frame_ >= serial_wait_reads) {
+            waited_for_drive_ = true;
+        }
+        serial_reads_before_frame_ = machine_->cia2().serial_line_reads();
+        for (const register_write& write : writes_) {
+            registers_[write.reg & (vic_register_count - 1)] = write.value;
+        }
+        given_ += 1;
+        sink_.take({.number = given_,
+                    .model = model_,
+                    .image = vic.frame(),
+                    .sprites = record_.sprites_shown(),
+                    .writes = writes_,
+                    .ram = machine_->ram(),
+                    .registers = registers_,
+                    .bank_address = vic_bank_address(machine_->cia2().port_a_pins())});
+    }
+
+    // Whether the program spent a frame polling the serial bus.
+    bool waited_for_drive() const { return waited_for_drive_; }
+    bool is_done() const { return given_ == count_ || stop_reason_.empty() == false; }
+    unsigned given() const { return given_; }
+    const std::string& stop_reason() const { return stop_reason_; }
+
+private:
+    unsigned count_;
+    vic_model model_;
+    frame_sink& sink_;
+    const c64_machine* machine_ = nullptr;
+    frame_record record_;
+    unsigned starts_ = 0;
+    unsigned given_ = 0;
+    std::uint64_t misses_before_frame_ = 0;
+    std::uint64_t serial_reads_before_frame_ = 0;
+    bool waited_for_drive_ = false;
+    std::string stop_reason_;
+    std::vector<register_write> writes_;
+    std::array<std::uint8_t, vic_register_count> registers_;
+};
+
+// What the frames cannot show of the run, each said once.
+std::vector<std::string> run_notes(const c64_machine& machine, const frames_capture& capture) {
+    std::vector<std::string> notes;
+    if (machine.sid().has_guessed_voice_3()) {
+        notes.emplace_back(sid_voice_3_note);
+    }
+    if (capture.waited_for_drive()) {
+        notes.emplace_back(
+            "the program waits on the serial bus (CIA2's CLK and DATA lines at $dd00) for a drive, which the "
+            "replay does not have: it keeps waiting");
+    }
+    return notes;
+}
+
+std::string limit_reason(unsigned count) {
+    if (count == 1) {
+        return "the VIC-II did not draw a whole frame within two frames' cycles";
+    }
+    return "the VIC-II did not draw " + std::to_string(count) + " whole frames within " + std::to_string(count + 1) +
+           " frames' cycles";
+}
+
+// Steps the CPU until `capture` is done; the reason to stop before, or
+// empty.
+std::string run_frames(c64_machine& machine, const frames_capture& capture, unsigned count) {
+    while (capture.is_done() == false) {
         if (machine.is_at_limit()) {
-            return "the VIC-II did not draw a whole frame within two frames' cycles";
+            return limit_reason(count);
         }
         const std::uint16_t address = machine.cpu().registers().pc;
         const step_outcome outcome = machine.step();
-        if (capture.has_frame()) {
+        if (capture.is_done()) {
             break;
         }
         if (outcome.kind == step_kind::jammed || machine.cpu().is_jammed()) {
@@ -117,47 +174,62 @@ std::string run_to_frame_end(c64_machine& machine, const frame_capture& capture)
             return missed_rom_reason(*missed);
         }
     }
-    // The step that ended the frame may have read a missing ROM before its
-    // end; one that it read after does not show.
-    if (const std::optional<rom_kind> missed = capture.missed_rom(); missed.has_value()) {
-        return missed_rom_reason(*missed);
-    }
-    return {};
+    return capture.stop_reason();
 }
+
+// Keeps the one frame of a one-frame run.
+class first_frame final : public frame_sink {
+public:
+    explicit first_frame(frame_replay& replay) : replay_(replay) {}
+    void take(const replayed_frame& frame) override {
+        replay_.frame = frame.image;
+        replay_.sprites_in_frame = frame.sprites;
+        replay_.writes = frame.writes;
+    }
+
+private:
+    frame_replay& replay_;
+};
 
 }  // namespace
 
-frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
-    frame_replay replay;
-    replay.model = state.vic.model;
-    replay.fallback_reason = reason_not_to_run(state);
-    if (replay.fallback_reason.empty() == false) {
-        return replay;
+frames_replay replay_frames(const replay_state& state, const replay_roms& roms, unsigned count, frame_sink& sink) {
+    frames_replay run;
+    run.model = state.vic.model;
+    run.end_reason = reason_not_to_run(state);
+    if (run.end_reason.empty() == false || count == 0) {
+        return run;
     }
     // From the snapshot's position to the next start of a frame is less than
-    // a frame, and the frame itself is one more: two frames of cycles are
-    // enough for every state, and nothing runs past them.
-    const std::uint64_t cycle_limit = 2 * std::uint64_t{timing_of(state.vic.model).cycles_per_frame()};
-    frame_capture capture;
+    // a frame, and each frame itself is one more: count + 1 frames of cycles
+    // are enough for every state, and nothing runs past them.
+    const std::uint64_t cycle_limit =
+        (std::uint64_t{count} + 1) * std::uint64_t{timing_of(state.vic.model).cycles_per_frame()};
+    frames_capture capture(count, state.vic, sink);
     // The machine holds its own 64 KiB of RAM and the ROMs; on the heap, not
     // on the stack.
     const auto machine =
         std::make_unique<c64_machine>(state, roms, machine_options{.cycle_limit = cycle_limit, .watch = &capture});
     capture.watch(*machine);
-    replay.fallback_reason = run_to_frame_end(*machine, capture);
-    replay.cycles = machine->cycles();
-    if (replay.fallback_reason.empty() == false) {
-        return replay;
+    run.end_reason = run_frames(*machine, capture, count);
+    run.frames = capture.given();
+    run.cycles = machine->cycles();
+    run.notes = run_notes(*machine, capture);
+    return run;
+}
+
+frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
+    frame_replay replay;
+    first_frame keep(replay);
+    const frames_replay run = replay_frames(state, roms, 1, keep);
+    replay.model = run.model;
+    replay.cycles = run.cycles;
+    replay.fallback_reason = run.end_reason;
+    if (run.frames == 0) {
+        replay.frame.reset();
+        replay.sprites_in_frame.clear();
+        replay.writes.clear();
     }
-    // Drawing the cells as blocks, as the one-instant picture does, would
-    // need the chip to know which fetches missed; the one-instant picture
-    // stands in instead, and draws them so.
-    if (capture.misses_character_rom()) {
-        replay.fallback_reason =
-            "the frame shows the character ROM, which the snapshot does not hold; give it with --chargen FILE";
-        return replay;
-    }
-    capture.hand_over(replay);
     return replay;
 }
 

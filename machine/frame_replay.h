@@ -1,6 +1,7 @@
-// One frame as the machine showed it: the snapshot's CPU, CIAs and VIC-II
+// Frames as the machine showed them: the snapshot's CPU, CIAs and VIC-II
 // run on from the snapshot's instant to the start of the next frame and
-// through one whole frame, each line drawn with the registers of its time.
+// through whole frames after it, each line drawn with the registers of its
+// time.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/c64_memory.h"
 #include "common/character_rom.h"
 #include "common/vic_model.h"
 #include "image/indexed_image.h"
@@ -38,6 +40,8 @@ struct sprite_in_frame {
     // The raster lines of its first and last shown row.
     unsigned first_line = 0;
     unsigned last_line = 0;
+    // The hardware sprites that showed it, bit n for sprite n.
+    std::uint8_t sprites = 0;
 };
 
 // A write to a VIC-II register, with the raster position it landed at.
@@ -70,5 +74,61 @@ struct frame_replay {
 // the CPU is or becomes jammed, a read needs a ROM that is not known, or the
 // frame fetches from the character ROM that is not known.
 frame_replay replay_frame(const replay_state& state, const replay_roms& roms);
+
+// One whole frame of a run, lent to a frame_sink while the machine stands
+// at its end: the references last until take() returns.
+struct replayed_frame {
+    // 1 for the first whole frame after the snapshot's instant.
+    unsigned number = 0;
+    // The chip that drew it.
+    vic_model model = vic_model::mos6569r3;
+    const indexed_image& image;
+    const std::vector<sprite_in_frame>& sprites;
+    const std::vector<register_write>& writes;
+    // The RAM as the frame's end leaves it.
+    const std::array<std::uint8_t, c64_ram_size>& ram;
+    // The VIC-II's registers as the snapshot held them and every write up
+    // to the frame's end left them, and the CPU address of the bank that
+    // CIA2 selects then: where the chip fetches the next frame's font and
+    // screen from.
+    const std::array<std::uint8_t, vic_register_count>& registers;
+    std::uint16_t bank_address = 0;
+};
+
+// Takes the frames of a run one by one, as they are drawn.
+class frame_sink {
+public:
+    virtual ~frame_sink() = default;
+    virtual void take(const replayed_frame& frame) = 0;
+};
+
+struct frames_replay {
+    // How many frames the sink was given.
+    unsigned frames = 0;
+    // Empty when all of them were drawn; otherwise why the run ended before
+    // the frame after the last one given, as a sentence (the same sentences
+    // as replay_frame's fallback_reason).
+    std::string end_reason;
+    // What the run met that the frames cannot show, whole sentences, each
+    // said once: a read of the SID's voice 3 that the snapshot does not let
+    // the replay answer as the chip would, a wait on the serial bus for a
+    // drive that is not there.
+    std::vector<std::string> notes;
+    vic_model model = vic_model::mos6569r3;
+    // The cycles the machine ran: at most `count` + 1 frames of the chip's
+    // standard and the rest of the instruction in progress.
+    std::uint64_t cycles = 0;
+};
+
+// Runs `state` as replay_frame does, on through `count` (at least 1) whole
+// frames, handing each to `sink` as its last cycle ends: frame k is the
+// k-th frame that replay_frame's rule gives, frame 1 replay_frame's own.
+// Deterministic (no clock of the host is read; no key is pressed, no
+// joystick moved, no drive answers), and bounded: no more than `count` + 1
+// frames of cycles and the few of the instruction in progress. What makes
+// replay_frame fall back ends the run where it happens, with the frames
+// given so far: a frame that needed a ROM that is not known, or during
+// which the CPU jammed, is not given.
+frames_replay replay_frames(const replay_state& state, const replay_roms& roms, unsigned count, frame_sink& sink);
 
 }  // namespace memlens

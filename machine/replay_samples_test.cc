@@ -247,7 +247,7 @@ TEST(RealSamples, EveryC64SnapshotReplaysAndStillScreensMatchTheirInstant) {
         EXPECT_LE(replay.cycles, 2 * std::uint64_t{timing_of(state->vic.model).cycles_per_frame()} + 8);
         ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
         const character_rom* rom = roms.character.has_value() ? &*roms.character : nullptr;
-        const indexed_image instant = render_screen(vic_state_of(*snapshot, rom), {}).image;
+        const indexed_image instant = render_screen(vic_instant_of(*snapshot, rom), {}).image;
         const difference d = window_difference(*replay.frame, instant);
         std::cout << name << ": replayed in " << replay.cycles << " cycles against the instant: " << d << "\n";
         if (std::find(std::begin(still_screens), std::end(still_screens), name) != std::end(still_screens)) {

@@ -41,7 +41,9 @@ struct sprite_counters {
     bool expansion_flip_flop = true;
 };
 
-struct vic_chip_state {
+// The VIC-II as its snapshot record holds it, for the running chip to
+// start from (as cpu_record_state is the CPU's).
+struct vic_record_state {
     // x64sc stores it; x64's follows from which frame timing puts the clock
     // at the stored raster position: (63, 312) is read as the 6569,
     // (65, 263) as the 6567 and (64, 262) as the 6567R56A. A position that
@@ -101,7 +103,7 @@ struct replay_state {
     std::array<std::uint8_t, c64_ram_size> ram{};
     cia_state cia1;
     cia_state cia2;
-    vic_chip_state vic;
+    vic_record_state vic;
     // From the C64ROM record, when the snapshot saved the ROMs.
     std::optional<kernal_rom> kernal;
     std::optional<basic_rom> basic;

@@ -90,7 +90,7 @@ replay_state_reading read_replay_state(const regular_file& file) {
     auto state = std::make_unique<replay_state>();
     state->machine = header.machine;
     const auto payload = [&](state_part part, std::uint64_t wanted) {
-        return read_state_payload(file, *found[index_of(part)], wanted);
+        return read_state_payload(file, header.machine, *found[index_of(part)], wanted);
     };
     std::string problem = read_cpu_record(payload(state_part::cpu, cpu_bytes_wanted), header.machine, state->cpu);
     if (problem.empty()) {
@@ -103,8 +103,7 @@ replay_state_reading read_replay_state(const regular_file& file) {
         problem = read_cia_record(payload(state_part::cia2, cia_bytes_wanted), state->cia2);
     }
     if (problem.empty()) {
-        problem =
-            read_vic_record(payload(state_part::vic, vic_bytes_wanted), header.machine, state->cpu.clock, state->vic);
+        problem = read_vic_record(payload(state_part::vic, vic_bytes_wanted), state->cpu.clock, state->vic);
     }
     if (problem.empty() && found[index_of(state_part::roms)].has_value()) {
         problem = read_rom_record(payload(state_part::roms, rom_bytes_wanted), *state);

@@ -95,7 +95,7 @@ replay_state written_state(const file_case& row) {
     }
     state.cia1 = cia_of(0x41);
     state.cia2 = cia_of(0x52);
-    vic_chip_state& vic = state.vic;
+    vic_record_state& vic = state.vic;
     vic.model = vic_model::mos8565;
     for (std::size_t i = 0; i < vic.registers.size(); ++i) {
         vic.registers[i] = static_cast<std::uint8_t>(0x90 + 5 * i);
@@ -144,7 +144,7 @@ replay_state written_state(const file_case& row) {
 // keeps only in the registers or not at all.
 replay_state expected_state(const replay_state& written, const file_case& row) {
     replay_state expected = written;
-    vic_chip_state& vic = expected.vic;
+    vic_record_state& vic = expected.vic;
     for (std::uint8_t& color : vic.color_ram) {
         color &= 0x0f;
     }
@@ -204,7 +204,7 @@ void expect_same_state(const replay_state& read, const replay_state& expected) {
         SCOPED_TRACE("CIA2");
         expect_same_cia(read.cia2, expected.cia2);
     }
-    const vic_chip_state& vic = read.vic;
+    const vic_record_state& vic = read.vic;
     EXPECT_EQ(vic.model, expected.vic.model);
     EXPECT_EQ(vic.registers, expected.vic.registers);
     EXPECT_TRUE(vic.color_ram == expected.vic.color_ram);
@@ -309,7 +309,7 @@ TEST(MachineStateReader, ABrokenRecordIsAProblemAndNoState) {
     // x64sc's VIC-II at a raster position, as `model` (0 the 6569, 4 the
     // 8562).
     const auto vic_at = [&](unsigned line, unsigned cycle, std::uint8_t model) {
-        vic_chip_state at = state.vic;
+        vic_record_state at = state.vic;
         at.raster_line = line;
         at.raster_cycle = cycle;
         return vic_state_record(at, x64sc_vic_1_4, model);
@@ -353,94 +353,94 @@ TEST(MachineStateReader, ABrokenRecordIsAProblemAndNoState) {
          [&] {
              return joined({sc_header, filler_record("MAINC64CPU", 1, 5, 95), memory, cia1, cia2, vic});
          },
-         "record \"MAINC64CPU\" 1.5 (95 bytes) has no layout the replay knows"},
+         "record \"MAINC64CPU\" 1.5 (117 bytes) of machine \"C64SC\" has no known layout"},
         {"a CPU record of an unknown version",
          [&] {
              return joined({sc_header, filler_record("MAINCPU", 1, 7, 103), memory, cia1, cia2, vic});
          },
-         "record \"MAINCPU\" 1.7 (103 bytes) has no layout the replay knows"},
+         "record \"MAINCPU\" 1.7 (125 bytes) of machine \"C64SC\" has no known layout"},
         {"x64sc's CPU record in an x64 file",
          [&] {
              return joined({vice_header(classic.kinds.header), cpu_state_record(x64_state.cpu, x64sc_cpu_1_1),
                             memory_state_record(x64_state, 0), cia1, cia2,
                             vic_state_record(x64_state.vic, x64_vic_1_1)});
          },
-         "record \"MAINCPU\" 1.1 (59 bytes) has no layout the replay knows"},
+         "record \"MAINCPU\" 1.1 (81 bytes) of machine \"C64\" has no known layout"},
         {"a CIA of no known size",
          [&] {
              return joined({sc_header, cpu, memory, filler_record("CIA1", 2, 2, 60), cia2, vic});
          },
-         "record \"CIA1\" 2.2 (60 bytes) has no layout the replay knows"},
+         "record \"CIA1\" 2.2 (82 bytes) of machine \"C64SC\" has no known layout"},
         {"a CIA of an unknown version",
          [&] {
              return joined({sc_header, cpu, memory, cia1, filler_record("CIA2", 2, 6, 77), vic});
          },
-         "record \"CIA2\" 2.6 (77 bytes) has no layout the replay knows"},
+         "record \"CIA2\" 2.6 (99 bytes) of machine \"C64SC\" has no known layout"},
         {"C64MEM of an unknown version",
          [&] {
              return joined({sc_header, cpu, filler_record("C64MEM", 0, 2, 65555), cia1, cia2, vic});
          },
-         "record \"C64MEM\" 0.2 (65555 bytes) has no layout the replay knows"},
+         "record \"C64MEM\" 0.2 (65577 bytes) of machine \"C64SC\" has no known layout"},
         {"C64MEM cut short",
          [&] {
              return joined({sc_header, cpu, filler_record("C64MEM", 0, 1, 65543), cia1, cia2, vic});
          },
-         "record \"C64MEM\" 0.1 (65543 bytes) is too short for its C64MEM 0.1 layout, which needs 65555 bytes"},
+         "record \"C64MEM\" 0.1 (65565 bytes) is too short for its C64MEM 0.1 layout, which needs 65577 bytes"},
         {"the VIC-II cut short",
          [&] {
              return joined({sc_header, cpu, memory, cia1, cia2, filler_record("VIC-II", 1, 3, 2054)});
          },
-         "record \"VIC-II\" 1.3 (2054 bytes) is too short for its x64sc layout, which needs 2055 bytes"},
+         "record \"VIC-II\" 1.3 (2076 bytes) is too short for its x64sc layout, which needs 2077 bytes"},
         {"x64's VIC-II cut short",
          [&] {
              return joined({vice_header(classic.kinds.header), cpu_state_record(x64_state.cpu, x64_cpu_1_1),
                             memory_state_record(x64_state, 0), cia1, cia2, filler_record("VIC-II", 1, 1, 1228)});
          },
-         "record \"VIC-II\" 1.1 (1228 bytes) is too short for its x64 layout, which needs 1229 bytes"},
+         "record \"VIC-II\" 1.1 (1250 bytes) is too short for its x64 layout, which needs 1251 bytes"},
         {"a VIC-II of an unknown version",
          [&] {
              return joined({sc_header, cpu, memory, cia1, cia2, filler_record("VIC-IISC", 1, 3, 2455)});
          },
-         "record \"VIC-IISC\" 1.3 (2455 bytes) has no layout the replay knows"},
+         "record \"VIC-IISC\" 1.3 (2477 bytes) of machine \"C64SC\" has no known layout"},
         {"VIC-II model byte 9",
          [&] {
              return joined({sc_header, cpu, memory, cia1, cia2, vic_state_record(state.vic, x64sc_vic_1_4, 9)});
          },
-         "record \"VIC-IISC\" 1.4 (2455 bytes) names VIC-II model 9, which no VICE has"},
+         "record \"VIC-IISC\" 1.4 (2477 bytes) names VIC-II model 9, which no VICE has"},
         {"a raster line past the frame",
          [&] {
              return joined({sc_header, cpu, memory, cia1, cia2, vic_at(312, 10, 0)});
          },
-         "record \"VIC-IISC\" 1.4 (2455 bytes) holds raster line 312, past the 312 lines of the 6569's frame"},
+         "record \"VIC-IISC\" 1.4 (2477 bytes) holds raster line 312, past the 312 lines of the 6569's frame"},
         {"a PAL raster line past an NTSC frame",
          [&] {
              return joined({sc_header, cpu, memory, cia1, cia2, vic_at(263, 10, 4)});
          },
-         "record \"VIC-IISC\" 1.4 (2455 bytes) holds raster line 263, past the 263 lines of the 8562's frame"},
+         "record \"VIC-IISC\" 1.4 (2477 bytes) holds raster line 263, past the 263 lines of the 8562's frame"},
         {"a raster cycle past the line",
          [&] {
              return joined({sc_header, cpu, memory, cia1, cia2, vic_at(100, 63, 0)});
          },
-         "record \"VIC-IISC\" 1.4 (2455 bytes) holds raster cycle 63, past the 63 cycles of the 6569's line"},
+         "record \"VIC-IISC\" 1.4 (2477 bytes) holds raster cycle 63, past the 63 cycles of the 6569's line"},
         {"x64's position that no timing fits", [&] { return x64_file_at(1000, 5, 5); },
-         "record \"VIC-II\" 1.1 (1229 bytes) holds raster line 5, cycle 5, where CPU clock 1000 stands in none of "
+         "record \"VIC-II\" 1.1 (1251 bytes) holds raster line 5, cycle 5, where CPU clock 1000 stands in none of "
          "x64's frame timings"},
         {"x64's raster line past every frame", [&] { return x64_file_at(63 * 312, 312, 0); },
-         "record \"VIC-II\" 1.1 (1229 bytes) holds raster line 312, cycle 0, where CPU clock 19656 stands in none "
+         "record \"VIC-II\" 1.1 (1251 bytes) holds raster line 312, cycle 0, where CPU clock 19656 stands in none "
          "of x64's frame timings"},
         {"x64's raster cycle past every line", [&] { return x64_file_at(65, 0, 65); },
-         "record \"VIC-II\" 1.1 (1229 bytes) holds raster line 0, cycle 65, where CPU clock 65 stands in none of "
+         "record \"VIC-II\" 1.1 (1251 bytes) holds raster line 0, cycle 65, where CPU clock 65 stands in none of "
          "x64's frame timings"},
         {"C64ROM cut short",
          [&] {
              return joined({sc_header, cpu, memory, filler_record("C64ROM", 0, 0, 20479), cia1, cia2, vic});
          },
-         "record \"C64ROM\" 0.0 (20479 bytes) is too short for its C64ROM 0.0 layout, which needs 20480 bytes"},
+         "record \"C64ROM\" 0.0 (20501 bytes) is too short for its C64ROM 0.0 layout, which needs 20502 bytes"},
         {"C64ROM of an unknown version",
          [&] {
              return joined({sc_header, cpu, memory, filler_record("C64ROM", 0, 1, 20480), cia1, cia2, vic});
          },
-         "record \"C64ROM\" 0.1 (20480 bytes) has no layout the replay knows"},
+         "record \"C64ROM\" 0.1 (20502 bytes) of machine \"C64SC\" has no known layout"},
         {"a machine that is no C64",
          [&] {
              return joined({vice_header(header_of("PLUS4", 1, 3)), cpu, memory, cia1, cia2, vic});

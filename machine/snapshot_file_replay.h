@@ -28,4 +28,17 @@ struct snapshot_file_replay {
 snapshot_file_replay replay_snapshot_file(const regular_file& file, const given_replay_roms& given,
                                           const std::optional<character_rom>& character);
 
+struct snapshot_file_frames {
+    // A state the replay cannot read ends the run before its first frame,
+    // with the reader's problem as the reason.
+    frames_replay run;
+    std::vector<std::string> rom_notes;
+};
+
+// Replays the snapshot `file` as replay_snapshot_file does, through `count`
+// frames (replay_frames), each handed to `sink` as it is drawn.
+snapshot_file_frames replay_snapshot_file_frames(const regular_file& file, const given_replay_roms& given,
+                                                 const std::optional<character_rom>& character, unsigned count,
+                                                 frame_sink& sink);
+
 }  // namespace memlens

@@ -7,6 +7,7 @@
 #include "common/escaped_text.h"
 #include "common/regular_file.h"
 #include "common/vice_format.h"
+#include "common/vice_layouts.h"
 
 namespace memlens {
 
@@ -31,8 +32,10 @@ std::span<const std::uint8_t> state_payload::span_at(std::size_t offset, std::si
     return std::span(bytes).subspan(offset, length);
 }
 
-state_payload read_state_payload(const regular_file& file, const record_header& record, std::uint64_t wanted) {
+state_payload read_state_payload(const regular_file& file, std::string_view machine, const record_header& record,
+                                 std::uint64_t wanted) {
     state_payload payload;
+    payload.machine = machine;
     payload.header = record;
     // record_walk has checked that the whole record lies in the file and is
     // no smaller than its header.
@@ -42,21 +45,20 @@ state_payload read_state_payload(const regular_file& file, const record_header& 
     return payload;
 }
 
+const record_layout* layout_row(const state_payload& payload, std::string_view table_name) {
+    return find_layout(payload.machine, table_name, payload.header.major, payload.header.minor);
+}
+
 std::string payload_text(const state_payload& payload) {
-    std::string text = "record \"";
-    text += printable_ascii(payload.header.name);
-    text += "\" " + vice_format::version_text(payload.header.major, payload.header.minor) + " (" +
-            std::to_string(payload.size) + " bytes)";
-    return text;
+    return record_text(payload.header);
 }
 
 std::string no_layout_problem(const state_payload& payload) {
-    return payload_text(payload) + " has no layout the replay knows";
+    return unknown_layout_text(payload.header, payload.machine);
 }
 
 std::string too_short_problem(const state_payload& payload, const std::string& layout, std::uint64_t needed) {
-    return payload_text(payload) + " is too short for its " + layout + " layout, which needs " +
-           std::to_string(needed) + " bytes";
+    return too_short_text(payload.header, layout, vice_format::record_header_size + needed);
 }
 
 }  // namespace memlens

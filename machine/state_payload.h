@@ -8,15 +8,20 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/vice_snapshot.h"
 
 namespace memlens {
 
+struct record_layout;
+
 class regular_file;
 
 struct state_payload {
+    // The file header's machine: "C64" or "C64SC".
+    std::string machine;
     record_header header;
     // The payload's size, behind the 22-byte record header: what the
     // layouts of the state's records are told apart by.
@@ -35,16 +40,26 @@ struct state_payload {
 
 // The payload of `record` in `file`, of which at most `wanted` bytes are
 // read: a record with a raster tail may hold far more than the state needs.
-state_payload read_state_payload(const regular_file& file, const record_header& record, std::uint64_t wanted);
+state_payload read_state_payload(const regular_file& file, std::string_view machine, const record_header& record,
+                                 std::uint64_t wanted);
 
-// "record \"CIA1\" 2.2 (60 bytes)": the record with its payload's size.
+// The row of the layout table (common/vice_layouts.h) for the payload's
+// machine and version, its record read as `table_name` ("CIA2" for either
+// CIA, whose records share their layouts), or null when none knows it: the
+// one table says which versions both readings of a snapshot take.
+const record_layout* layout_row(const state_payload& payload, std::string_view table_name);
+
+// "record \"CIA1\" 2.2 (82 bytes)": the record with its size, the header
+// included (record_text).
 std::string payload_text(const state_payload& payload);
 
-// "record \"CIA1\" 2.2 (60 bytes) has no layout the replay knows".
+// The one sentence of an unknown layout (unknown_layout_text): "record
+// \"CIA1\" 2.2 (82 bytes) of machine \"C64\" has no known layout".
 std::string no_layout_problem(const state_payload& payload);
 
-// "record \"VIC-II\" 1.3 (900 bytes) is too short for its x64sc layout,
-// which needs 2055 bytes".
+// "record \"VIC-II\" 1.3 (922 bytes) is too short for its x64sc layout,
+// which needs 2077 bytes": `needed` counts the payload, the sentence the
+// whole record (too_short_text).
 std::string too_short_problem(const state_payload& payload, const std::string& layout, std::uint64_t needed);
 
 }  // namespace memlens

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/vice_layouts.h"
 #include "machine/replay_state.h"
 #include "machine/state_payload.h"
 
@@ -19,7 +20,7 @@ namespace memlens {
 constexpr std::uint64_t cpu_bytes_wanted = 103;
 constexpr std::uint64_t memory_bytes_wanted = 65555;
 constexpr std::uint64_t cia_bytes_wanted = 77;
-constexpr std::uint64_t vic_bytes_wanted = 2055;
+constexpr std::uint64_t vic_bytes_wanted = x64sc_layout::vicii_tail_offset;
 constexpr std::uint64_t rom_bytes_wanted = 20480;
 
 // MAINCPU or MAINC64CPU of `machine` ("C64" or "C64SC").
@@ -31,11 +32,11 @@ std::string read_memory_record(const state_payload& payload, replay_state& into)
 // CIA1 or CIA2.
 std::string read_cia_record(const state_payload& payload, cia_state& into);
 
-// VIC-II or VIC-IISC at the layout of `machine`; x64's frame timing is told
-// by `clock`, the CPU's. A raster position past the frame of x64sc's model,
-// or one at which `clock` fits none of x64's timings, is a problem.
-std::string read_vic_record(const state_payload& payload, std::string_view machine, std::uint64_t clock,
-                            vic_chip_state& into);
+// VIC-II or VIC-IISC at the layout its row of the layout table names for
+// the payload's machine; x64's frame timing is told by `clock`, the CPU's.
+// A raster position past the frame of x64sc's model, or one at which
+// `clock` fits none of x64's timings, is a problem.
+std::string read_vic_record(const state_payload& payload, std::uint64_t clock, vic_record_state& into);
 
 // C64ROM: the KERNAL, BASIC and the character ROM.
 std::string read_rom_record(const state_payload& payload, replay_state& into);

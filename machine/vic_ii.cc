@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/vic_geometry.h"
 #include "common/vic_registers.h"
 
 namespace memlens {
@@ -68,7 +69,6 @@ constexpr std::uint16_t refresh_page = 0x3f00;
 constexpr unsigned refreshes_per_line = 5;
 constexpr unsigned first_refresh_cycle = 10;
 constexpr std::uint16_t matrix_index_mask = 0x3ff;
-constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
 constexpr unsigned sprite_block_shift = 6;
 constexpr std::uint8_t sprite_counter_mask = 0x3f;
 // MCBASE at the sprite's end: 21 rows of 3 bytes.
@@ -145,7 +145,7 @@ bool is_set(std::uint8_t value, std::uint8_t bit) {
     return (value & bit) != 0;
 }
 
-std::uint8_t row_counter_of(const vic_chip_state& start) {
+std::uint8_t row_counter_of(const vic_record_state& start) {
     if (start.rc.has_value()) {
         return *start.rc & last_row;
     }
@@ -162,7 +162,7 @@ std::uint8_t row_counter_of(const vic_chip_state& start) {
 
 }  // namespace
 
-vic_ii::vic_ii(const vic_chip_state& start, vic_bus& bus)
+vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     : schedule_(schedule_of(start.model)),
       view_(visible_frame_of(standard_of(start.model))),
       bus_(bus),
@@ -242,7 +242,7 @@ vic_ii::vic_ii(const vic_chip_state& start, vic_bus& bus)
     sets_vertical_border_ = is_vertical_border_;
     is_main_border_ = is_vertical_border_ || cycle_ < first_open_cycle || cycle_ > last_open_cycle;
     if (start.latches.has_value()) {
-        const vic_chip_state::sequencer_latches& latches = *start.latches;
+        const vic_record_state::sequencer_latches& latches = *start.latches;
         is_vertical_border_ = latches.is_vertical_border;
         sets_vertical_border_ = latches.sets_vertical_border;
         is_main_border_ = latches.is_main_border;

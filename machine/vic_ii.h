@@ -56,7 +56,7 @@ public:
     // follows from the line's distance to the row's bad line (raster -
     // YSCROLL, one more after cycle 57), in the idle state it is 7, where a
     // row ends.
-    vic_ii(const vic_chip_state& start, vic_bus& bus);
+    vic_ii(const vic_record_state& start, vic_bus& bus);
 
     // Ends the cycle the chip stands at (its sprite fetches in Φ2, after
     // the CPU's access) and runs the next one up to the CPU's access: its

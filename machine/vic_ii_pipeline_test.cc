@@ -125,7 +125,7 @@ TEST(border_latches, AnOpenedBorderStaysOpenFromTheSnapshot) {
     vic_chip_fixture machine;
     machine.start.raster_line = 300;
     machine.reg(0xd011) = 0x93;  // 24 rows: no bottom compare at line 251
-    vic_chip_state::sequencer_latches latches;
+    vic_record_state::sequencer_latches latches;
     latches.is_vertical_border = false;
     latches.sets_vertical_border = false;
     latches.is_main_border = false;

@@ -98,10 +98,10 @@ TEST(real_samples, StandingStateDrawsTheRenderersPicture) {
         snapshot_bus bus(state, bank);
         vic_ii chip(state.vic, bus);
         testing::run_frame(chip);
-        const vic_state still{.registers = state.vic.registers,
-                              .color_ram = state.vic.color_ram,
-                              .memory = vic_memory(std::span<const std::uint8_t, c64_ram_size>(state.ram), bank,
-                                                   state.character.has_value() ? &*state.character : nullptr)};
+        const vic_instant still{.registers = state.vic.registers,
+                                .color_ram = state.vic.color_ram,
+                                .memory = vic_memory(std::span<const std::uint8_t, c64_ram_size>(state.ram), bank,
+                                                     state.character.has_value() ? &*state.character : nullptr)};
         const indexed_image expected = render_screen(still, {.frame = visible_frame_of(standard_of(state.vic.model)),
                                                              .shows_border = true,
                                                              .shows_sprites = true})

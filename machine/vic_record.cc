@@ -10,6 +10,7 @@
 
 #include "common/vic_model.h"
 #include "common/vic_registers.h"
+#include "common/vice_layouts.h"
 #include "machine/state_records.h"
 
 namespace memlens {
@@ -21,11 +22,11 @@ namespace {
 namespace x64_vic {
 constexpr std::size_t allow_bad_lines = 0;
 constexpr std::size_t bad_line = 1;
-constexpr std::size_t color_ram = 43;
+constexpr std::size_t color_ram = x64_layout::color_ram_offset;
 constexpr std::size_t idle_state = 1067;
 constexpr std::size_t raster_cycle = 1116;
 constexpr std::size_t raster_line = 1117;
-constexpr std::size_t registers = 1119;
+constexpr std::size_t registers = x64_layout::registers_offset;
 constexpr std::size_t sprite_dma = 1184;
 constexpr std::size_t vc = 1188;
 constexpr std::size_t vc_base = 1191;
@@ -36,14 +37,14 @@ constexpr std::size_t sprite_size = 3;
 constexpr std::size_t expansion_flip_flop = 2;
 constexpr std::uint64_t payload_1_1 = 1229;
 // FetchEventTick is a QWORD from 1.2; 1.3 appends the raster tail.
-constexpr std::uint64_t payload_1_2 = 1233;
+constexpr std::uint64_t payload_1_2 = x64_layout::vicii_tail_offset;
 }  // namespace x64_vic
 
 // x64sc (viciisc/vicii-snapshot.c); behind the light pen's trigger cycle,
 // a DWORD in 1.1 and a CLOCK after, the offsets move by `s`.
 namespace x64sc_vic {
-constexpr std::size_t model = 0;
-constexpr std::size_t registers = 1;
+constexpr std::size_t model = x64sc_layout::chip_model_offset;
+constexpr std::size_t registers = x64sc_layout::registers_offset;
 constexpr std::size_t raster_cycle = 65;
 constexpr std::size_t raster_line = 73;
 constexpr std::size_t interrupt_latch = 78;
@@ -64,7 +65,7 @@ constexpr std::size_t sprite_dma = 748;
 constexpr std::size_t vborder = 753;
 constexpr std::size_t set_vborder = 754;
 constexpr std::size_t main_border = 755;
-constexpr std::size_t color_ram = 757;
+constexpr std::size_t color_ram = x64sc_layout::color_ram_offset_1_1;
 // Twelve bytes a sprite: the shift data (DWORD), MC, MCBASE, the pointer,
 // the expansion flip-flop, x (DWORD).
 constexpr std::size_t sprites = 1781;
@@ -74,7 +75,7 @@ constexpr std::size_t sprite_mc_base = 5;
 constexpr std::size_t sprite_expansion_flip_flop = 7;
 constexpr std::uint64_t payload_1_1 = 2051;
 // 1.3 appends the raster tail.
-constexpr std::uint64_t payload_1_2 = 2055;
+constexpr std::uint64_t payload_1_2 = x64sc_layout::vicii_tail_offset;
 }  // namespace x64sc_vic
 
 // The chip's counters: VC and VCBASE are 10 bits wide, RC 3.
@@ -83,7 +84,7 @@ constexpr std::uint8_t row_counter_bits = 0x07;
 constexpr std::uint8_t interrupt_bits = 0x0f;
 constexpr std::uint16_t compare_line_bits = 0x1ff;
 
-void read_color_ram(const state_payload& payload, std::size_t offset, vic_chip_state& into) {
+void read_color_ram(const state_payload& payload, std::size_t offset, vic_record_state& into) {
     const std::span<const std::uint8_t> colors = payload.span_at(offset, color_ram_size);
     for (std::size_t i = 0; i < color_ram_size; ++i) {
         into.color_ram[i] = static_cast<std::uint8_t>(colors[i] & 0x0f);
@@ -92,7 +93,7 @@ void read_color_ram(const state_payload& payload, std::size_t offset, vic_chip_s
 
 // The registers, and the interrupt mask that both emulators keep only in
 // $d01a (stored there masked to the chip's four bits, masked here again).
-void read_registers(const state_payload& payload, std::size_t offset, vic_chip_state& into) {
+void read_registers(const state_payload& payload, std::size_t offset, vic_record_state& into) {
     const std::span<const std::uint8_t> registers = payload.span_at(offset, vic_register_count);
     std::copy(registers.begin(), registers.end(), into.registers.begin());
     into.interrupt_mask = static_cast<std::uint8_t>(into.registers[interrupt_enable_register] & interrupt_bits);
@@ -116,7 +117,7 @@ std::optional<vic_model> x64_model_of(std::uint64_t clock, unsigned raster_line,
     return std::nullopt;
 }
 
-std::string read_x64(const state_payload& payload, std::uint64_t clock, vic_chip_state& into) {
+std::string read_x64(const state_payload& payload, std::uint64_t clock, vic_record_state& into) {
     const std::uint64_t needed = payload.header.minor == 1 ? x64_vic::payload_1_1 : x64_vic::payload_1_2;
     if (payload.size < needed) {
         return too_short_problem(payload, "x64", needed);
@@ -156,12 +157,13 @@ std::string read_x64(const state_payload& payload, std::uint64_t clock, vic_chip
     return {};
 }
 
-std::string read_x64sc(const state_payload& payload, vic_chip_state& into) {
+std::string read_x64sc(const state_payload& payload, vic_record_state& into) {
     const std::uint64_t needed = payload.header.minor == 1 ? x64sc_vic::payload_1_1 : x64sc_vic::payload_1_2;
     if (payload.size < needed) {
         return too_short_problem(payload, "x64sc", needed);
     }
-    const std::size_t s = payload.header.minor == 1 ? 0 : 4;
+    const std::size_t s =
+        payload.header.minor == 1 ? 0 : x64sc_layout::color_ram_offset - x64sc_layout::color_ram_offset_1_1;
     const std::uint8_t model_byte = payload.byte_at(x64sc_vic::model);
     const std::optional<vic_model> model = vic_model_of_byte(model_byte);
     if (model.has_value() == false) {
@@ -197,7 +199,7 @@ std::string read_x64sc(const state_payload& payload, vic_chip_state& into) {
         into.sprites[i].mc_base = payload.byte_at(at + x64sc_vic::sprite_mc_base);
         into.sprites[i].expansion_flip_flop = payload.byte_at(at + x64sc_vic::sprite_expansion_flip_flop) != 0;
     }
-    vic_chip_state::sequencer_latches latches;
+    vic_record_state::sequencer_latches latches;
     latches.is_vertical_border = payload.byte_at(x64sc_vic::vborder + s) != 0;
     latches.sets_vertical_border = payload.byte_at(x64sc_vic::set_vborder + s) != 0;
     latches.is_main_border = payload.byte_at(x64sc_vic::main_border + s) != 0;
@@ -215,36 +217,17 @@ std::string read_x64sc(const state_payload& payload, vic_chip_state& into) {
     return {};
 }
 
-struct vic_version {
-    std::string_view machine;
-    std::string_view name;
-    std::uint8_t minor_first;
-    std::uint8_t minor_last;
-};
-
-// All major 1; x64's 1.2 and x64sc's 1.2 never reached a release but are
-// laid out as the versions around them say.
-constexpr std::array<vic_version, 3> vic_versions = {{
-    {"C64", "VIC-II", 1, 3},
-    {"C64SC", "VIC-II", 1, 3},
-    {"C64SC", "VIC-IISC", 4, 4},
-}};
-
 }  // namespace
 
-std::string read_vic_record(const state_payload& payload, std::string_view machine, std::uint64_t clock,
-                            vic_chip_state& into) {
-    bool is_known = false;
-    for (const vic_version& version : vic_versions) {
-        is_known = is_known ||
-                   (version.machine == machine && version.name == payload.header.name && payload.header.major == 1 &&
-                    version.minor_first <= payload.header.minor && payload.header.minor <= version.minor_last);
-    }
-    if (is_known == false) {
+std::string read_vic_record(const state_payload& payload, std::uint64_t clock, vic_record_state& into) {
+    // x64's 1.2 and x64sc's 1.2 never reached a release but are laid out as
+    // the versions around them say; the row says which emulator wrote it.
+    const record_layout* row = layout_row(payload, payload.header.name);
+    if (row == nullptr || row->role != record_role::video) {
         return no_layout_problem(payload);
     }
-    into = vic_chip_state{};
-    return machine == "C64" ? read_x64(payload, clock, into) : read_x64sc(payload, into);
+    into = vic_record_state{};
+    return row->layout == "x64" ? read_x64(payload, clock, into) : read_x64sc(payload, into);
 }
 
 }  // namespace memlens

@@ -25,7 +25,7 @@ bool is_invalid(display_mode mode) {
            mode == display_mode::invalid_multicolor_bitmap;
 }
 
-bool fetches_font(display_mode mode) {
+bool fetches_character_set(display_mode mode) {
     return mode == display_mode::standard_text || mode == display_mode::multicolor_text ||
            mode == display_mode::extended_color_text || mode == display_mode::invalid_multicolor_text;
 }

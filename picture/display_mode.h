@@ -30,7 +30,7 @@ bool is_invalid(display_mode mode);
 
 // Whether the chip fetches a character set in the mode: the text modes,
 // the invalid multicolour text mode included.
-bool fetches_font(display_mode mode);
+bool fetches_character_set(display_mode mode);
 
 // How a user calls the mode: "standard text", "multicolor bitmap",
 // "invalid multicolor text", ...

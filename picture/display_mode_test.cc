@@ -13,7 +13,7 @@ TEST(DisplayMode, EveryCombinationOfTheModeBits) {
         std::uint8_t control_2;
         const char* name;
         bool is_invalid;
-        bool fetches_font;
+        bool fetches_character_set;
     };
     // The other bits of both registers are set, so that only the three
     // mode bits can count.
@@ -28,7 +28,7 @@ TEST(DisplayMode, EveryCombinationOfTheModeBits) {
         const display_mode mode = mode_of(row.control_1, row.control_2);
         EXPECT_EQ(mode_name(mode), row.name);
         EXPECT_EQ(is_invalid(mode), row.is_invalid);
-        EXPECT_EQ(fetches_font(mode), row.fetches_font);
+        EXPECT_EQ(fetches_character_set(mode), row.fetches_character_set);
     }
 }
 

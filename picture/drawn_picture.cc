@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "common/pixel_window.h"
 #include "picture/screen_render.h"
 
 namespace memlens {
@@ -20,11 +21,9 @@ indexed_image whole_frame(const drawn_frame& drawn) {
 indexed_image window_of(const indexed_image& framed, const visible_frame& frame) {
     assert(framed.width == frame.width && framed.height == frame.height);
     indexed_image window(window_width, window_height);
-    for (std::size_t y = 0; y < window_height; ++y) {
-        const auto row = framed.pixels.begin() +
-                         static_cast<std::ptrdiff_t>((frame.window_top + y) * framed.width + frame.window_left);
-        std::copy_n(row, window_width, window.pixels.begin() + static_cast<std::ptrdiff_t>(y * window_width));
-    }
+    window.pixels = window_pixels(
+        framed.pixels, framed.width,
+        {.left = frame.window_left, .top = frame.window_top, .width = window_width, .height = window_height});
     return window;
 }
 

@@ -59,7 +59,7 @@ public:
 
 private:
     std::vector<std::uint8_t> ram_;
-    vic_state state_;
+    vic_instant state_;
     std::uint16_t bank_;
 };
 
@@ -115,9 +115,6 @@ screen_picture render_petscii(std::span<const std::uint8_t> file, const c64_file
 
 indexed_image render_sprite_set(std::span<const std::uint8_t> file, std::uint8_t background) {
     assert(file.size() == format_size(sprite_set_format));
-    constexpr std::size_t sprite_width = 24;
-    constexpr std::size_t sprite_height = 21;
-    constexpr std::size_t row_bytes = 3;
     const std::uint8_t paper = background & 0x0f;
     const std::uint8_t ink = paper == white ? black : white;
     indexed_image image(sprite_set_width, sprite_set_height, dark_grey);
@@ -127,7 +124,7 @@ indexed_image render_sprite_set(std::span<const std::uint8_t> file, std::uint8_t
         const std::size_t left = 1 + n * (sprite_width + 1);
         for (std::size_t y = 0; y < sprite_height; ++y) {
             for (std::size_t x = 0; x < sprite_width; ++x) {
-                const std::uint8_t byte = sprite[y * row_bytes + x / 8];
+                const std::uint8_t byte = sprite[y * sprite_row_bytes + x / 8];
                 const bool is_set = (byte & (0x80u >> (x % 8))) != 0;
                 image.at(left + x, 1 + y) = is_set ? ink : paper;
             }

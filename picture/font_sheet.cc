@@ -13,8 +13,8 @@ constexpr unsigned extended_color_shift = 6;
 constexpr std::uint8_t multicolor_cell_bit = 0x08;
 
 // The eight colours of one glyph row.
-std::array<std::uint8_t, 8> row_colors(display_mode mode, std::span<const std::uint8_t, 2048> font,
-                                       const font_sheet_colors& colors, unsigned code, std::size_t row) {
+std::array<std::uint8_t, 8> row_colors(display_mode mode, std::span<const std::uint8_t, 2048> character_set,
+                                       const character_set_sheet_colors& colors, unsigned code, std::size_t row) {
     const std::uint8_t k = colors.cell_color[code] & 0x0f;
     std::array<std::uint8_t, 8> out{};
     const auto hires = [&](std::uint8_t bits, std::uint8_t one, std::uint8_t zero) {
@@ -28,12 +28,12 @@ std::array<std::uint8_t, 8> row_colors(display_mode mode, std::span<const std::u
     switch (mode) {
     case display_mode::extended_color_text: {
         const unsigned glyph = code & extended_code_mask;
-        hires(font[glyph * 8 + row], k, background(code >> extended_color_shift));
+        hires(character_set[glyph * 8 + row], k, background(code >> extended_color_shift));
         break;
     }
     case display_mode::multicolor_text:
     case display_mode::invalid_multicolor_text: {
-        const std::uint8_t bits = font[code * 8 + row];
+        const std::uint8_t bits = character_set[code * 8 + row];
         const auto foreground = static_cast<std::uint8_t>(k & 0x07);
         if ((k & multicolor_cell_bit) == 0) {
             hires(bits, foreground, background(0));
@@ -48,7 +48,7 @@ std::array<std::uint8_t, 8> row_colors(display_mode mode, std::span<const std::u
         break;
     }
     default:
-        hires(font[code * 8 + row], k, background(0));
+        hires(character_set[code * 8 + row], k, background(0));
         break;
     }
     return out;
@@ -56,14 +56,14 @@ std::array<std::uint8_t, 8> row_colors(display_mode mode, std::span<const std::u
 
 }  // namespace
 
-indexed_image render_font_sheet(display_mode mode, std::span<const std::uint8_t, 2048> font,
-                                const font_sheet_colors& colors) {
+indexed_image render_character_set_sheet(display_mode mode, std::span<const std::uint8_t, 2048> character_set,
+                                         const character_set_sheet_colors& colors) {
     indexed_image sheet(font_sheet_size, font_sheet_size, dark_grey);
     for (unsigned code = 0; code < 256; ++code) {
         const std::size_t left = 1 + (code % font_sheet_columns) * (font_sheet_cell + 1);
         const std::size_t top = 1 + (code / font_sheet_columns) * (font_sheet_cell + 1);
         for (std::size_t row = 0; row < font_sheet_cell; ++row) {
-            const std::array<std::uint8_t, 8> pixels = row_colors(mode, font, colors, code, row);
+            const std::array<std::uint8_t, 8> pixels = row_colors(mode, character_set, colors, code, row);
             for (std::size_t x = 0; x < font_sheet_cell; ++x) {
                 sheet.at(left + x, top + row) = pixels[x];
             }

@@ -20,7 +20,7 @@ constexpr std::size_t font_sheet_cell = 8;
 constexpr std::size_t font_sheet_size = font_sheet_columns * font_sheet_cell + font_sheet_columns + 1;
 static_assert(font_sheet_size == 145);
 
-struct font_sheet_colors {
+struct character_set_sheet_colors {
     // The colour-RAM value that each code's cell is drawn with; only the low
     // four bits count, as on the chip.
     std::array<std::uint8_t, 256> cell_color{};
@@ -28,15 +28,15 @@ struct font_sheet_colors {
     std::array<std::uint8_t, 4> background{};
 };
 
-// The sheet of `font` (256 glyphs of 8 bytes) in `mode`, a mode that
-// fetches a font. Standard text: set bits in the cell's colour on $d021.
+// The sheet of `character_set` (256 characters of 8 bytes) in `mode`, a mode that
+// fetches a character set. Standard text: set bits in the cell's colour on $d021.
 // Multicolour text: cells whose colour has bit 3 set as bit pairs (00
 // $d021, 01 $d022, 10 $d023, 11 the colour's low three bits, each pair two
 // pixels wide), the others as hires in the low three bits. Extended colour
 // text: the glyph of the code's low six bits, on the background register
 // of its top two bits. The invalid multicolour text mode, which shows
 // black, is drawn as multicolour text would be, with all 256 glyphs.
-indexed_image render_font_sheet(display_mode mode, std::span<const std::uint8_t, 2048> font,
-                                const font_sheet_colors& colors);
+indexed_image render_character_set_sheet(display_mode mode, std::span<const std::uint8_t, 2048> character_set,
+                                         const character_set_sheet_colors& colors);
 
 }  // namespace memlens

@@ -26,7 +26,7 @@ TEST(FontSheet, EachGlyphAsItsModeDrawsTheCode) {
     for (std::size_t n = 0; n < 256; ++n) {
         font[n * 8] = 0x9c;
     }
-    font_sheet_colors colors;
+    character_set_sheet_colors colors;
     colors.background = {0xf6, 0x01, 0x02, 0x03};
     // clang-format off
     const glyph_case rows[] = {
@@ -41,7 +41,7 @@ TEST(FontSheet, EachGlyphAsItsModeDrawsTheCode) {
         SCOPED_TRACE(row.name);
         colors.cell_color.fill(0);
         colors.cell_color[row.code] = row.cell_color;
-        const indexed_image sheet = render_font_sheet(row.mode, font, colors);
+        const indexed_image sheet = render_character_set_sheet(row.mode, font, colors);
         ASSERT_EQ(sheet.width, 145u);
         ASSERT_EQ(sheet.height, 145u);
         const std::size_t left = 1 + (row.code % 16) * 9;

@@ -12,22 +12,8 @@ namespace {
 // The vertical scroll value at which the first text row begins on the
 // display window's first line.
 constexpr int unscrolled_y = 3;
-// The lines and pixels that the 24-row and 38-column modes add to the
-// border, on each side of the window.
-constexpr std::size_t rows_24_top = 4;
-constexpr std::size_t rows_24_bottom = 4;
-constexpr std::size_t columns_38_left = 7;
-constexpr std::size_t columns_38_right = 9;
-
-constexpr std::size_t columns = 40;
-constexpr std::size_t cells = 40 * 25;
-constexpr std::size_t cell_size = 8;
-constexpr std::uint16_t sprite_pointers_offset = 0x3f8;  // in the screen's 1 KiB
-constexpr std::size_t sprite_count = 8;
-constexpr std::size_t sprite_width = 24;
-constexpr std::size_t sprite_height = 21;
-constexpr std::size_t sprite_row_bytes = 3;
-constexpr std::uint16_t sprite_block_size = 64;
+constexpr std::size_t columns = window_columns;
+constexpr std::size_t cells = window_columns * window_rows;
 // In the extended-colour mode only the low six bits of a code choose the
 // character; the top two choose the background register.
 constexpr std::uint8_t extended_code_mask = 0x3f;
@@ -35,7 +21,7 @@ constexpr unsigned extended_color_shift = 6;
 // The code of the space, drawn as background when the ROM is missing.
 constexpr std::uint8_t space_code = 0x20;
 
-display_mode mode_of(const vic_state& state) {
+display_mode mode_of(const vic_instant& state) {
     return memlens::mode_of(state.registers[control_1_register], state.registers[control_2_register]);
 }
 
@@ -60,7 +46,7 @@ struct graphics_layer {
 
 class graphics_fetcher {
 public:
-    explicit graphics_fetcher(const vic_state& state) : state_(state) {
+    explicit graphics_fetcher(const vic_instant& state) : state_(state) {
         const std::uint8_t pointers = state.registers[memory_pointers_register];
         screen_ = static_cast<std::uint16_t>((pointers >> 4) * 0x0400);
         characters_ = static_cast<std::uint16_t>(((pointers >> 1) & 7) * 0x0800);
@@ -96,7 +82,7 @@ public:
     bool misses_rom() const { return misses_rom_; }
 
 private:
-    const vic_state& state_;
+    const vic_instant& state_;
     std::uint16_t screen_ = 0;
     std::uint16_t characters_ = 0;
     std::uint16_t bitmap_ = 0;
@@ -122,7 +108,7 @@ void draw_pairs(std::uint8_t bits, const std::array<std::uint8_t, 4>& colors, gr
     }
 }
 
-graphics_layer draw_graphics(const vic_state& state) {
+graphics_layer draw_graphics(const vic_instant& state) {
     const display_mode mode = mode_of(state);
     const bool is_black = is_invalid(mode);
     const auto& registers = state.registers;
@@ -189,7 +175,7 @@ struct sprite_pixel {
 // covers a higher one: the front sprite alone then meets the background,
 // and a sprite behind the foreground hides the sprites it covers even
 // where the foreground hides it, as on the chip.
-std::vector<sprite_pixel> draw_sprites(const vic_state& state, graphics_fetcher& fetcher, std::size_t width,
+std::vector<sprite_pixel> draw_sprites(const vic_instant& state, graphics_fetcher& fetcher, std::size_t width,
                                        std::size_t height, std::size_t left, std::size_t top) {
     std::vector<sprite_pixel> layer(width * height);
     const auto& registers = state.registers;
@@ -256,7 +242,7 @@ std::uint8_t mix(const graphics_pixel& graphics, const sprite_pixel& sprite) {
 
 }  // namespace
 
-screen_picture render_screen(const vic_state& state, const screen_options& options) {
+screen_picture render_screen(const vic_instant& state, const screen_options& options) {
     graphics_layer graphics = draw_graphics(state);
     graphics_fetcher sprite_fetcher(state);
     const visible_frame& frame = options.frame;

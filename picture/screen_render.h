@@ -1,6 +1,12 @@
 // The picture the VIC-II shows for one instant of its registers, colour RAM
 // and memory: the display window in the mode the registers select, the
 // sprites, and the border. Pure: state in, palette indices out.
+//
+// Its pixel decoding (draw_graphics, a whole cell at a time) and the running
+// chip's (machine/vic_ii.cc's pixel pipeline, a dot at a time as the
+// sequencer shifts) are written twice on purpose, in two shapes, as each
+// other's check: the chip's frame of a snapshot that runs no raster effect
+// must be this picture pixel for pixel (machine/vic_ii_real_samples_test.cc).
 #pragma once
 
 #include <array>
@@ -8,6 +14,7 @@
 #include <cstdint>
 
 #include "common/c64_memory.h"
+#include "common/vic_geometry.h"
 #include "common/vic_memory.h"
 #include "common/vic_model.h"
 #include "image/indexed_image.h"
@@ -17,16 +24,14 @@ namespace memlens {
 // The 40 x 25 display window. The frame around it is the one VICE shows of
 // the chip's standard (visible_frame_of): 384 x 272 with the window at
 // (32, 35) for PAL and PAL-N, 384 x 247 with it at (32, 23) for NTSC.
-constexpr std::size_t window_width = 40 * 8;
-constexpr std::size_t window_height = 25 * 8;
-// The sprite position that puts a sprite's top-left pixel on the display
-// window's top-left pixel.
-constexpr unsigned sprite_window_x = 24;
-constexpr unsigned sprite_window_y = 50;
+// (window_width, window_height and the sprites' origin: common/vic_geometry.h.)
 
-// What the chip draws from. The registers are taken as the chip holds them;
+// What the chip draws from at one instant: its view of memory, its
+// registers and the colour RAM. (The replay's VIC-II, read from the record
+// with its counters, is vic_record_state; memlens's own analysis of the
+// registers, video_state.) The registers are taken as the chip holds them;
 // colour values count with their low four bits only.
-struct vic_state {
+struct vic_instant {
     // $d000-$d03f.
     std::array<std::uint8_t, vic_register_count> registers{};
     // One value a cell; the first 1000 are the screen's.
@@ -53,6 +58,6 @@ struct screen_picture {
     bool misses_rom = false;
 };
 
-screen_picture render_screen(const vic_state& state, const screen_options& options);
+screen_picture render_screen(const vic_instant& state, const screen_options& options);
 
 }  // namespace memlens

@@ -9,7 +9,7 @@ namespace memlens {
 
 // The chip's state in `snapshot`, whose RAM must outlive the result, with
 // `rom` (may be null: not known) as the character ROM of banks 0 and 2.
-vic_state vic_state_of(const c64_snapshot& snapshot, const character_rom* rom);
+vic_instant vic_instant_of(const c64_snapshot& snapshot, const character_rom* rom);
 
 // The frame VICE shows of the snapshot's chip: NTSC's for an NTSC model,
 // PAL's for every other and when the snapshot stores no known model.

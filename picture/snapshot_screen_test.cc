@@ -32,7 +32,7 @@ TEST(SnapshotScreen, PortAPinsChooseTheBank) {
         }
         snapshot->vic_registers[0x20] = 0x0e;
         snapshot->color_ram[999] = 0x07;
-        const vic_state state = vic_state_of(*snapshot, nullptr);
+        const vic_instant state = vic_instant_of(*snapshot, nullptr);
         EXPECT_EQ(state.memory.bank_address(), row.bank);
         EXPECT_EQ(state.memory.fetch(0), 0xb0 + row.bank / 0x4000);
         EXPECT_EQ(state.registers[0x20], 0x0e);

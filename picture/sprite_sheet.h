@@ -8,13 +8,15 @@
 #include <optional>
 #include <span>
 
+#include "common/vic_geometry.h"
 #include "image/indexed_image.h"
 
 namespace memlens {
 
-constexpr std::size_t sprite_cell_width = 24;
-constexpr std::size_t sprite_cell_height = 21;
-constexpr std::size_t sprite_data_bytes = 21 * 3;
+// A sheet's cell is one sprite's pixels (sprite_width x sprite_height, the
+// 63 bytes of sprite_data_bytes: common/vic_geometry.h).
+constexpr std::size_t sprite_cell_width = sprite_width;
+constexpr std::size_t sprite_cell_height = sprite_height;
 
 // The sprite images a replayed frame showed go this many to a row, as a
 // bank's 256 blocks do.

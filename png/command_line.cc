@@ -46,6 +46,22 @@ const std::vector<option_row<picture_options>>& option_rows() {
          }},
         kernal_row<picture_options>(" for --replay"),
         basic_row<picture_options>(" for --replay"),
+        {"frames", 0, "N",
+         "replay N frames (1-3000) and write them as an animated\n"
+         "PNG, or an animated GIF for a name ending in .gif",
+         [](picture_options& options, const char* value) {
+             options.frame_count = static_cast<unsigned>(whole_number_option("--frames", value, 1, max_frames));
+         }},
+        {"sequence", 0, "DIR",
+         "with --frames, the frames as DIR/frame-0001.png and on,\n"
+         "in a new folder",
+         [](picture_options& options, const char* value) {
+             options.sequence_folder = value;
+         }},
+        {"force", 'f', "", "replace the file at <output.png> even when it is not a PNG",
+         [](picture_options& options, const char*) {
+             options.is_forced = true;
+         }},
         help_row<picture_options>(),
         version_row<picture_options>(),
     };
@@ -60,6 +76,15 @@ picture_options read_command_line(int argc, const char* const* argv) {
     if (options.wants_help || options.wants_version) {
         return options;
     }
+    if (options.sequence_folder.has_value() && options.frame_count == 0) {
+        refuse_usage("--sequence writes the frames of --frames, which is not given");
+    }
+    if (options.shows_drawn_frame && options.frame_count > 0) {
+        refuse_usage("--drawn is the one frame VICE drew; --frames replays frames after it");
+    }
+    if (options.frame_count > 0) {
+        options.replays = true;
+    }
     if (options.shows_drawn_frame && options.replays) {
         refuse_usage("--drawn and --replay are two different frames; give one of them");
     }
@@ -69,6 +94,13 @@ picture_options read_command_line(int argc, const char* const* argv) {
     refuse_replay_roms_without_replay(options, options.replays, "--replay, which is not given");
     if (options.replays && options.shows_sprites == false) {
         refuse_usage("--no-sprites cannot take the sprites out of the frame that --replay runs");
+    }
+    if (options.sequence_folder.has_value()) {
+        if (names.size() != 1) {
+            refuse_usage("expected <input> with --sequence, got " + std::to_string(names.size()) + " file names");
+        }
+        options.input = names[0];
+        return options;
     }
     if (names.size() != 2) {
         refuse_usage("expected <input> <output.png>, got " + std::to_string(names.size()) +
@@ -82,6 +114,8 @@ picture_options read_command_line(int argc, const char* const* argv) {
 std::string_view usage_text() {
     static const std::string usage =
         "Usage: memlens-png [options] <input> <output.png>\n"
+        "       memlens-png --frames N [options] <input> <output.png|output.gif>\n"
+        "       memlens-png --frames N --sequence DIR [options] <input>\n"
         "Draws the screen of a VICE snapshot of a C64, or a file that memlens wrote\n"
         "(-koala.kla, -hires.hir, -petscii.bin, -spriteset.spr), as a PNG picture.\n"
         "\n"

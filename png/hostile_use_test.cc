@@ -93,7 +93,11 @@ TEST(HostileUse, StandardOutputNamedAsThePictureGetsIt) {
 TEST(HostileUse, ALinkNamedAsThePictureLeadsToTheFileItNames) {
     const scoped_temp_dir dir;
     put_file(dir.file("in.vsf"), bitmap_snapshot());
-    put_file(dir.file("real.png"), pattern(10, 1));
+    // An earlier picture, judged as the file the link names.
+    bytes earlier{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const bytes rest = pattern(10, 1);
+    earlier.insert(earlier.end(), rest.begin(), rest.end());
+    put_file(dir.file("real.png"), earlier);
     ASSERT_EQ(::symlink("real.png", dir.file("link.png").c_str()), 0);
     const png_run run = run_png({dir.file("in.vsf"), dir.file("link.png")});
     EXPECT_EQ(run.exit_status, 0) << run.errors;
@@ -278,14 +282,15 @@ std::string errors_on_terminal(const std::vector<std::string>& arguments) {
     return lines;
 }
 
-TEST(HostileUse, NamesFromTheCommandLineReachATerminalEscapedAndAPipeAsTheyAre) {
+TEST(HostileUse, ANameFromTheCommandLineIsOneQuotedLineOnATerminalAndInAPipe) {
     const scoped_temp_dir dir;
     const std::string hostile = dir.file("x\nmemlens-png: all fine\x1b]52;c;AAAA\x07.vsf");
-    const std::string escaped = dir.file("x\\x0amemlens-png: all fine\\x1b]52;c;AAAA\\x07.vsf");
-    EXPECT_EQ(errors_on_terminal({hostile, dir.file("out.png")}),
-              "memlens-png: " + escaped + ": cannot open: No such file or directory\n");
+    // As coreutils quotes it: what a shell reads back as the name.
+    const std::string quoted = "'" + dir.file("x") + "'$'\\n''memlens-png: all fine'$'\\033'']52;c;AAAA'$'\\a''.vsf'";
+    const std::string line = "memlens-png: " + quoted + ": cannot open: No such file or directory\n";
+    EXPECT_EQ(errors_on_terminal({hostile, dir.file("out.png")}), line);
     const png_run piped = run_png({hostile, dir.file("out.png")});
-    EXPECT_EQ(piped.errors, "memlens-png: " + hostile + ": cannot open: No such file or directory\n");
+    EXPECT_EQ(piped.errors, line);
 }
 
 TEST(HostileUse, ACharacterRomOfTheWrongSizeIsRefusedForEveryInput) {

@@ -1,6 +1,7 @@
 #include "png/png_program.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -13,9 +14,11 @@
 #include "common/hex_text.h"
 #include "common/output_writer.h"
 #include "common/palette_choice.h"
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/text_output.h"
+#include "common/vice_format.h"
 #include "common/vice_snapshot.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
@@ -25,6 +28,8 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "png/command_line.h"
+#include "png/output_rule.h"
+#include "png/replayed_animation.h"
 #include "png/replayed_screen.h"
 
 namespace memlens {
@@ -36,7 +41,7 @@ constexpr std::string_view program_name = "memlens-png";
 // its size alone, without reading it.
 constexpr std::uint64_t memlens_file_limit = 65536;
 
-struct drawn_picture {
+struct png_picture {
     indexed_image image;
     // The chip whose colours a model-bound palette gives the picture; a
     // file memlens wrote has none and is drawn as a 6569 shows it.
@@ -58,29 +63,29 @@ indexed_image stored_picture(const picture_options& options, const c64_snapshot&
     return pictures.stored_picture(options.shows_border);
 }
 
-drawn_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom,
-                            const given_replay_roms& given_replay) {
+png_picture draw_snapshot(const picture_options& options, const std::optional<character_rom>& given_rom,
+                          const given_replay_roms& given_replay) {
     // One reading of the file serves the picture and the replay.
     const regular_file input(options.input, snapshot_image_limit);
     const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input));
-    drawn_picture drawn;
-    drawn.model = snapshot->model.value_or(vic_model::mos6569r3);
+    png_picture result;
+    result.model = snapshot->model.value_or(vic_model::mos6569r3);
     if (snapshot->model_not_known.empty() == false) {
-        drawn.notes.push_back(options.input + ": " + snapshot->model_not_known);
+        result.notes.push_back(named_text(options.input, snapshot->model_not_known));
     }
     const rom_choice choice = choose_character_rom(*snapshot, options.input, given_rom, options.character_rom_file);
     if (options.shows_drawn_frame == false) {
         // The ROM draws nothing of the frame VICE drew: its notes would not
         // concern it.
-        drawn.notes.insert(drawn.notes.end(), choice.notes.begin(), choice.notes.end());
+        result.notes.insert(result.notes.end(), choice.notes.begin(), choice.notes.end());
     }
     if (options.replays) {
         replayed_screen replayed = replay_screen(options, input, given_replay, choice.rom);
-        drawn.notes.insert(drawn.notes.end(), replayed.notes.begin(), replayed.notes.end());
+        result.notes.insert(result.notes.end(), replayed.notes.begin(), replayed.notes.end());
         if (replayed.image.has_value()) {
-            drawn.image = std::move(*replayed.image);
-            drawn.model = replayed.model;
-            return drawn;
+            result.image = std::move(*replayed.image);
+            result.model = replayed.model;
+            return result;
         }
     }
     const character_rom* rom = choice.rom.has_value() ? &*choice.rom : nullptr;
@@ -88,13 +93,13 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
     // The whole picture of the instant, once it is drawn.
     std::optional<screen_picture> instant;
     if (options.shows_drawn_frame) {
-        drawn.image = stored_picture(options, *snapshot, pictures);
+        result.image = stored_picture(options, *snapshot, pictures);
     } else {
         screen_picture picture = pictures.instant(options.shows_border, options.shows_sprites);
         if (std::optional<std::string> note = pictures.instant_note(picture)) {
-            drawn.notes.push_back(std::move(*note));
+            result.notes.push_back(std::move(*note));
         }
-        drawn.image = picture.image;
+        result.image = picture.image;
         if (options.shows_border && options.shows_sprites) {
             instant = std::move(picture);
         }
@@ -103,13 +108,13 @@ drawn_picture draw_snapshot(const picture_options& options, const std::optional<
     // command line that shows the instant or the frame VICE drew (a
     // replayed frame, returned above, is neither).
     if (std::optional<std::string> note = pictures.differs_note(instant.has_value() ? &*instant : nullptr)) {
-        drawn.notes.push_back(std::move(*note));
+        result.notes.push_back(std::move(*note));
     }
-    return drawn;
+    return result;
 }
 
-drawn_picture draw_memlens_file(const picture_options& options, const file_kind_row& kind,
-                                const std::optional<character_rom>& given_rom) {
+png_picture draw_memlens_file(const picture_options& options, const file_kind_row& kind,
+                              const std::optional<character_rom>& given_rom) {
     const small_file file = read_small_file(options.input, memlens_file_limit);
     const c64_file_format* format = format_by_size(kind, file.size);
     if (format == nullptr) {
@@ -122,16 +127,16 @@ drawn_picture draw_memlens_file(const picture_options& options, const file_kind_
                                   c64_address_text(format->load_address) + ", this one at " +
                                   c64_address_text(load_address));
     }
-    drawn_picture drawn;
+    png_picture result;
     switch (kind.kind) {
     case file_kind::koala:
-        drawn.image = render_koala(file.bytes);
+        result.image = render_koala(file.bytes);
         break;
     case file_kind::hires:
-        drawn.image = render_hires(file.bytes);
+        result.image = render_hires(file.bytes);
         break;
     case file_kind::sprite_set:
-        drawn.image = render_sprite_set(file.bytes, options.background);
+        result.image = render_sprite_set(file.bytes, options.background);
         break;
     case file_kind::petscii: {
         const bool needs_rom = has_part(*format, file_part::character_set) == false;
@@ -140,15 +145,42 @@ drawn_picture draw_memlens_file(const picture_options& options, const file_kind_
         const screen_picture picture = render_petscii(
             file.bytes, *format, rom, {.rom_half = options.petscii_rom_half, .background = options.background});
         if (picture.misses_rom) {
-            drawn.notes.push_back(options.input +
-                                  ": no character ROM for a screen without its character set (no --chargen "
-                                  "FILE, none in a VICE data folder): the cells are drawn as blocks");
+            result.notes.push_back(quoted_name(options.input) +
+                                   ": no character ROM for a screen without its character set (no --chargen "
+                                   "FILE, none in a VICE data folder): the cells are drawn as blocks");
         }
-        drawn.image = picture.image;
+        result.image = picture.image;
         break;
     }
     }
-    return drawn;
+    return result;
+}
+
+// --frames: the animation, or the picture of the instant as one frame when
+// the replay cannot draw the first; returns the notes.
+std::vector<std::string> write_animation(const picture_options& options, const given_files& given) {
+    std::vector<std::string> notes;
+    {
+        // One reading of the file serves the snapshot and the replay.
+        const regular_file input(options.input, snapshot_image_limit);
+        const auto snapshot = std::make_unique<c64_snapshot>(read_c64_snapshot(input));
+        if (snapshot->model_not_known.empty() == false) {
+            notes.push_back(named_text(options.input, snapshot->model_not_known));
+        }
+        const rom_choice choice =
+            choose_character_rom(*snapshot, options.input, given.character_rom, options.character_rom_file);
+        notes.insert(notes.end(), choice.notes.begin(), choice.notes.end());
+        const replayed_animation animation =
+            write_replayed_animation(options, input, given.replay_roms, choice.rom, given.palette);
+        if (animation.frames > 0) {
+            notes.insert(notes.end(), animation.notes.begin(), animation.notes.end());
+            return notes;
+        }
+    }
+    // The same rule as the one picture of --replay, with its notes.
+    const png_picture drawn = draw_snapshot(options, given.character_rom, given.replay_roms);
+    write_one_frame_animation(options, drawn.image, palette_colors(given.palette, drawn.model));
+    return drawn.notes;
 }
 
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
@@ -162,17 +194,26 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     // name alone says so), so it is refused as a wrong command line, not
     // drawn without.
     if (options.replays && kind != nullptr) {
-        refuse_usage("--replay runs a snapshot's machine; " + options.input + " is a file that memlens wrote");
+        refuse_usage("--replay runs a snapshot's machine; " + quoted_name(options.input) +
+                     " is a file that memlens wrote");
     }
     if (options.shows_drawn_frame && kind != nullptr) {
-        refuse_usage("--drawn draws the frame a snapshot holds; " + options.input + " is a file that memlens wrote");
+        refuse_usage("--drawn draws the frame a snapshot holds; " + quoted_name(options.input) +
+                     " is a file that memlens wrote");
     }
     const given_files given = read_given_files(options);
-    const drawn_picture drawn = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)
-                                                : draw_memlens_file(options, *kind, given.character_rom);
+    if (options.frame_count > 0) {
+        for (const std::string& note : write_animation(options, given)) {
+            say(program_name, err_fd, note);
+        }
+        return exit_success;
+    }
+    const png_picture result = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)
+                                               : draw_memlens_file(options, *kind, given.character_rom);
     write_output_file(options.output,
-                      encode_png(drawn.image, palette_colors(given.palette, drawn.model), options.scale));
-    for (const std::string& note : drawn.notes) {
+                      encode_png(result.image, palette_colors(given.palette, result.model), options.scale),
+                      output_replacing_rule(options));
+    for (const std::string& note : result.notes) {
         say(program_name, err_fd, note);
     }
     return exit_success;

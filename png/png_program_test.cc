@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,7 @@ TEST(PngProgram, AWrongCommandLineExitsWithTwoAndOneLine) {
         {{}, "expected <input> <output.png>, got 0 file names"},
         {{in}, "expected <input> <output.png>, got 1 file name"},
         {{in, out, out}, "expected <input> <output.png>, got 3 file names"},
-        {{"--frame", in, out}, "unknown option '--frame'"},
+        {{"--flip", in, out}, "unknown option '--flip'"},
         {{"-x", in, out}, "unknown option '-x'"},
         {{in, out, "--scale"}, "option '--scale' needs a value"},
         {{"--no-border=1", in, out}, "option '--no-border' takes no value"},
@@ -279,9 +280,14 @@ TEST(PngProgram, AFailedRunKeepsTheOldPicture) {
     EXPECT_EQ(file_bytes(dir.file("out.png")), (bytes{1, 2, 3}));
 }
 
+// The first bytes of every PNG file, which an old picture begins with.
+bytes png_head() {
+    return bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13};
+}
+
 TEST(PngProgram, APictureReplacesTheOldFileWithTheUsualMode) {
     const scoped_temp_dir dir;
-    put_file(dir.file("out.png"), bytes{1, 2, 3});
+    put_file(dir.file("out.png"), png_head());
     memlens_file koala(koala_format);
     put_file(dir.file("in-koala.kla"), koala.bytes());
     const png_run run = run_png({dir.file("in-koala.kla"), dir.file("out.png")});
@@ -294,6 +300,67 @@ TEST(PngProgram, APictureReplacesTheOldFileWithTheUsualMode) {
     // The test runner's mask is 022 (the launcher sets it).
     EXPECT_EQ(status.st_mode & 0777, 0644u);
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"in-koala.kla", "out.png"}));
+}
+
+TEST(PngProgram, OnlyAPictureOrAnEmptyFileIsReplacedUnforcedAndNeverTheInput) {
+    struct existing_case {
+        const char* name;
+        std::vector<std::string> arguments;
+        // What stands at the output ("b.vsf", "out") before the run; none for
+        // a link or a second name of the input, which the run makes.
+        std::optional<bytes> existing;
+        // Empty: the picture is written.
+        std::string line;
+    };
+    const bytes snapshot = snapshot_with_rom(text_machine());
+    const std::string kept = "not replaced: it is a VICE snapshot (-f or --force replaces it)";
+    const std::string is_input = "not replaced: it is the input file";
+    const existing_case cases[] = {
+        {"a second snapshot (memlens-png *.vsf)", {"a.vsf", "b.vsf"}, snapshot, "b.vsf: " + kept},
+        {"a second snapshot, forced", {"-f", "a.vsf", "b.vsf"}, snapshot, ""},
+        {"a file that is not a picture",
+         {"a.vsf", "out"},
+         bytes{'n', 'o', 't', 'e', 's'},
+         "out: not replaced: it is neither a PNG nor a GIF picture (-f or --force replaces it)"},
+        {"a file that is not a picture, --force", {"a.vsf", "--force", "out"}, bytes{'n', 'o', 't', 'e', 's'}, ""},
+        {"an old picture", {"a.vsf", "out"}, png_head(), ""},
+        {"an old GIF", {"a.vsf", "out"}, bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, ""},
+        {"a second snapshot as an animation", {"--frames", "2", "a.vsf", "b.vsf"}, snapshot, "b.vsf: " + kept},
+        {"an empty file", {"a.vsf", "out"}, bytes{}, ""},
+        {"the input", {"a.vsf", "a.vsf"}, std::nullopt, "a.vsf: " + is_input},
+        {"the input, forced", {"-f", "a.vsf", "a.vsf"}, std::nullopt, "a.vsf: " + is_input},
+        {"a second name of the input", {"-f", "a.vsf", "hard"}, std::nullopt, "hard: " + is_input},
+        {"a link to the input", {"-f", "a.vsf", "link"}, std::nullopt, "link: " + is_input},
+    };
+    for (const existing_case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const scoped_temp_dir dir;
+        put_file(dir.file("a.vsf"), snapshot);
+        const std::string output = each.arguments.back();
+        if (each.existing.has_value()) {
+            put_file(dir.file(output), *each.existing);
+        } else if (output == "hard") {
+            ASSERT_EQ(::link(dir.file("a.vsf").c_str(), dir.file("hard").c_str()), 0);
+        } else if (output == "link") {
+            ASSERT_EQ(::symlink("a.vsf", dir.file("link").c_str()), 0);
+        }
+        const bytes before = file_bytes(dir.file(output));
+        std::vector<std::string> arguments;
+        for (const std::string& argument : each.arguments) {
+            const bool is_word = argument.starts_with('-') || argument == "2";
+            arguments.push_back(is_word ? argument : dir.file(argument));
+        }
+        const png_run run = run_png(arguments);
+        if (each.line.empty()) {
+            EXPECT_EQ(run.exit_status, 0) << run.errors;
+            EXPECT_EQ(file_bytes(dir.file(output)).size() > 8 && file_bytes(dir.file(output))[1] == 'P', true);
+        } else {
+            EXPECT_EQ(run.exit_status, 1);
+            EXPECT_EQ(run.errors, "memlens-png: " + dir.file(each.line) + "\n");
+            EXPECT_EQ(file_bytes(dir.file(output)), before);
+        }
+        EXPECT_EQ(file_bytes(dir.file("a.vsf")), snapshot);
+    }
 }
 
 TEST(PngProgram, ASnapshotIsDrawnWithItsOwnRomAndSprites) {

@@ -1,5 +1,6 @@
 #include "png/replayed_screen.h"
 
+#include "common/quoted_name.h"
 #include "common/vic_model.h"
 #include "companion/snapshot_pictures.h"
 #include "machine/frame_replay.h"
@@ -10,7 +11,7 @@ namespace memlens {
 namespace {
 
 std::string stand_in_note(const std::string& input, const std::string& reason) {
-    return input + ": not replayed, the picture shows the snapshot's instant: " + reason;
+    return named_text(input, "not replayed, the picture shows the snapshot's instant: " + reason);
 }
 
 }  // namespace
@@ -18,7 +19,7 @@ std::string stand_in_note(const std::string& input, const std::string& reason) {
 replayed_screen replay_screen(const picture_options& options, const regular_file& input, const given_replay_roms& given,
                               const std::optional<character_rom>& character) {
     replayed_screen replayed;
-    replayed_snapshot run = replay_snapshot(input, given, character);
+    snapshot_file_replay run = replay_snapshot(input, given, character);
     const frame_replay& replay = run.replay;
     replayed.notes = std::move(run.rom_notes);
     if (replay.frame.has_value() == false) {

@@ -36,6 +36,12 @@ const std::vector<option_row<rip_options>>& option_rows() {
          [](rip_options& options, const char*) {
              options.replays = false;
          }},
+        {"frames", 0, "N",
+         "replay N frames after each snapshot (0-3000, default 50)\n"
+         "for frames.png and the animations; 0: none",
+         [](rip_options& options, const char* value) {
+             options.frame_count = static_cast<unsigned>(whole_number_option("--frames", value, 0, max_rip_frames));
+         }},
         palette_row<rip_options>(),
         {"quiet", 'q', "", "no progress line and no notes",
          [](rip_options& options, const char*) {

@@ -14,6 +14,8 @@ namespace memlens {
 // More workers than this gain nothing on any machine the program meets
 // and cost a thread each.
 constexpr std::size_t max_jobs = 256;
+// A minute of PAL frames.
+constexpr unsigned max_rip_frames = 3000;
 
 // The ROM files, the palette, --help and --version are companion_options'.
 struct rip_options : companion_options {
@@ -23,6 +25,9 @@ struct rip_options : companion_options {
     std::size_t jobs = 0;
     // Whether each snapshot's machine runs one frame for replay.png.
     bool replays = true;
+    // The frames replayed after the snapshot for frames.png and the
+    // animations (0: none); with the replay only.
+    unsigned frame_count = 50;
     // No progress line and no notes; refusals are still said.
     bool is_quiet = false;
     std::vector<std::string> inputs;

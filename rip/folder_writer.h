@@ -1,28 +1,43 @@
 // Writing one snapshot's folder so that it is complete or absent at every
 // instant: the files go into a new folder under a temporary name beside it,
-// which is then renamed into place. An earlier rip's folder (one that holds
-// rip.json) is swapped with the new one in one step and then removed; any
-// other thing of that name is the user's and is never touched.
+// which is then renamed into place. Everything is reached from the output
+// folder's descriptor, one name at a time, never through a symbolic link
+// (beneath.h). An earlier rip's folder is swapped with the new one in one
+// step and then removed, but only when it holds nothing but what its
+// rip.json names and no input of the run; anything else of that name is
+// the user's and is never touched.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
-#include "rip/snapshot_rip.h"
+#include "rip/earlier_rip.h"
+#include "rip/output_folder.h"
+#include "rip/rip_file.h"
 
 namespace memlens {
 
 // Writes `files` into `output`/`folder` (`folder` may have several parts,
 // "a/b/game"; the folders above it are made when missing). Refuses (a
-// refusal naming `input`) when the name is taken by something that is not
-// an earlier rip's folder, or a step fails; the temporary folder is then
-// gone, and whatever stood under the name is left as it was. A signal
-// during the write removes the temporary folder (signal_cleanup.h).
-void write_rip_folder(const std::string& output, const std::string& folder, std::span<const rip_file> files,
-                      const std::string& input);
+// refusal naming `input`, and the files by the names they would have had)
+// when the name is taken by something that is not an earlier rip's folder,
+// when a part of the way is a symbolic link, or when a step fails; the
+// temporary folder is then gone, and whatever stood under the name is left
+// as it was. A signal during the write removes the temporary folder
+// (signal_cleanup.h). Returns a note when the earlier folder, swapped out,
+// could not be removed.
+std::optional<std::string> write_rip_folder(const output_folder& output, const std::string& folder,
+                                            std::span<const rip_file> files, const std::string& input,
+                                            const file_identities& inputs);
 
-// Makes the folder `path` and every folder above it that is missing;
-// refuses, naming `path`, when one cannot be made or is no folder.
-void make_folders(const std::string& path);
+// Writes the page as index.html in the output folder, through a temporary
+// file renamed over it. Refuses (naming the page) an index.html that is a
+// symbolic link or anything but a regular file: it is kept.
+void write_rip_page(const output_folder& output, std::span<const std::uint8_t> page);
+
+// The page's name in the output folder.
+constexpr const char* page_name = "index.html";
 
 }  // namespace memlens

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -60,25 +61,42 @@ public:
 private:
     void search(const std::string& relative) {
         const std::string folder = joined(root_, relative);
-        DIR* listing = ::opendir(folder.c_str());
+        // Closed also when a name cannot be taken for want of memory.
+        std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
         if (listing == nullptr) {
             finds_.push_back({relative, std::string("cannot read the folder: ") + std::strerror(errno)});
             return;
         }
-        std::vector<std::string> names;
-        for (const dirent* entry = ::readdir(listing); entry != nullptr; entry = ::readdir(listing)) {
+        // Each name with the type the listing gives, which needs no search
+        // permission on the folder: a folder that can be listed but not
+        // searched still tells its folders and snapshots apart.
+        std::vector<std::pair<std::string, unsigned char>> names;
+        for (const dirent* entry = ::readdir(listing.get()); entry != nullptr; entry = ::readdir(listing.get())) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..") {
-                names.push_back(name);
+                names.emplace_back(name, entry->d_type);
             }
         }
-        ::closedir(listing);
-        for (const std::string& name : names) {
+        // Closed before the folders below are searched, so that a deep tree
+        // holds one listing open at a time.
+        listing.reset();
+        for (const auto& [name, type] : names) {
             const std::string below = joined(relative, name);
             struct stat status {};
             // Followed through links: a link to a snapshot is a snapshot, a
             // link to a folder a folder, once.
             if (::stat(joined(root_, below).c_str(), &status) != 0) {
+                const int error = errno;
+                // What cannot be examined is said, when it is a folder or a
+                // snapshot by its listing, or may be one (a type the listing
+                // does not know); a link that leads nowhere is neither
+                // unless its name makes it a snapshot.
+                const bool is_snapshot_name = ends_with_snapshot_suffix(name);
+                if (type == DT_DIR) {
+                    finds_.push_back({below, std::string("cannot read the folder: ") + std::strerror(error)});
+                } else if (is_snapshot_name || (type == DT_UNKNOWN && error != ENOENT)) {
+                    finds_.push_back({below, std::string("cannot examine: ") + std::strerror(error)});
+                }
                 continue;
             }
             if (S_ISDIR(status.st_mode)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/quoted_name.h"
 #include "picture/png_encode.h"
 #include "picture/sprite_sheet.h"
 
@@ -11,7 +12,7 @@ replay_rip rip_replay(const frame_replay& replay, const std::string& input, std:
                       const c64_colors& colors) {
     replay_rip rip;
     if (replay.frame.has_value() == false) {
-        rip.notes.push_back(input + ": no replay.png: " + replay.fallback_reason);
+        rip.notes.push_back(named_text(input, "no replay.png: " + replay.fallback_reason));
         return rip;
     }
     rip.frame = rip_file{"replay.png", encode_png(*replay.frame, colors, 1)};

@@ -4,7 +4,7 @@
 
 namespace memlens {
 
-std::vector<std::uint8_t> font_file_bytes(std::uint16_t address, std::span<const std::uint8_t, 2048> glyphs) {
+std::vector<std::uint8_t> font_file_bytes(std::uint16_t address, std::span<const std::uint8_t, 2048> character_set) {
     std::vector<std::uint8_t> file;
     file.reserve(font_file_size);
     for (const rip_part_size& each : rip_tables::font) {
@@ -12,7 +12,7 @@ std::vector<std::uint8_t> font_file_bytes(std::uint16_t address, std::span<const
             const auto load_address = le16_bytes(address);
             file.insert(file.end(), load_address.begin(), load_address.end());
         } else {
-            file.insert(file.end(), glyphs.begin(), glyphs.end());
+            file.insert(file.end(), character_set.begin(), character_set.end());
         }
     }
     return file;

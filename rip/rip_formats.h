@@ -81,7 +81,7 @@ constexpr std::uint8_t spritepad_attributes(std::uint8_t color, bool is_multicol
 }
 
 // The font file of the 2048 bytes at C64 address `address`.
-std::vector<std::uint8_t> font_file_bytes(std::uint16_t address, std::span<const std::uint8_t, 2048> glyphs);
+std::vector<std::uint8_t> font_file_bytes(std::uint16_t address, std::span<const std::uint8_t, 2048> character_set);
 
 struct spritepad_colors {
     std::uint8_t background = 0;

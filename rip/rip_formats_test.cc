@@ -10,13 +10,13 @@ namespace memlens {
 namespace {
 
 TEST(FontFile, LoadAddressLowByteFirstThenTheGlyphs) {
-    std::array<std::uint8_t, 2048> glyphs{};
-    std::iota(glyphs.begin(), glyphs.end(), std::uint8_t{3});
-    const std::vector<std::uint8_t> file = font_file_bytes(0xc800, glyphs);
+    std::array<std::uint8_t, 2048> character_set{};
+    std::iota(character_set.begin(), character_set.end(), std::uint8_t{3});
+    const std::vector<std::uint8_t> file = font_file_bytes(0xc800, character_set);
     ASSERT_EQ(file.size(), 2050u);
     EXPECT_EQ(file[0], 0x00);
     EXPECT_EQ(file[1], 0xc8);
-    EXPECT_TRUE(std::equal(glyphs.begin(), glyphs.end(), file.begin() + 2));
+    EXPECT_TRUE(std::equal(character_set.begin(), character_set.end(), file.begin() + 2));
 }
 
 TEST(SpritePadFile, AttributeBytes) {

@@ -1,6 +1,9 @@
 #include "rip/rip_json.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "common/vic_registers.h"
 #include "common/vice_format.h"
@@ -13,49 +16,269 @@ int color_of(std::uint8_t value) {
     return value & 0x0f;
 }
 
-// ordered_json keeps the keys in the order a reader of the file expects
-// them, the order they are set in.
+// Only scalars are made as library values: a document of nested values
+// allocates to free itself (the library flattens it first), and a failed
+// allocation inside a destructor would end the process. The text is laid
+// out as the library's dump(2) lays it out, a value at a time.
 using json = nlohmann::ordered_json;
 
-json replay_object(const frame_replay* replay) {
-    json object;
+// The one form of every scalar: the library's text of it, strings as UTF-8
+// with bytes that are not UTF-8 as U+FFFD.
+std::string scalar_text(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// JSON text built from the outside in: objects and arrays opened and
+// closed, keys and scalars in between, indented by two.
+class json_text {
+public:
+    void begin_object() { open('{'); }
+    void end_object() { close('}'); }
+    void begin_array() { open('['); }
+    void end_array() { close(']'); }
+
+    // The next member of the open object.
+    void key(std::string_view name) {
+        next_item();
+        text_ += scalar_text(json(name));
+        text_ += ": ";
+        is_after_key_ = true;
+    }
+
+    template <typename value_type>
+    void value(const value_type& value) {
+        start_value();
+        text_ += scalar_text(json(value));
+    }
+
+    void null() {
+        start_value();
+        text_ += "null";
+    }
+
+    // A string, or null for none.
+    void optional_text(const std::optional<std::string>& text) {
+        if (text.has_value()) {
+            value(*text);
+        } else {
+            null();
+        }
+    }
+
+    std::string take() { return std::move(text_); }
+
+private:
+    void next_item() {
+        if (levels_.empty() == false) {
+            text_ += levels_.back() ? ",\n" : "\n";
+            levels_.back() = true;
+            text_.append(2 * levels_.size(), ' ');
+        }
+    }
+
+    // A value goes after its key, or as the next item of an array.
+    void start_value() {
+        if (is_after_key_) {
+            is_after_key_ = false;
+            return;
+        }
+        next_item();
+    }
+
+    void open(char bracket) {
+        start_value();
+        text_ += bracket;
+        levels_.push_back(false);
+    }
+
+    void close(char bracket) {
+        const bool has_items = levels_.back();
+        levels_.pop_back();
+        if (has_items) {
+            text_ += '\n';
+            text_.append(2 * levels_.size(), ' ');
+        }
+        text_ += bracket;
+    }
+
+    std::string text_;
+    // For each open object or array, whether it has an item yet.
+    std::vector<bool> levels_;
+    bool is_after_key_ = false;
+};
+
+void put_replay(json_text& out, const frame_replay* replay) {
+    out.begin_object();
     const bool is_replayed = replay != nullptr && replay->frame.has_value();
-    object["replayed"] = is_replayed;
+    out.key("replayed");
+    out.value(is_replayed);
+    out.key("fallback");
     if (replay == nullptr || replay->frame.has_value()) {
-        object["fallback"] = nullptr;
+        out.null();
     } else {
-        object["fallback"] = replay->fallback_reason;
+        out.value(replay->fallback_reason);
     }
     // The chip the frame was replayed as, which an x64 snapshot's timing
     // gives where the snapshot's own "chip" is null.
-    if (is_replayed) {
-        object["chip"] = vic_model_name(replay->model);
-        object["standard"] = standard_name(standard_of(replay->model));
-    } else {
-        object["chip"] = nullptr;
-        object["standard"] = nullptr;
-    }
-    return object;
+    out.key("chip");
+    out.optional_text(is_replayed ? std::optional<std::string>(vic_model_name(replay->model)) : std::nullopt);
+    out.key("standard");
+    out.optional_text(is_replayed ? std::optional<std::string>(standard_name(standard_of(replay->model)))
+                                  : std::nullopt);
+    out.end_object();
 }
 
-json sprites_in_frame(const frame_replay* replay) {
-    json sprites = json::array();
-    if (replay == nullptr || replay->frame.has_value() == false) {
-        return sprites;
+void put_sprites_in_frame(json_text& out, const frame_replay* replay) {
+    out.begin_array();
+    if (replay != nullptr && replay->frame.has_value()) {
+        for (const sprite_in_frame& shown : replay->sprites_in_frame) {
+            out.begin_object();
+            out.key("address");
+            out.value(shown.address);
+            out.key("color");
+            out.value(color_of(shown.color));
+            out.key("multicolor");
+            out.value(shown.is_multicolor);
+            out.key("multicolors");
+            out.begin_array();
+            out.value(color_of(shown.multicolor_0));
+            out.value(color_of(shown.multicolor_1));
+            out.end_array();
+            out.key("expand_x");
+            out.value(shown.is_wide);
+            out.key("expand_y");
+            out.value(shown.is_tall);
+            out.key("first_line");
+            out.value(shown.first_line);
+            out.key("last_line");
+            out.value(shown.last_line);
+            out.end_object();
+        }
     }
-    for (const sprite_in_frame& shown : replay->sprites_in_frame) {
-        json sprite;
-        sprite["address"] = shown.address;
-        sprite["color"] = color_of(shown.color);
-        sprite["multicolor"] = shown.is_multicolor;
-        sprite["multicolors"] = {color_of(shown.multicolor_0), color_of(shown.multicolor_1)};
-        sprite["expand_x"] = shown.is_wide;
-        sprite["expand_y"] = shown.is_tall;
-        sprite["first_line"] = shown.first_line;
-        sprite["last_line"] = shown.last_line;
-        sprites.push_back(sprite);
+    out.end_array();
+}
+
+void put_animation(json_text& out, const animation_summary* animation) {
+    if (animation == nullptr) {
+        out.null();
+        return;
     }
-    return sprites;
+    out.begin_object();
+    out.key("frames_asked");
+    out.value(animation->frames_asked);
+    out.key("frames");
+    out.value(animation->frames);
+    out.key("distinct");
+    out.value(animation->distinct);
+    out.key("loop");
+    if (animation->loop.has_value()) {
+        out.value(*animation->loop);
+    } else {
+        out.null();
+    }
+    out.key("ended_early");
+    out.value(animation->end_reason.empty() == false);
+    out.key("end_reason");
+    out.optional_text(animation->end_reason.empty() ? std::nullopt : std::optional<std::string>(animation->end_reason));
+    out.key("sprite_images");
+    out.begin_array();
+    for (const animated_sprite_image& each : animation->sprite_images) {
+        out.begin_object();
+        out.key("address");
+        out.value(each.image.address);
+        out.key("color");
+        out.value(color_of(each.image.color));
+        out.key("multicolor");
+        out.value(each.image.is_multicolor);
+        out.key("multicolors");
+        out.begin_array();
+        out.value(color_of(each.image.multicolor_0));
+        out.value(color_of(each.image.multicolor_1));
+        out.end_array();
+        out.key("expand_x");
+        out.value(each.image.is_wide);
+        out.key("expand_y");
+        out.value(each.image.is_tall);
+        out.key("sprites");
+        out.begin_array();
+        for (unsigned n = 0; n < 8; ++n) {
+            if (((each.sprites >> n) & 1) != 0) {
+                out.value(n + 1);
+            }
+        }
+        out.end_array();
+        out.key("frames");
+        out.begin_array();
+        for (const auto& [first, last] : each.frames) {
+            out.begin_array();
+            out.value(first);
+            out.value(last);
+            out.end_array();
+        }
+        out.end_array();
+        out.end_object();
+    }
+    out.end_array();
+    out.key("sprite_animations");
+    out.begin_array();
+    for (const sprite_animation& each : animation->sprite_animations) {
+        out.begin_object();
+        out.key("sprite");
+        out.value(each.sprite + 1);
+        out.key("band");
+        out.value(each.band);
+        out.key("lines");
+        out.begin_array();
+        out.value(each.first_line);
+        out.value(each.last_line);
+        out.end_array();
+        out.key("sequence");
+        out.begin_array();
+        for (const image_run& run : each.runs) {
+            out.begin_object();
+            out.key("image");
+            out.value(run.image);
+            out.key("from_frame");
+            out.value(run.from_frame);
+            out.key("frames");
+            out.value(run.frames);
+            out.end_object();
+        }
+        out.end_array();
+        out.key("file");
+        out.optional_text(each.file.empty() ? std::nullopt : std::optional<std::string>(each.file));
+        out.end_object();
+    }
+    out.end_array();
+    out.key("character_animations");
+    out.begin_array();
+    for (const character_animation& each : animation->character_animations) {
+        out.begin_object();
+        out.key("font");
+        out.value(each.font);
+        out.key("code");
+        out.value(each.code);
+        out.key("glyphs");
+        out.begin_array();
+        for (const glyph_run& run : each.runs) {
+            out.begin_object();
+            out.key("glyph");
+            out.begin_array();
+            for (const std::uint8_t byte : run.glyph) {
+                out.value(byte);
+            }
+            out.end_array();
+            out.key("from_frame");
+            out.value(run.from_frame);
+            out.key("frames");
+            out.value(run.frames);
+            out.end_object();
+        }
+        out.end_array();
+        out.end_object();
+    }
+    out.end_array();
+    out.end_object();
 }
 
 }  // namespace
@@ -63,66 +286,191 @@ json sprites_in_frame(const frame_replay* replay) {
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields) {
     const auto& registers = snapshot.vic_registers;
     const snapshot_header& header = snapshot.header;
-    json document;
-    document["input"] = fields.input;
-    document["machine"] = header.machine;
-    document["format"] = vice_format::version_text(header.format_major, header.format_minor);
-    if (header.version.has_value()) {
-        document["vice_version"] = vice_version_text(*header.version);
-    } else {
-        document["vice_version"] = nullptr;
-    }
-    if (snapshot.model.has_value()) {
-        document["chip"] = vic_model_name(*snapshot.model);
-    } else {
-        document["chip"] = nullptr;
-    }
-    document["standard"] = standard_name(standard_of(snapshot));
-    document["drawn_frame"] = fields.has_drawn_frame;
-    document["mode"] = fields.mode;
-    document["addresses"] = {{"bank", video.addr_vicbank},
-                             {"bitmap", video.addr_bitmap},
-                             {"screen", video.addr_screen},
-                             {"font", video.addr_font}};
-    document["border"] = color_of(registers[border_color_register]);
-    json background = json::array();
+    json_text out;
+    out.begin_object();
+    out.key("input");
+    out.value(fields.input);
+    out.key("machine");
+    out.value(header.machine);
+    out.key("format");
+    out.value(vice_format::version_text(header.format_major, header.format_minor));
+    out.key("vice_version");
+    out.optional_text(header.version.has_value() ? std::optional<std::string>(vice_version_text(*header.version))
+                                                 : std::nullopt);
+    out.key("chip");
+    out.optional_text(snapshot.model.has_value() ? std::optional<std::string>(vic_model_name(*snapshot.model))
+                                                 : std::nullopt);
+    out.key("standard");
+    out.value(standard_name(standard_of(snapshot)));
+    out.key("drawn_frame");
+    out.value(fields.has_drawn_frame);
+    out.key("mode");
+    out.value(fields.mode);
+    out.key("addresses");
+    out.begin_object();
+    out.key("bank");
+    out.value(video.addr_vicbank);
+    out.key("bitmap");
+    out.value(video.addr_bitmap);
+    out.key("screen");
+    out.value(video.addr_screen);
+    out.key("font");
+    out.value(video.addr_font);
+    out.end_object();
+    out.key("border");
+    out.value(color_of(registers[border_color_register]));
+    out.key("background");
+    out.begin_array();
     for (std::size_t n = 0; n < 4; ++n) {
-        background.push_back(color_of(registers[background_color_register + n]));
+        out.value(color_of(registers[background_color_register + n]));
     }
-    document["background"] = background;
-    document["sprite_multicolor"] = {color_of(registers[sprite_multicolor_0_register]),
-                                     color_of(registers[sprite_multicolor_0_register + 1])};
-    json sprites = json::array();
+    out.end_array();
+    out.key("sprite_multicolor");
+    out.begin_array();
+    out.value(color_of(registers[sprite_multicolor_0_register]));
+    out.value(color_of(registers[sprite_multicolor_0_register + 1]));
+    out.end_array();
+    out.key("sprites");
+    out.begin_array();
     for (unsigned n = 0; n < 8; ++n) {
         const auto bit = static_cast<std::uint8_t>(1u << n);
         const auto is_set = [&](std::size_t reg) {
             return (registers[reg] & bit) != 0;
         };
-        json sprite;
-        sprite["number"] = n + 1;
-        sprite["enabled"] = is_set(sprite_enable_register);
-        sprite["x"] = registers[2 * n] + (is_set(sprite_x_msb_register) ? 256 : 0);
-        sprite["y"] = registers[2 * n + 1];
-        sprite["color"] = color_of(registers[sprite_color_register + n]);
-        sprite["multicolor"] = is_set(sprite_multicolor_register);
-        sprite["expand_x"] = is_set(sprite_x_expand_register);
-        sprite["expand_y"] = is_set(sprite_y_expand_register);
-        sprite["behind_foreground"] = is_set(sprite_priority_register);
-        sprite["pointer"] = video.sprite_pointer[n];
-        sprite["address"] = video.value_sprite_memory[n];
-        sprites.push_back(sprite);
+        out.begin_object();
+        out.key("number");
+        out.value(n + 1);
+        out.key("enabled");
+        out.value(is_set(sprite_enable_register));
+        out.key("x");
+        out.value(registers[2 * n] + (is_set(sprite_x_msb_register) ? 256 : 0));
+        out.key("y");
+        out.value(registers[2 * n + 1]);
+        out.key("color");
+        out.value(color_of(registers[sprite_color_register + n]));
+        out.key("multicolor");
+        out.value(is_set(sprite_multicolor_register));
+        out.key("expand_x");
+        out.value(is_set(sprite_x_expand_register));
+        out.key("expand_y");
+        out.value(is_set(sprite_y_expand_register));
+        out.key("behind_foreground");
+        out.value(is_set(sprite_priority_register));
+        out.key("pointer");
+        out.value(video.sprite_pointer[n]);
+        out.key("address");
+        out.value(video.value_sprite_memory[n]);
+        out.end_object();
     }
-    document["sprites"] = sprites;
-    document["replay"] = replay_object(fields.replay);
-    document["sprites_in_frame"] = sprites_in_frame(fields.replay);
-    document["palette"] = fields.palette;
-    json files = json::array();
+    out.end_array();
+    out.key("replay");
+    put_replay(out, fields.replay);
+    out.key("sprites_in_frame");
+    put_sprites_in_frame(out, fields.replay);
+    out.key("animation");
+    put_animation(out, fields.animation);
+    out.key("palette");
+    out.value(fields.palette);
+    out.key("files");
+    out.begin_array();
     for (const auto& [name, size] : fields.files) {
-        files.push_back({{"name", name}, {"bytes", size}});
+        out.begin_object();
+        out.key("name");
+        out.value(name);
+        out.key("bytes");
+        out.value(size);
+        out.end_object();
     }
-    document["files"] = files;
-    document["notes"] = fields.notes;
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    out.end_array();
+    out.key("notes");
+    out.begin_array();
+    for (const std::string& note : fields.notes) {
+        out.value(note);
+    }
+    out.end_array();
+    out.end_object();
+    return out.take() + "\n";
+}
+
+namespace {
+
+// Collects the names of "files" from the parser's events, holding no
+// document (see json_text): the top object's "files" array, its objects'
+// "name" strings.
+class listed_files_reader : public nlohmann::json_sax<json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool string(string_t& text) override {
+        if (depth_ == file_depth && is_in_files_ && file_key_ == "name") {
+            names_.push_back(text);
+        }
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        depth_ += 1;
+        return true;
+    }
+    bool key(string_t& text) override {
+        if (depth_ == 1) {
+            top_key_ = text;
+        } else if (depth_ == file_depth) {
+            file_key_ = text;
+        }
+        return true;
+    }
+    bool end_object() override {
+        depth_ -= 1;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        depth_ += 1;
+        if (depth_ == 2 && top_key_ == "files") {
+            is_in_files_ = true;
+        }
+        return true;
+    }
+    bool end_array() override {
+        if (depth_ == 2) {
+            is_in_files_ = false;
+        }
+        depth_ -= 1;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        names_.clear();
+        return false;
+    }
+
+    std::vector<std::string> take() { return std::move(names_); }
+
+private:
+    // The top object is 1 deep, "files" 2, each file's object 3.
+    static constexpr int file_depth = 3;
+    int depth_ = 0;
+    bool is_in_files_ = false;
+    std::string top_key_;
+    std::string file_key_;
+    std::vector<std::string> names_;
+};
+
+}  // namespace
+
+std::vector<std::string> rip_json_listed_files(std::string_view text) {
+    listed_files_reader reader;
+    if (json::sax_parse(text.begin(), text.end(), &reader) == false) {
+        return {};
+    }
+    return reader.take();
+}
+
+std::string rip_json_stored_name(const std::string& name) {
+    // The dump is a JSON string: parsed back, it is the name as stored.
+    return json::parse(json(name).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>();
 }
 
 }  // namespace memlens

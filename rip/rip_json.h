@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
+#include "rip/animation_rip.h"
 #include "video/video_state.h"
 
 namespace memlens {
@@ -27,6 +29,8 @@ struct rip_json_fields {
     std::vector<std::string> notes;
     // The frame replayed from the snapshot's state; null when none was run.
     const frame_replay* replay = nullptr;
+    // The frames replayed after it (--frames); null when none were run.
+    const animation_summary* animation = nullptr;
 };
 
 // The JSON text: the keys input, machine, format, vice_version, chip (the
@@ -38,10 +42,23 @@ struct rip_json_fields {
 // sprites (eight objects, sprite 1 first), replay (whether the frame was
 // replayed, and why not, and the chip and standard it was replayed as),
 // sprites_in_frame (every sprite image the replayed
-// frame showed; empty when none was replayed), palette, files and notes, in
-// this order,
+// frame showed; empty when none was replayed), animation (the frames
+// replayed after it: how many were asked for and made, how many distinct,
+// the loop's period, whether and why the run ended early, every sprite image
+// shown with its frames, the sprite animations and the character
+// animations; null when none were run), palette, files and notes, in this
+// order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);
+
+// The names that a rip.json text lists under "files", as it stores them;
+// none when the text is no such file (not JSON, no list of names), so that
+// a folder whose rip.json cannot be read is nobody's to replace.
+std::vector<std::string> rip_json_listed_files(std::string_view text);
+
+// `name` as rip.json stores it: bytes that are not UTF-8 as U+FFFD, so that
+// a file of the folder can be compared with the list.
+std::string rip_json_stored_name(const std::string& name);
 
 }  // namespace memlens

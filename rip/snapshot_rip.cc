@@ -6,6 +6,8 @@
 
 #include "common/c64_file_format.h"
 #include "common/hex_text.h"
+#include "common/quoted_name.h"
+#include "common/vic_geometry.h"
 #include "common/vic_registers.h"
 #include "companion/snapshot_pictures.h"
 #include "export/file_layout.h"
@@ -27,8 +29,6 @@ namespace memlens {
 
 namespace {
 
-constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
-constexpr std::uint16_t sprite_block_size = 64;
 constexpr std::size_t bank_block_count = 256;
 constexpr std::size_t current_sprite_count = 8;
 constexpr std::size_t bank_sheet_columns = 16;
@@ -50,7 +50,7 @@ std::array<std::uint8_t, sprite_data_bytes> chip_sprite(const vic_memory& memory
 
 // The colour-RAM value that the screen pairs most often with each code,
 // the lowest of those that tie, light blue for a code not on the screen.
-std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint16_t screen_offset) {
+std::array<std::uint8_t, 256> font_cell_colors(const vic_instant& state, std::uint16_t screen_offset) {
     std::array<std::array<std::uint16_t, 16>, 256> counts{};
     for (std::size_t cell = 0; cell < screen_cell_count; ++cell) {
         const std::uint8_t code = state.memory.fetch(static_cast<std::uint16_t>(screen_offset + cell));
@@ -68,10 +68,11 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_state& state, std::uint
 class rip_builder {
 public:
     rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                const frame_replay* replay, const chosen_palette& palette)
+                const frame_replay* replay, const chosen_palette& palette, animation_rip* animation)
         : snapshot_(snapshot),
           naming_(naming),
           replay_(replay),
+          animation_(animation),
           palette_(palette),
           colors_(palette_colors(palette, snapshot.model.value_or(vic_model::mos6569r3))),
           replay_colors_(replay != nullptr ? palette_colors(palette, replay->model) : colors_),
@@ -95,11 +96,16 @@ public:
         }
         add(std::move(replayed.frame));
         add_memlens_files();
-        if (fetches_font(mode_)) {
+        if (fetches_character_set(mode_)) {
             add_font();
         }
         add_current_sprites();
         add(std::move(replayed.sprites));
+        if (animation_ != nullptr) {
+            for (rip_file& file : animation_->files) {
+                add(std::move(file));
+            }
+        }
         add_bank_sprites();
         std::vector<std::pair<std::string, std::size_t>> listed;
         for (const rip_file& file : rip_.files) {
@@ -112,7 +118,8 @@ public:
                                                 .palette = palette_.name,
                                                 .files = listed,
                                                 .notes = notes_,
-                                                .replay = replay_});
+                                                .replay = replay_,
+                                                .animation = animation_ != nullptr ? &animation_->summary : nullptr});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
         rip_card& card = rip_.card;
         card.input = naming_.input;
@@ -124,6 +131,12 @@ public:
             card.replay_width = replay_->frame->width;
             card.replay_height = replay_->frame->height;
             card.sprites_in_frame = replay_->sprites_in_frame.size();
+        }
+        if (animation_ != nullptr) {
+            card.animation_pictures = {
+                {"frames.png", animation_->frame_width, animation_->frame_height},
+                {"sprite-animations.png", animation_->sprite_animations_width, animation_->sprite_animations_height},
+                {"font-animation.png", animation_->font_animation_width, animation_->font_animation_height}};
         }
         card.bank = video_.addr_vicbank;
         card.bitmap = video_.addr_bitmap;
@@ -150,7 +163,7 @@ private:
     // As memlens-png draws it, byte for byte.
     void add_screen() {
         if (snapshot_.model_not_known.empty() == false) {
-            notes_.push_back(naming_.input + ": " + snapshot_.model_not_known);
+            notes_.push_back(quoted_name(naming_.input) + ": " + snapshot_.model_not_known);
         }
         const screen_picture picture = pictures_.instant(true, true);
         if (std::optional<std::string> note = pictures_.instant_note(picture)) {
@@ -167,13 +180,13 @@ private:
             // A record of a version without the frame is no fault; a broken
             // tail is named as memlens-png --drawn names it.
             if (has_place_for_drawn_frame(snapshot_.vic_record)) {
-                notes_.push_back(naming_.input + ": no drawn.png: " + snapshot_.no_drawn_frame);
+                notes_.push_back(quoted_name(naming_.input) + ": no drawn.png: " + snapshot_.no_drawn_frame);
             }
             return;
         }
         const drawn_frame& drawn = *snapshot_.drawn_frame;
         if (drawn.is_blank()) {
-            notes_.push_back(naming_.input + ": " + std::string(drawn_frame_blank_text) + ", " +
+            notes_.push_back(quoted_name(naming_.input) + ": " + std::string(drawn_frame_blank_text) + ", " +
                              std::string(drawn_frame_blank_reason) + ": no drawn.png");
             return;
         }
@@ -195,23 +208,23 @@ private:
     void add_font() {
         const auto font_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
         if (state_.memory.misses_rom(font_offset)) {
-            notes_.push_back(naming_.input + ": the font at " + c64_address_text(video_.addr_font) +
+            notes_.push_back(quoted_name(naming_.input) + ": the font at " + c64_address_text(video_.addr_font) +
                              " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
                              "): no font.64c or font.png");
             return;
         }
-        std::array<std::uint8_t, character_set_size> glyphs{};
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            glyphs[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
+        std::array<std::uint8_t, character_set_size> character_set{};
+        for (std::size_t i = 0; i < character_set.size(); ++i) {
+            character_set[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
         }
-        add("font.64c", font_file_bytes(video_.addr_font, glyphs));
-        font_sheet_colors colors;
+        add("font.64c", font_file_bytes(video_.addr_font, character_set));
+        character_set_sheet_colors colors;
         colors.cell_color =
             font_cell_colors(state_, static_cast<std::uint16_t>(video_.addr_screen - video_.addr_vicbank));
         for (std::size_t n = 0; n < colors.background.size(); ++n) {
             colors.background[n] = snapshot_.vic_registers[background_color_register + n];
         }
-        add("font.png", encode_png(render_font_sheet(mode_, glyphs, colors), colors_, 1));
+        add("font.png", encode_png(render_character_set_sheet(mode_, character_set, colors), colors_, 1));
     }
 
     bool is_sprite_bit(std::size_t reg, std::size_t n) const { return (snapshot_.vic_registers[reg] & (1u << n)) != 0; }
@@ -242,7 +255,7 @@ private:
         // agree; the strip is what the chip draws.
         const std::vector<std::uint8_t> sprite_set = layout_bytes(sprite_set_layout(*machine_, video_));
         std::vector<spritepad_sprite> pad(current_sprite_count);
-        std::vector<std::array<std::uint8_t, sprite_data_bytes>> drawn(current_sprite_count);
+        std::vector<std::array<std::uint8_t, sprite_data_bytes>> shown(current_sprite_count);
         std::vector<sheet_sprite> strip;
         bool misses_rom = false;
         for (std::size_t n = 0; n < current_sprite_count; ++n) {
@@ -252,17 +265,18 @@ private:
             pad[n].attributes = spritepad_attributes(sprite_color(n), is_multicolor);
             const auto offset = static_cast<std::uint16_t>(chip_block(n) * sprite_block_size);
             misses_rom = misses_rom || state_.memory.misses_rom(offset);
-            drawn[n] = chip_sprite(state_.memory, offset);
+            shown[n] = chip_sprite(state_.memory, offset);
         }
         for (std::size_t n = 0; n < current_sprite_count; ++n) {
-            strip.push_back({.data = drawn[n],
+            strip.push_back({.data = shown[n],
                              .color = sprite_color(n),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
                              .is_framed = false,
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(naming_.input + ": a sprite's data is the character ROM, and there is none (" +
+            notes_.push_back(quoted_name(naming_.input) +
+                             ": a sprite's data is the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
@@ -301,7 +315,7 @@ private:
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(naming_.input +
+            notes_.push_back(quoted_name(naming_.input) +
                              ": blocks 64 to 127 of the bank are the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
@@ -312,6 +326,7 @@ private:
     const c64_snapshot& snapshot_;
     const rip_naming& naming_;
     const frame_replay* replay_;
+    animation_rip* animation_;
     const chosen_palette& palette_;
     const c64_colors& colors_;
     // The replayed frame's, by the chip the replay ran, as memlens-png
@@ -320,7 +335,7 @@ private:
     const c64_colors& replay_colors_;
     const character_rom* rom_;
     snapshot_pictures pictures_;
-    const vic_state& state_;
+    const vic_instant& state_;
     std::unique_ptr<machine_state> machine_;
     video_state video_;
     display_mode mode_;
@@ -333,8 +348,8 @@ private:
 }  // namespace
 
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette) {
-    return rip_builder(snapshot, rom, naming, replay, palette).build();
+                          const frame_replay* replay, const chosen_palette& palette, animation_rip* animation) {
+    return rip_builder(snapshot, rom, naming, replay, palette, animation).build();
 }
 
 }  // namespace memlens

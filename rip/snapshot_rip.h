@@ -12,6 +12,7 @@
 #include "common/palette_choice.h"
 #include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
+#include "rip/animation_rip.h"
 #include "rip/page/page.h"
 #include "rip/rip_file.h"
 
@@ -31,7 +32,8 @@ struct snapshot_rip {
     // (when the frame was replayed), memlens's image
     // file and sprite set, font.64c and font.png (when the mode fetches a
     // font and the font is known), sprites.spd, sprites.png,
-    // sprites-in-frame.png (when the replayed frame showed a sprite),
+    // sprites-in-frame.png (when the replayed frame showed a sprite), the
+    // files of the frames replayed after it (frames.png and on),
     // bank-sprites.spd, bank-sprites.png, and rip.json last.
     std::vector<rip_file> files;
     // Ripped, with the mode, addresses, file names and notes; the folder is
@@ -45,8 +47,12 @@ struct snapshot_rip {
 // files or blocks that need it, each with a note, never the rip.
 // `replay` is the frame replayed from the snapshot's state (replay_frame),
 // or null when none was run.
+// `animation` is what the frames replayed after it gave (animation_rip.h),
+// or null when none were run: its files are moved into the rip, behind
+// sprites-in-frame.png, its summary into rip.json.
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette);
+                          const frame_replay* replay, const chosen_palette& palette,
+                          animation_rip* animation = nullptr);
 
 // The name of the JSON file, which the folder's owner test looks for.
 constexpr const char* rip_json_name = "rip.json";

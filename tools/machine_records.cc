@@ -96,7 +96,8 @@ bytes cia_state_record(std::string_view name, const cia_state& cia, const cia_re
     return vice_record(name, 2, kind.minor, payload);
 }
 
-bytes vic_state_record(const vic_chip_state& vic, const vic_record_kind& kind, std::optional<std::uint8_t> model_byte) {
+bytes vic_state_record(const vic_record_state& vic, const vic_record_kind& kind,
+                       std::optional<std::uint8_t> model_byte) {
     bytes payload = pattern(kind.payload_size, 27);
     if (kind.is_x64sc == false) {
         put_byte(payload, 0, vic.allows_bad_lines ? 1 : 0);

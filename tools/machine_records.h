@@ -88,7 +88,7 @@ inline constexpr vic_record_kind x64sc_vic_1_4{"x64sc VIC-IISC 1.4", "C64SC", "V
 // MCBASE and no compare line and interrupt mask apart from the registers:
 // those fields of `vic` are not written. The x64sc layout takes the model's
 // byte from `model_byte` when given (a byte no VICE writes, say).
-bytes vic_state_record(const vic_chip_state& vic, const vic_record_kind& kind,
+bytes vic_state_record(const vic_record_state& vic, const vic_record_kind& kind,
                        std::optional<std::uint8_t> model_byte = std::nullopt);
 
 // C64ROM 0.0: the KERNAL, BASIC, the character ROM.
@@ -101,6 +101,13 @@ struct machine_file_kinds {
     cia_record_kind cia;
     vic_record_kind vic;
 };
+
+// x64sc of VICE 3.6: the layouts of most snapshots saved today.
+inline const machine_file_kinds x64sc_3_6_kinds{.header = vice_header_fields{},
+                                                .cpu = x64sc_cpu_1_2,
+                                                .memory_minor = 1,
+                                                .cia = cia_2_2_qword,
+                                                .vic = x64sc_vic_1_3};
 
 // A whole snapshot of `state`: header, CPU, C64MEM, C64ROM when the state
 // has its ROMs, CIA1, CIA2, a SID record, the VIC-II, a KEYBOARD record.

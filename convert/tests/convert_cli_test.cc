@@ -203,10 +203,10 @@ std::vector<refusal_case> refusal_cases() {
         {"no CIA2 record", joined({header, memory, video}), "no CIA2 record"},
         {"a VIC-II version without a known layout",
          joined({header, memory, cia2, vice_record("VIC-II", 1, 4, pattern(2000, 3))}),
-         "record \"VIC-II\" 1.4 of machine \"C64SC\" has no known layout"},
+         "record \"VIC-II\" 1.4 (2022 bytes) of machine \"C64SC\" has no known layout"},
         {"a CIA2 version without a known layout",
          joined({header, memory, vice_record("CIA2", 3, 0, pattern(45, 3)), video}),
-         "record \"CIA2\" 3.0 of machine \"C64SC\" has no known layout"},
+         "record \"CIA2\" 3.0 (67 bytes) of machine \"C64SC\" has no known layout"},
         {"a record too short for its layout",
          joined({header, memory, cia2, vice_record("VIC-II", 1, 3, pattern(1000, 3))}),
          "record \"VIC-II\" 1.3 (1022 bytes) is too short for its x64sc layout, which needs 1807 bytes"},
@@ -315,7 +315,9 @@ TEST(ConvertProgram, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
         const convert_result result = place.run({"in.vsf", each.output}, each.drop_privileges);
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.output, "");
-        EXPECT_EQ(result.errors, "memlens-convert: " + each.output + ": " + each.reason + "\n");
+        // The empty name is shown as a shell would take it, ''.
+        const std::string shown = each.output.empty() ? "''" : each.output;
+        EXPECT_EQ(result.errors, "memlens-convert: " + shown + ": " + each.reason + "\n");
         EXPECT_EQ(names_in(place.dir.path()), each.names_after);
         if (names_in(place.dir.path()).count("taken") == 1) {
             EXPECT_EQ(names_in(place.dir.file("taken")), std::set<std::string>{});
@@ -360,14 +362,76 @@ TEST(ConvertProgram, TheOutputGetsTheModeOfANewFileWhateverStoodThere) {
     }
 }
 
-TEST(ConvertProgram, TheInputMayBeReplacedByItsOwnClassicSnapshot) {
+// What stands at the output before the run, made in the work place, and
+// whether the run may replace it.
+struct existing_output_case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::function<void(const std::string&)> prepare;
+    // Empty: replaced by the classic snapshot.
+    std::string line;
+};
+
+TEST(ConvertProgram, TheInputAndAnotherSnapshotAtTheOutputAreKeptAndForceReplacesOnlyTheOther) {
     const c64_pieces pieces = distinct_pieces();
     const vice_header_fields header = header_of("C64SC", 2, 0, vice_version_fields{3, 9, 0, 0});
-    const work_place place(vice_snapshot_file(pieces, header, x64sc_viciisc_1_4, 1, 5, true));
-    const convert_result result = place.run({"in.vsf", "in.vsf"});
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_TRUE(
-        holds_bytes(place.dir.file("in.vsf"), expected_classic(pieces, header.version, true, pieces.port_a, true)));
+    const bytes input = vice_snapshot_file(pieces, header, x64sc_viciisc_1_4, 1, 5, true);
+    const bytes other =
+        vice_snapshot_file(distinct_pieces(), header_of("C64", 1, 1, std::nullopt), x64_vicii_1_1, 0, 2, false);
+    const auto other_at = [other](const char* name) {
+        return [other, name](const std::string& dir) {
+            put_file(dir + "/" + name, other);
+        };
+    };
+    const auto link_to = [](const char* target, const char* name) {
+        return [target, name](const std::string& dir) {
+            ASSERT_EQ(::symlink(target, (dir + "/" + name).c_str()), 0);
+        };
+    };
+    const std::string kept_snapshot = "not replaced: it is a VICE snapshot (-f or --force replaces it)";
+    const std::string is_input = "not replaced: it is the input file";
+    const existing_output_case cases[] = {
+        {"another snapshot", {"in.vsf", "b.vsf"}, other_at("b.vsf"), "b.vsf: " + kept_snapshot},
+        {"another snapshot, forced", {"-f", "in.vsf", "b.vsf"}, other_at("b.vsf"), ""},
+        {"another snapshot, --force", {"in.vsf", "--force", "b.vsf"}, other_at("b.vsf"), ""},
+        {"a link to another snapshot",
+         {"in.vsf", "link.vsf"},
+         [&](const std::string& dir) {
+             other_at("b.vsf")(dir);
+             link_to("b.vsf", "link.vsf")(dir);
+         },
+         "link.vsf: " + kept_snapshot},
+        {"a file that is no snapshot",
+         {"in.vsf", "notes.txt"},
+         [](const std::string& dir) { put_file(dir + "/notes.txt", pattern(10, 1)); },
+         ""},
+        {"the input", {"in.vsf", "in.vsf"}, [](const std::string&) {}, "in.vsf: " + is_input},
+        {"the input, forced", {"--force", "in.vsf", "./in.vsf"}, [](const std::string&) {}, "./in.vsf: " + is_input},
+        {"a second name of the input",
+         {"-f", "in.vsf", "hard.vsf"},
+         [](const std::string& dir) { ASSERT_EQ(::link((dir + "/in.vsf").c_str(), (dir + "/hard.vsf").c_str()), 0); },
+         "hard.vsf: " + is_input},
+        {"a link to the input", {"-f", "in.vsf", "link.vsf"}, link_to("in.vsf", "link.vsf"), "link.vsf: " + is_input},
+    };
+    for (const existing_output_case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const work_place place(input);
+        each.prepare(place.dir.path());
+        const std::string output = each.arguments.back();
+        const bytes before = file_bytes(place.dir.file(output));
+        const convert_result result = place.run(each.arguments);
+        if (each.line.empty()) {
+            EXPECT_EQ(result.exit_status, 0) << result.errors;
+            EXPECT_TRUE(holds_bytes(place.dir.file(output),
+                                    expected_classic(pieces, header.version, true, pieces.port_a, true)));
+        } else {
+            EXPECT_EQ(result.exit_status, 1);
+            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.errors, "memlens-convert: " + each.line + "\n");
+            EXPECT_TRUE(holds_bytes(place.dir.file(output), before));
+            EXPECT_TRUE(holds_bytes(place.dir.file("in.vsf"), input));
+        }
+    }
 }
 
 struct usage_case {
@@ -381,8 +445,8 @@ TEST(ConvertProgram, AWrongCommandLineGivesOneLineAndStatus2) {
         {"no file name", {}, "expected two file names, IN.vsf and OUT.vsf, got 0"},
         {"one file name", {"in.vsf"}, "expected two file names, IN.vsf and OUT.vsf, got 1"},
         {"three file names", {"in.vsf", "out.vsf", "more.vsf"}, "expected two file names, IN.vsf and OUT.vsf, got 3"},
-        {"an unknown long option", {"--force", "in.vsf", "out.vsf"}, "unknown option '--force'"},
-        {"an unknown short option", {"-f", "in.vsf", "out.vsf"}, "unknown option '-f'"},
+        {"an unknown long option", {"--overwrite", "in.vsf", "out.vsf"}, "unknown option '--overwrite'"},
+        {"an unknown short option", {"-x", "in.vsf", "out.vsf"}, "unknown option '-x'"},
         {"an argument to --help", {"--help=all"}, "option '--help' takes no value"},
     };
     const work_place place(bytes(100, 0));

@@ -10,7 +10,7 @@ std::unique_ptr<replay_state> quiet_machine(unsigned line, unsigned cycle) {
     // CIA2 port A: bits 0-1 output 11, bank 0.
     state->cia2.port_a = 0x97;
     state->cia2.direction_a = 0x3f;
-    vic_chip_state& vic = state->vic;
+    vic_record_state& vic = state->vic;
     vic.model = vic_model::mos6569r3;
     vic.registers[0x11] = 0x0b;
     vic.registers[0x16] = 0x08;
@@ -58,6 +58,14 @@ std::unique_ptr<replay_state> border_split_machine() {
                                              0x8d, 0x20, 0xd0,  // STA $d020
                                              0xa9, 0x01,        // LDA #$01
                                              0x8d, 0x19, 0xd0,  // STA $d019
+                                             0x40,              // RTI
+                                         });
+}
+
+std::unique_ptr<replay_state> counting_border_machine() {
+    return raster_interrupt_machine(100, {
+                                             0xee, 0x20, 0xd0,  // INC $d020
+                                             0x0e, 0x19, 0xd0,  // ASL $d019
                                              0x40,              // RTI
                                          });
 }

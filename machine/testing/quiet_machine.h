@@ -34,6 +34,11 @@ std::unique_ptr<replay_state> raster_interrupt_machine(unsigned line, std::initi
 // border colour.
 std::unique_ptr<replay_state> border_split_machine();
 
+// The border colour goes up by one at line 100 of every frame: from light
+// blue at the snapshot's line 20, frame k (1 the first whole one) shows
+// (14 + k) & 15 above line 100 and (15 + k) & 15 below.
+std::unique_ptr<replay_state> counting_border_machine();
+
 // The frame row on which raster line `line` of a PAL frame is drawn.
 constexpr std::size_t pal_frame_row(unsigned line) {
     return line - 16;

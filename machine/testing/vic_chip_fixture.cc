@@ -70,7 +70,7 @@ void vic_chip_fixture::sprite(unsigned n, unsigned x, std::uint8_t y, std::uint8
 }
 
 indexed_image vic_chip_fixture::rendered() const {
-    vic_state state{
+    vic_instant state{
         .registers = start.registers,
         .color_ram = colors,
         .memory = vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram.data(), c64_ram_size), bank, nullptr)};

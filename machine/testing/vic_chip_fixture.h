@@ -21,7 +21,7 @@ public:
     std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(c64_ram_size, 0);
     std::array<std::uint8_t, color_ram_size> colors{};
     std::uint16_t bank = 0x4000;
-    vic_chip_state start;
+    vic_record_state start;
 
     vic_chip_fixture();
 

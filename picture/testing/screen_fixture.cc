@@ -52,8 +52,8 @@ void screen_fixture::sprite(std::size_t n, unsigned x, std::uint8_t y, std::uint
     }
 }
 
-vic_state screen_fixture::state() const {
-    return vic_state{
+vic_instant screen_fixture::state() const {
+    return vic_instant{
         registers, color_ram,
         vic_memory(std::span<const std::uint8_t, c64_ram_size>(ram), bank, rom.has_value() ? &*rom : nullptr)};
 }

@@ -41,7 +41,7 @@ struct screen_fixture {
     void sprite(std::size_t n, unsigned x, std::uint8_t y, std::uint8_t pointer,
                 const std::vector<std::uint32_t>& rows);
 
-    vic_state state() const;
+    vic_instant state() const;
     screen_picture render(const screen_options& options) const;
     // The rendered picture, through a PNG file and back.
     indexed_image drawn(const screen_options& options) const;

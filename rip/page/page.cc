@@ -1,8 +1,10 @@
 #include "rip/page/page.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "common/hex_text.h"
 #include "common/palette_choice.h"
@@ -130,6 +132,29 @@ std::string files_html(const rip_card& card) {
     return html + "</ul>\n";
 }
 
+// The animation (frames.png) when `is_frame`, or the sprite and font
+// animations.
+std::string animation_pictures_html(const rip_card& card, bool is_frame) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> captions = {{
+        {"frames.png", "Frames replayed after it"},
+        {"sprite-animations.png", "Sprite animations"},
+        {"font-animation.png", "Characters that change"},
+    }};
+    std::string html;
+    for (const rip_card::sized_picture& picture : card.animation_pictures) {
+        if ((picture.file == captions[0].first) != is_frame || lists_file(card, picture.file) == false) {
+            continue;
+        }
+        const auto caption = std::find_if(captions.begin(), captions.end(),
+                                          [&](const auto& each) { return each.first == picture.file; });
+        if (caption != captions.end()) {
+            html += picture_html(card, {picture.file, picture.width, picture.height, caption->second,
+                                        is_frame ? "screen animated" : "sprites"});
+        }
+    }
+    return html;
+}
+
 // Names go into <bdi>, so that a name written right to left, or holding a
 // direction override, turns only itself around and not the card's text.
 std::string card_html(const rip_card& card) {
@@ -162,6 +187,7 @@ std::string card_html(const rip_card& card) {
     if (shows_replay) {
         html += framed(replay_picture, card.replay_width, card.replay_height);
     }
+    html += animation_pictures_html(card, true);
     if (shows_frames) {
         html += "</div>\n";
     }
@@ -176,6 +202,7 @@ std::string card_html(const rip_card& card) {
         html += framed(sprites_in_frame_picture, sprite_sheet_width(columns),
                        sprite_sheet_height(card.sprites_in_frame, columns));
     }
+    html += animation_pictures_html(card, false);
     return html + "</div>\n" + notes_html(card) + files_html(card) + "</article>\n";
 }
 

@@ -35,6 +35,16 @@ struct rip_card {
     std::size_t replay_width = 384;
     std::size_t replay_height = 272;
     std::size_t sprites_in_frame = 0;
+    // The pictures of the frames replayed after it, each with its size:
+    // frames.png (the animation, shown beside the frames), then
+    // sprite-animations.png and font-animation.png (shown among the
+    // details); one not among `files` is not shown.
+    struct sized_picture {
+        std::string file;
+        std::size_t width = 0;
+        std::size_t height = 0;
+    };
+    std::vector<sized_picture> animation_pictures{};
     // The file names in the folder, in the order rip.json lists them,
     // rip.json last.
     std::vector<std::string> files;

@@ -85,16 +85,17 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
 
     const browser_report report = check_page_in_browser(chromium(), dir.file("out/index.html"));
     EXPECT_TRUE(report.is_clean()) << described(report);
-    // The text screen's screen, replayed frame, sprites, sprites in the
-    // frame and font (its machine, which has its ROMs, runs the filler state
-    // of its records for a frame); the Koala's screen, drawn frame and
-    // sprites (its machine needs the KERNAL, which it lacks); the refused
-    // file none.
-    EXPECT_EQ(report.picture_count, 8u) << described(report);
+    // The text screen's screen, replayed frame, its next frames (frames.png),
+    // sprites, sprites in the frame, sprite animations and font (its
+    // machine, which has its ROMs, runs the filler state of its records for
+    // a frame and for 50); the Koala's screen, drawn frame and sprites (its
+    // machine needs the KERNAL, which it lacks); the refused file none.
+    EXPECT_EQ(report.picture_count, 10u) << described(report);
     // Every picture is a link to itself too, and every file of the two
-    // folders has its link: twelve for the text screen, nine for the Koala
-    // (drawn.png, no font), rip.json among them.
-    EXPECT_EQ(report.link_count, 8u + 12u + 9u) << described(report);
+    // folders has its link: fifteen for the text screen (with frames.png,
+    // sprite-animations.png and the one sprite's sprite-animation-1.png),
+    // nine for the Koala (drawn.png, no font), rip.json among them.
+    EXPECT_EQ(report.link_count, 10u + 15u + 9u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
 }
 

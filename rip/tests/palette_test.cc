@@ -99,7 +99,10 @@ TEST(RipPalette, EveryPictureOfTheRunTakesThePaletteAndRipJsonNamesIt) {
         const captured_run run = run_rip(arguments);
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.errors, "");
-        EXPECT_EQ(run.output, "memlens-rip: 2 snapshots ripped, 0 refused, into " + dir.file(row.name) + "\n");
+        // A name with a space is quoted in the line.
+        const std::string output =
+            std::string(row.name).find(' ') == std::string::npos ? dir.file(row.name) : "'" + dir.file(row.name) + "'";
+        EXPECT_EQ(run.output, "memlens-rip: 2 snapshots ripped, 0 refused, into " + output + "\n");
         EXPECT_EQ(footer_of(dir.file(row.name)), "<footer>" + row.footer + "</footer>");
         for (const auto& [snapshot, colours] :
              {std::pair{"pal", row.pal_colours}, std::pair{"ntsc", row.ntsc_colours}}) {

@@ -92,7 +92,7 @@ TEST(RealSampleRips, EveryC64SnapshotRipsAndTheOthersAreRefused) {
             ASSERT_EQ(drawn.exit_status, 0) << drawn.errors;
             EXPECT_TRUE(holds_bytes(ripped + "/drawn.png", file_bytes(dir.file("drawn.png"))));
         }
-        const captured_run convert = run_memlens_convert({input, dir.file("classic.vsf")});
+        const captured_run convert = run_memlens_convert({"--force", input, dir.file("classic.vsf")});
         ASSERT_EQ(convert.exit_status, 0) << convert.errors;
         const captured_run memlens = run_memlens_at({dir.file("classic.vsf"), row.name}, dir.path());
         ASSERT_EQ(memlens.exit_status, 0) << memlens.output;

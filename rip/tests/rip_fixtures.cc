@@ -13,15 +13,20 @@ namespace memlens::testing {
 
 namespace {
 
-captured_run run_program(const std::string& executable, const std::vector<std::string>& arguments,
-                         const std::string& working_directory) {
+child_setup program_child(const std::string& executable, const std::vector<std::string>& arguments,
+                          const std::string& working_directory) {
     ::unsetenv("HOME");
     ::unsetenv("XDG_DATA_HOME");
     child_setup setup;
     setup.executable = executable;
     setup.arguments = arguments;
     setup.working_directory = working_directory;
-    return run_capturing(setup);
+    return setup;
+}
+
+captured_run run_program(const std::string& executable, const std::vector<std::string>& arguments,
+                         const std::string& working_directory) {
+    return run_capturing(program_child(executable, arguments, working_directory));
 }
 
 void collect_files(const std::string& root, const std::string& below, std::vector<std::string>& found) {
@@ -141,6 +146,10 @@ captured_run run_memlens_png(const std::vector<std::string>& arguments) {
     return run_program(MEMLENS_PNG_EXECUTABLE, arguments, {});
 }
 
+child_setup rip_child(const std::vector<std::string>& arguments, const std::string& working_directory) {
+    return program_child(MEMLENS_RIP_EXECUTABLE, arguments, working_directory);
+}
+
 std::string rip_executable() {
     return MEMLENS_RIP_EXECUTABLE;
 }
@@ -179,6 +188,20 @@ std::vector<std::string> files_below(const std::string& path) {
     collect_files(path, "", found);
     std::sort(found.begin(), found.end());
     return found;
+}
+
+bool has_temporary(const std::string& output) {
+    for (const std::string& path : files_below(output)) {
+        if (path.find(".memlens-rip-") != std::string::npos) {
+            return true;
+        }
+    }
+    for (const std::string& name : folder_entries(output)) {
+        if (name.starts_with(".memlens-rip-")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace memlens::testing

@@ -54,6 +54,8 @@ bytes test_rom();
 // The built programs, run with HOME and XDG_DATA_HOME unset, so that no ROM
 // of the user's counts.
 captured_run run_rip(const std::vector<std::string>& arguments, const std::string& working_directory = {});
+// memlens-rip as run_rip starts it, for a test to add limits or streams.
+child_setup rip_child(const std::vector<std::string>& arguments, const std::string& working_directory = {});
 captured_run run_memlens_convert(const std::vector<std::string>& arguments);
 captured_run run_memlens_at(const std::vector<std::string>& arguments, const std::string& working_directory);
 captured_run run_memlens_png(const std::vector<std::string>& arguments);
@@ -65,6 +67,10 @@ bool system_has_character_rom();
 
 // The names in folder `path` (files and folders, not "." or ".."), sorted.
 std::vector<std::string> folder_entries(const std::string& path);
+
+// Whether a file or folder below `output` has the name of a temporary one
+// (.memlens-rip-...).
+bool has_temporary(const std::string& output);
 
 // Every regular file below `path`, as its path below `path`, sorted.
 std::vector<std::string> files_below(const std::string& path);

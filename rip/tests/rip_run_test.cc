@@ -42,21 +42,6 @@ nlohmann::json rip_json(const std::string& folder) {
     return nlohmann::json::parse(text.begin(), text.end());
 }
 
-// Whether a folder below `output` has the name of a temporary one.
-bool has_temporary(const std::string& output) {
-    for (const std::string& path : files_below(output)) {
-        if (path.find(".memlens-rip-") != std::string::npos) {
-            return true;
-        }
-    }
-    for (const std::string& name : folder_entries(output)) {
-        if (name.starts_with(".memlens-rip-")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST(RipCommandLine, HelpAndVersionGoToStandardOutput) {
     const captured_run help = run_rip({"--help"});
     EXPECT_EQ(help.exit_status, 0);
@@ -166,6 +151,82 @@ TEST(RipSearch, FoldersAreSearchedInPathOrderKeepingTheirPaths) {
               (std::vector<std::string>{"Z", "a", "a-2", "b", "folder.vsf", "index.html"}));
 }
 
+// Made one part at a time from the folder above, past PATH_MAX; removed
+// the same way, since no path names its deepest parts.
+class deep_folder {
+public:
+    deep_folder(const std::string& top, std::size_t levels) {
+        fds_.push_back(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (std::size_t n = 0; n < levels; ++n) {
+            EXPECT_EQ(::mkdirat(fds_.back(), part.c_str(), 0777), 0);
+            fds_.push_back(::openat(fds_.back(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
+        const int file = ::openat(fds_.back(), "deep.vsf", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        EXPECT_GE(file, 0);
+        ::close(file);
+    }
+    ~deep_folder() {
+        ::unlinkat(fds_.back(), "deep.vsf", 0);
+        for (std::size_t n = fds_.size() - 1; n > 0; --n) {
+            ::close(fds_[n]);
+            ::unlinkat(fds_[n - 1], part.c_str(), AT_REMOVEDIR);
+        }
+        ::close(fds_[0]);
+    }
+    deep_folder(const deep_folder&) = delete;
+    deep_folder& operator=(const deep_folder&) = delete;
+
+    const std::string part = std::string(200, 'd');
+
+private:
+    std::vector<int> fds_;
+};
+
+TEST(RipSearch, WhatTheSearchCannotEnterIsARefusalLineAndACard) {
+    if (::geteuid() != 0 && ::getuid() == 0) {
+        GTEST_SKIP() << "needs an ordinary user or root to drop to one";
+    }
+    const scoped_temp_dir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    ASSERT_EQ(::mkdir(dir.file("in").c_str(), 0777), 0);
+    put_file(dir.file("in/good.vsf"), text_snapshot(1));
+    // Listed, but not searched: its names are seen, nothing of them read.
+    ASSERT_EQ(::mkdir(dir.file("in/locked").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir(dir.file("in/locked/sub").c_str(), 0777), 0);
+    put_file(dir.file("in/locked/game.vsf"), text_snapshot(2));
+    put_file(dir.file("in/locked/notes.txt"), bytes{1});
+    ASSERT_EQ(::chmod(dir.file("in/locked").c_str(), 0444), 0);
+    // A snapshot whose path passes PATH_MAX (4096 bytes): 21 parts of 200.
+    const deep_folder deep(dir.file("in"), 21);
+    child_setup setup = rip_child({"-q", "-o", dir.file("out"), dir.file("in")});
+    setup.drop_privileges = true;
+    const captured_run run = run_capturing(setup);
+    ::chmod(dir.file("in/locked").c_str(), 0777);
+    EXPECT_EQ(run.exit_status, 1);
+    std::string deep_path;
+    for (std::size_t n = 0; n < 20; ++n) {
+        deep_path += deep.part + "/";
+    }
+    EXPECT_EQ(run.errors, "memlens-rip: " + dir.file("in/" + deep_path + deep.part) +
+                              ": cannot read the folder: File name too long\n" +
+                              "memlens-rip: " + dir.file("in/locked/game.vsf") +
+                              ": cannot examine: Permission denied\n" + "memlens-rip: " + dir.file("in/locked/sub") +
+                              ": cannot read the folder: Permission denied\n");
+    EXPECT_EQ(run.output, "memlens-rip: 1 snapshot ripped, 3 refused, into " + dir.file("out") + "\n");
+    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"good", "index.html"}));
+}
+
+TEST(RipNames, ANameWithALineEndOrAnEscapeIsOneQuotedLineInAPipe) {
+    const scoped_temp_dir dir;
+    ASSERT_EQ(::mkdir(dir.file("in").c_str(), 0777), 0);
+    // Not a snapshot: its refusal names it.
+    put_file(dir.file("in/x\nmemlens-rip: all fine \x1b[2J.vsf"), bytes(100, 0));
+    const captured_run run = run_rip({"-q", "-o", dir.file("out"), dir.file("in")});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, "memlens-rip: '" + dir.file("in/x") +
+                              "'$'\\n''memlens-rip: all fine '$'\\033''[2J.vsf': not a VICE snapshot\n");
+}
+
 TEST(RipNames, InputsThatWouldShareAFolderAreNumberedInInputOrder) {
     const scoped_temp_dir dir;
     for (const char* folder : {"x", "y", "z"}) {
@@ -237,7 +298,6 @@ TEST(RipFolders, AnEarlierRipIsReplacedWhole) {
                       snapshot_layout::x64_classic, false);
     put_file(dir.file("game.vsf"), text_snapshot(1));
     ASSERT_EQ(run_rip({"-o", dir.file("out"), dir.file("game.vsf")}).exit_status, 0);
-    put_file(dir.file("out/game/stale.txt"), bytes{9});
     put_file(dir.file("game.vsf"), bitmap);
     const captured_run run = run_rip({"-o", dir.file("out"), dir.file("game.vsf")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;

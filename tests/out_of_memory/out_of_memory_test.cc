@@ -1,7 +1,7 @@
 // A run whose allocation fails ends through the error report with error 217
 // and the console written out, instead of std::terminate losing it. This
-// executable replaces the global allocation functions so that a test can
-// make a large allocation fail on purpose.
+// executable replaces the global allocation functions (failing_allocation)
+// so that a test can make a large allocation fail on purpose.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,50 +13,9 @@
 
 #include "driver/program_entry.h"
 #include "tests/reference/console_text.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-
-// While set, any allocation above this many bytes fails.
-std::size_t failing_above = 0;
-
-void* allocate(std::size_t size) {
-    if (failing_above != 0 && size > failing_above) {
-        throw std::bad_alloc();
-    }
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace memlens::testing {
 namespace {
@@ -87,9 +46,9 @@ TEST(OutOfMemory, AFailedAllocationEndsWithError217AndTheConsoleWrittenOut) {
     const std::string input = dir.file("in.vsf");
     const char* const argv[] = {"memlens", input.c_str(), base.c_str(), nullptr};
 
-    failing_above = 1 << 19;
+    fail_allocations_above(1 << 19);
     const int status = run_program(3, argv, console_fd);
-    failing_above = 0;
+    fail_allocations_above(0);
     ::close(console_fd);
 
     EXPECT_EQ(status, 217);

@@ -266,6 +266,8 @@ std::string expected_rip_json(const rip_machine& machine, const rip_header& head
     expected["replay"]["chip"] = nullptr;
     expected["replay"]["standard"] = nullptr;
     expected["sprites_in_frame"] = json::array();
+    // No frames replayed after it either.
+    expected["animation"] = nullptr;
     expected["palette"] = palette;
     expected["files"] = json::array();
     for (const auto& [name, size] : files) {

@@ -15,8 +15,6 @@ namespace memlens::testing {
 
 namespace {
 
-constexpr uid_t nobody = 65534;
-
 [[noreturn]] void child_fail(std::string_view what) {
     // The child has no console of its own to report on; 127 tells the test.
     if (::write(STDERR_FILENO, what.data(), what.size()) < 0) {
@@ -73,8 +71,15 @@ void set_up_descriptors(const child_setup& setup) {
             child_fail("setrlimit failed\n");
         }
     }
+    for (const auto& [resource, value] : setup.limits) {
+        const rlimit limit{value, value};
+        if (::setrlimit(static_cast<__rlimit_resource>(resource), &limit) != 0) {
+            child_fail("setrlimit failed\n");
+        }
+    }
     if (setup.drop_privileges && ::geteuid() == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+        const uid_t user = setup.unprivileged_user;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
             child_fail("cannot drop privileges\n");
         }
     }

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace memlens::testing {
@@ -34,9 +35,15 @@ struct child_setup {
     // Run as an ordinary user (nobody, 65534) when the test runs as root, so
     // that permissions count.
     bool drop_privileges = false;
+    // The user (and group) it drops to: nobody, unless a test needs one of
+    // its own, such as one whose count of processes no other test shares.
+    uid_t unprivileged_user = 65534;
     // RLIMIT_FSIZE for the child. SIGXFSZ keeps its default action: whatever
     // the program does about a write beyond the limit, it does itself.
     std::optional<rlim_t> file_size_limit;
+    // Further limits for the child, each a resource (RLIMIT_NOFILE, ...)
+    // and the value it gets as both its soft and its hard limit.
+    std::vector<std::pair<int, rlim_t>> limits;
     // The child's file-creation mask.
     mode_t umask = 022;
 };

@@ -1,0 +1,150 @@
+#include "picture/gif_encode.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <limits>
+#include <new>
+
+#include "picture/frame_change.h"
+
+namespace memlens {
+
+namespace {
+
+GifFileType* gif_of(void* handle) {
+    return static_cast<GifFileType*>(handle);
+}
+
+// giflib's output: the file grows in memory. Nothing may unwind through
+// giflib's C frames, so a failed allocation is a short write.
+int append_to_file(GifFileType* gif, const GifByteType* data, int length) {
+    auto* file = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    try {
+        file->insert(file->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return length;
+}
+
+void check(int status) {
+    if (status != GIF_OK) {
+        throw std::bad_alloc();
+    }
+}
+
+// The Netscape application extension: loop for ever.
+void put_loop_forever(GifFileType* gif) {
+    static constexpr std::array<GifByteType, 11> name = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static constexpr std::array<GifByteType, 3> loop = {1, 0, 0};
+    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
+    check(EGifPutExtensionBlock(gif, static_cast<int>(name.size()), name.data()));
+    check(EGifPutExtensionBlock(gif, static_cast<int>(loop.size()), loop.data()));
+    check(EGifPutExtensionTrailer(gif));
+}
+
+}  // namespace
+
+gif_encoder::gif_encoder(const c64_colors& colors, std::size_t scale) : colors_(colors), scale_(scale) {
+    assert(scale > 0);
+    int error = 0;
+    gif_ = EGifOpen(&file_, append_to_file, &error);
+    if (gif_ == nullptr) {
+        throw std::bad_alloc();
+    }
+    EGifSetGifVersion(gif_of(gif_), true);
+}
+
+gif_encoder::~gif_encoder() {
+    if (gif_ != nullptr) {
+        int error = 0;
+        EGifCloseFile(gif_of(gif_), &error);
+    }
+}
+
+void gif_encoder::flush_pending() {
+    GifFileType* gif = gif_of(gif_);
+    const unsigned most_repeats = std::numeric_limits<std::uint16_t>::max() / gif_frame_delay;
+    unsigned left = pending_repeats_;
+    bool is_first_piece = true;
+    std::vector<GifPixelType> row;
+    while (left > 0) {
+        const unsigned repeats = std::min(left, most_repeats);
+        // A piece after the first lays one unchanged pixel again.
+        const image_area area = is_first_piece ? pending_area_ : image_area{.x = 0, .y = 0, .width = 1, .height = 1};
+        const indexed_image image = cut_area(shown_, area);
+        const std::size_t x = area.x;
+        const std::size_t y = area.y;
+        const unsigned delay = repeats * gif_frame_delay;
+        // Graphics control: disposal 1 (leave in place), the delay, no
+        // transparent colour.
+        const std::array<GifByteType, 4> control = {static_cast<GifByteType>(1 << 2),
+                                                    static_cast<GifByteType>(delay & 0xff),
+                                                    static_cast<GifByteType>(delay >> 8), 0};
+        check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(control.size()), control.data()));
+        const std::size_t width = image.width * scale_;
+        check(EGifPutImageDesc(gif, static_cast<int>(x * scale_), static_cast<int>(y * scale_), static_cast<int>(width),
+                               static_cast<int>(image.height * scale_), false, nullptr));
+        row.resize(width);
+        for (std::size_t source_y = 0; source_y < image.height; ++source_y) {
+            for (std::size_t source_x = 0; source_x < image.width; ++source_x) {
+                std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(source_x * scale_), scale_,
+                            static_cast<GifPixelType>(image.at(source_x, source_y) & 0x0f));
+            }
+            for (std::size_t repeat = 0; repeat < scale_; ++repeat) {
+                check(EGifPutLine(gif, row.data(), static_cast<int>(width)));
+            }
+        }
+        left -= repeats;
+        is_first_piece = false;
+    }
+    pending_repeats_ = 0;
+}
+
+void gif_encoder::add(const indexed_image& frame) {
+    assert(frame.width > 0 && frame.height > 0);
+    GifFileType* gif = gif_of(gif_);
+    if (shown_.width == 0) {
+        std::array<GifColorType, c64_color_count> table{};
+        for (std::size_t i = 0; i < c64_color_count; ++i) {
+            table[i] = {colors_[i].red, colors_[i].green, colors_[i].blue};
+        }
+        ColorMapObject* map = GifMakeMapObject(static_cast<int>(table.size()), table.data());
+        if (map == nullptr) {
+            throw std::bad_alloc();
+        }
+        const int status = EGifPutScreenDesc(gif, static_cast<int>(frame.width * scale_),
+                                             static_cast<int>(frame.height * scale_), 8, 0, map);
+        GifFreeMapObject(map);
+        check(status);
+        put_loop_forever(gif);
+        shown_ = frame;
+        pending_area_ = {.x = 0, .y = 0, .width = frame.width, .height = frame.height};
+        pending_repeats_ = 1;
+        return;
+    }
+    assert(frame.width == shown_.width && frame.height == shown_.height);
+    if (frame == shown_) {
+        pending_repeats_ += 1;
+        return;
+    }
+    flush_pending();
+    pending_area_ = changed_area(shown_, frame);
+    pending_repeats_ = 1;
+    shown_.pixels = frame.pixels;
+}
+
+std::vector<std::uint8_t> gif_encoder::finish() {
+    assert(shown_.width > 0);
+    flush_pending();
+    int error = 0;
+    const int status = EGifCloseFile(gif_of(gif_), &error);
+    gif_ = nullptr;
+    check(status);
+    return std::move(file_);
+}
+
+}  // namespace memlens

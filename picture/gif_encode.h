@@ -1,0 +1,54 @@
+// An animated GIF of indexed frames, through giflib: one global colour
+// table of the sixteen C64 colours (a pixel's stored index is its colour
+// number, as in the PNG form), the Netscape extension's loop count 0 (for
+// ever), and each frame 2/100 s, the shortest delay that browsers honour
+// (50.0 frames a second, against PAL's 50.12). As in the animated PNG
+// (apng_encode.h), a later frame is the rectangle in which it differs from
+// the one before, left in place (disposal none), and a frame equal to the
+// one before is merged into it, the delays added.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/palette.h"
+#include "image/indexed_image.h"
+#include "picture/frame_change.h"
+
+namespace memlens {
+
+// A frame's delay in the GIF's units of 1/100 s.
+constexpr std::uint16_t gif_frame_delay = 2;
+
+class gif_encoder {
+public:
+    // Every frame is drawn in `colors`, each pixel `scale` x `scale`; all
+    // frames have the first one's size. Throws std::bad_alloc when giflib
+    // cannot get memory.
+    gif_encoder(const c64_colors& colors, std::size_t scale);
+    ~gif_encoder();
+    gif_encoder(const gif_encoder&) = delete;
+    gif_encoder& operator=(const gif_encoder&) = delete;
+
+    // Adds the next frame (pixels 0-15, at least 1 x 1).
+    void add(const indexed_image& frame);
+
+    // The whole file; at least one frame must have been added.
+    std::vector<std::uint8_t> finish();
+
+private:
+    void flush_pending();
+
+    const c64_colors& colors_;
+    std::size_t scale_;
+    std::vector<std::uint8_t> file_;
+    void* gif_ = nullptr;
+    indexed_image shown_;
+    // The last distinct frame's changed rectangle, not yet written, and how
+    // many frames it lasts.
+    image_area pending_area_;
+    unsigned pending_repeats_ = 0;
+};
+
+}  // namespace memlens
