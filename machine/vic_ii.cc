@@ -892,6 +892,17 @@ void vic_ii::draw_single_bits_8() {
     const unsigned after_value = p.is_pair_cell ? 2 : 3;
     const unsigned old_mask = (0xffffu << (16 - load_at)) & 0xffffu;
     const unsigned bits = ((old_bits << 8) & old_mask) | (new_bits << (8 - load_at));
+    // Eight shifts: the new byte's bits past the group's end are left.
+    p.shifter = static_cast<std::uint8_t>(new_bits << (pixels_per_cycle - load_at));
+    p.is_pair_start = (pixels_per_cycle - load_at) % 2 == 0;
+    if (bits == 0) {
+        // No bit set (the border, blank cells): the cells' value 0.
+        std::fill_n(p.sources.begin(), load_at, before[0]);
+        std::fill(p.sources.begin() + load_at, p.sources.end(), after[0]);
+        p.foreground = 0;
+        p.pixel = 0;
+        return;
+    }
     std::array<std::uint8_t, 8> sources{};
     unsigned foreground = 0;
     unsigned pixel = 0;
@@ -905,9 +916,6 @@ void vic_ii::draw_single_bits_8() {
     p.sources = sources;
     p.foreground = static_cast<std::uint8_t>(foreground);
     p.pixel = static_cast<std::uint8_t>(pixel);
-    // Eight shifts: the new byte's bits past the group's end are left.
-    p.shifter = static_cast<std::uint8_t>(new_bits << (pixels_per_cycle - load_at));
-    p.is_pair_start = (pixels_per_cycle - load_at) % 2 == 0;
 }
 
 void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
