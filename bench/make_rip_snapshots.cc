@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/snapshot_bytes.h"
-#include "tools/vice_records.h"
+#include "tests/builders/snapshot_bytes.h"
+#include "tests/builders/vice_records.h"
 
 namespace memlens {
 namespace {

@@ -29,10 +29,10 @@
 #include <string_view>
 
 #include "machine/testing/quiet_machine.h"
-#include "tools/demo_picture.h"
-#include "tools/machine_records.h"
-#include "tools/snapshot_bytes.h"
-#include "tools/vice_records.h"
+#include "tests/builders/demo_picture.h"
+#include "tests/builders/machine_records.h"
+#include "tests/builders/snapshot_bytes.h"
+#include "tests/builders/vice_records.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "common/refusal.h"
 #include "common/regular_file.h"
-#include "common/vice_snapshot.h"
 #include "machine/c64_machine.h"
 #include "machine/replay_state.h"
+#include "vice/vice_snapshot.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ if(NOT MEMLENS_FORMAT_CHECK)
 endif()
 find_program(MEMLENS_CLANG_FORMAT NAMES clang-format-14 clang-format REQUIRED)
 set(memlens_formatted_sources)
-foreach(folder IN ITEMS common driver snapshot video export picture machine convert png rip tools tests fuzz bench)
+foreach(folder IN ITEMS common c64 vice driver snapshot video export picture machine companion convert png rip tools tests fuzz bench)
   file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${folder}/*.cc ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.c)
   list(APPEND memlens_formatted_sources ${folder_sources})

@@ -22,9 +22,12 @@ namespace {
 
 constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// The registry and its lock are never destroyed: a signal that comes while
+// the process is ending, after the static objects' destructors ran, must
+// still find them whole.
 std::mutex& registry_mutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* const mutex = new std::mutex;
+    return *mutex;
 }
 
 // A registered path, still to be removed on a signal while it is live. The
@@ -38,8 +41,8 @@ struct registered_path {
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 std::list<registered_path>& registry() {
-    static std::list<registered_path> paths;
-    return paths;
+    static auto* const paths = new std::list<registered_path>;
+    return *paths;
 }
 
 // How the signals are taken: not yet; by a handler, in a process of one

@@ -12,9 +12,9 @@
 
 #include <string>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens {
 namespace {

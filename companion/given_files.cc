@@ -1,6 +1,6 @@
 #include "companion/given_files.h"
 
-#include "common/character_rom_search.h"
+#include "c64/character_rom_search.h"
 
 namespace memlens {
 

@@ -6,10 +6,10 @@
 
 #include <optional>
 
-#include "common/character_rom.h"
-#include "common/palette_choice.h"
+#include "c64/character_rom.h"
 #include "companion/option_table.h"
 #include "machine/replay_roms_choice.h"
+#include "picture/palette_choice.h"
 
 namespace memlens {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/character_rom.h"
+#include "c64/character_rom.h"
 #include "common/command_line.h"
 #include "machine/memory_map.h"
 
@@ -29,7 +29,7 @@ struct companion_options {
     std::optional<std::string> kernal_rom_file;
     std::optional<std::string> basic_rom_file;
     // A built-in palette's name, a palette to look up, or a palette file
-    // (common/palette_choice.h); never empty.
+    // (picture/palette_choice.h); never empty.
     std::string palette = "pepto";
     bool wants_help = false;
     bool wants_version = false;

@@ -1,6 +1,6 @@
 #include "companion/snapshot_pictures.h"
 
-#include "common/character_rom_search.h"
+#include "c64/character_rom_search.h"
 #include "common/quoted_name.h"
 #include "common/regular_file.h"
 #include "picture/drawn_picture.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "common/character_rom.h"
-#include "common/drawn_frame.h"
-#include "common/vice_snapshot.h"
+#include "c64/character_rom.h"
+#include "c64/vic_memory.h"
+#include "image/indexed_image.h"
 #include "machine/replay_roms_choice.h"
 #include "machine/snapshot_file_replay.h"
-#include "image/indexed_image.h"
 #include "picture/screen_render.h"
-#include "common/vic_memory.h"
+#include "vice/drawn_frame.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

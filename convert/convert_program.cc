@@ -8,16 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "common/classic_snapshot.h"
 #include "common/command_line.h"
 #include "common/companion_run.h"
 #include "common/output_writer.h"
 #include "common/refusal.h"
 #include "common/text_output.h"
-#include "common/vice_format.h"
-#include "common/vice_snapshot.h"
 #include "companion/option_table.h"
 #include "convert/summary.h"
+#include "vice/classic_snapshot.h"
+#include "vice/vice_format.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

@@ -1,7 +1,7 @@
 #include "convert/summary.h"
 
 #include "common/quoted_name.h"
-#include "common/vice_format.h"
+#include "vice/vice_format.h"
 
 namespace memlens {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/vice_snapshot.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

@@ -1,6 +1,6 @@
 #include "driver/run_snapshot.h"
 
-#include "common/c64_file_format.h"
+#include "c64/c64_file_format.h"
 #include "driver/console.h"
 #include "driver/input_file.h"
 #include "driver/text.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/c64_file_format.h"
+#include "c64/c64_file_format.h"
 #include "snapshot/machine_state.h"
 #include "video/video_state.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/c64_file_format.h"
+#include "c64/c64_file_format.h"
 #include "export/image_layouts.h"
 #include "export/sprite_set_layout.h"
 #include "snapshot/machine_state.h"

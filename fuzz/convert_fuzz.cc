@@ -27,16 +27,16 @@
 
 #include "common/companion_run.h"
 #include "common/refusal.h"
-#include "common/vice_snapshot.h"
 #include "convert/convert_program.h"
 #include "driver/program_entry.h"
 #include "fuzz/harness_files.h"
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/expected_files.h"
 #include "tests/reference/file_forms.h"
 #include "tests/reference/processing_report.h"
 #include "tests/reference/vic_rules.h"
 #include "tests/reference/video_analysis.h"
-#include "tools/snapshot_bytes.h"
+#include "vice/vice_snapshot.h"
 
 namespace {
 

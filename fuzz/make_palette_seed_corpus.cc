@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/built_in_palettes.h"
-#include "common/palette.h"
 #include "fuzz/seed_corpus.h"
+#include "picture/built_in_palettes.h"
+#include "picture/palette.h"
 
 namespace memlens::palette_fuzz {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/c64_file_format.h"
+#include "c64/c64_file_format.h"
 #include "fuzz/png_fuzz_input.h"
 #include "fuzz/seed_corpus.h"
 #include "fuzz/seed_machines.h"

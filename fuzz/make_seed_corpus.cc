@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "tools/snapshot_bytes.h"
+#include "tests/builders/snapshot_bytes.h"
 
 namespace memlens {
 namespace {

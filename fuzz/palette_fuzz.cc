@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/palette_file.h"
 #include "common/refusal.h"
+#include "picture/palette_file.h"
 
 namespace memlens::palette_fuzz {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/palette_choice.h"
+#include "picture/palette_choice.h"
 
 namespace memlens::fuzzing {
 

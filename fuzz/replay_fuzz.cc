@@ -13,13 +13,13 @@
 #include <span>
 #include <string>
 
+#include "c64/vic_model.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
-#include "common/vic_model.h"
-#include "common/vice_snapshot.h"
 #include "fuzz/harness_files.h"
 #include "machine/frame_replay.h"
 #include "machine/replay_state.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens::replay_fuzz {
 namespace {

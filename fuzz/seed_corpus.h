@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/snapshot_bytes.h"
-#include "tools/vice_records.h"
+#include "tests/builders/snapshot_bytes.h"
+#include "tests/builders/vice_records.h"
 
 namespace memlens::fuzzing {
 

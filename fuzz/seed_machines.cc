@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "common/character_rom.h"
+#include "c64/character_rom.h"
 #include "machine/memory_map.h"
 #include "machine/testing/quiet_machine.h"
-#include "tools/snapshot_bytes.h"
+#include "tests/builders/snapshot_bytes.h"
 
 namespace memlens::fuzzing {
 

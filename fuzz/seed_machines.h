@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "machine/replay_state.h"
-#include "tools/machine_records.h"
+#include "tests/builders/machine_records.h"
 
 namespace memlens::fuzzing {
 

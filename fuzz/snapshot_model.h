@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "tools/snapshot_bytes.h"
+#include "tests/builders/snapshot_bytes.h"
 
 namespace memlens::fuzzing {
 

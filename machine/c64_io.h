@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/c64_memory.h"
+#include "c64/c64_memory.h"
 #include "machine/cia_6526.h"
 #include "machine/cycle_watch.h"
 #include "machine/memory_map.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/c64_memory.h"
+#include "c64/c64_memory.h"
 #include "machine/c64_io.h"
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"

@@ -5,8 +5,8 @@
 // it. Each later version appends fields that a replay does not need.
 #include <array>
 
-#include "common/vice_layouts.h"
 #include "machine/state_records.h"
+#include "vice/vice_layouts.h"
 
 namespace memlens {
 

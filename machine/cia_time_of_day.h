@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/vic_model.h"
+#include "c64/vic_model.h"
 
 namespace memlens {
 

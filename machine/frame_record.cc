@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/vic_registers.h"
+#include "c64/vic_registers.h"
 
 namespace memlens {
 

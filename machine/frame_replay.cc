@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "common/hex_text.h"
-#include "common/vice_snapshot.h"
 #include "machine/c64_machine.h"
 #include "machine/frame_record.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/c64_memory.h"
-#include "common/character_rom.h"
-#include "common/vic_model.h"
+#include "c64/c64_memory.h"
+#include "c64/character_rom.h"
+#include "c64/vic_model.h"
 #include "image/indexed_image.h"
 #include "machine/memory_map.h"
 #include "machine/replay_state.h"

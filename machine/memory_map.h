@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/c64_memory.h"
-#include "common/character_rom.h"
+#include "c64/c64_memory.h"
+#include "c64/character_rom.h"
 
 namespace memlens {
 

@@ -4,8 +4,8 @@
 // 0.0 are taken.
 #include <algorithm>
 
-#include "common/vice_layouts.h"
 #include "machine/state_records.h"
+#include "vice/vice_layouts.h"
 
 namespace memlens {
 

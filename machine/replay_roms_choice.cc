@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <tuple>
 
-#include "common/character_rom_search.h"
+#include "c64/character_rom_search.h"
 
 namespace memlens {
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "common/refusal.h"
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/support/files.h"
 #include "tests/support/system_roms.h"
 #include "tests/support/temp_dir.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens {
 namespace {

@@ -16,13 +16,13 @@
 
 #include "common/refusal.h"
 #include "common/regular_file.h"
-#include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
 #include "machine/replay_state.h"
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/testing/decoded_png.h"
 #include "tests/support/files.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 namespace {

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "common/c64_memory.h"
-#include "common/character_rom.h"
-#include "common/vic_model.h"
+#include "c64/c64_memory.h"
+#include "c64/character_rom.h"
+#include "c64/vic_model.h"
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"
 #include "machine/memory_map.h"

@@ -9,9 +9,9 @@
 
 #include "common/escaped_text.h"
 #include "common/regular_file.h"
-#include "common/vice_snapshot.h"
 #include "machine/replay_state.h"
 #include "machine/state_records.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

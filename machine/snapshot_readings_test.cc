@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "common/regular_file.h"
-#include "common/vice_layouts.h"
-#include "common/vice_snapshot.h"
 #include "machine/replay_state.h"
+#include "tests/builders/machine_records.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
-#include "tools/machine_records.h"
+#include "vice/vice_layouts.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 namespace {

@@ -6,8 +6,8 @@
 #include "common/byte_fields.h"
 #include "common/escaped_text.h"
 #include "common/regular_file.h"
-#include "common/vice_format.h"
-#include "common/vice_layouts.h"
+#include "vice/vice_format.h"
+#include "vice/vice_layouts.h"
 
 namespace memlens {
 

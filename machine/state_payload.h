@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/vice_snapshot.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 
@@ -43,7 +43,7 @@ struct state_payload {
 state_payload read_state_payload(const regular_file& file, std::string_view machine, const record_header& record,
                                  std::uint64_t wanted);
 
-// The row of the layout table (common/vice_layouts.h) for the payload's
+// The row of the layout table (vice/vice_layouts.h) for the payload's
 // machine and version, its record read as `table_name` ("CIA2" for either
 // CIA, whose records share their layouts), or null when none knows it: the
 // one table says which versions both readings of a snapshot take.

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/vice_layouts.h"
 #include "machine/replay_state.h"
 #include "machine/state_payload.h"
+#include "vice/vice_layouts.h"
 
 namespace memlens {
 

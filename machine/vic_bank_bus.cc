@@ -1,7 +1,7 @@
 #include "machine/vic_bank_bus.h"
 
-#include "common/vic_memory.h"
-#include "common/vice_snapshot.h"
+#include "c64/vic_memory.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

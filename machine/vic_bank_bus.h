@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "common/c64_memory.h"
-#include "common/character_rom.h"
+#include "c64/c64_memory.h"
+#include "c64/character_rom.h"
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"
 #include "machine/vic_ii.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/vic_geometry.h"
-#include "common/vic_registers.h"
+#include "c64/vic_geometry.h"
+#include "c64/vic_registers.h"
 
 namespace memlens {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/vic_model.h"
+#include "c64/vic_model.h"
 #include "image/indexed_image.h"
 #include "machine/replay_state.h"
 #include "machine/vic_schedule.h"

@@ -11,12 +11,12 @@
 
 #include "common/refusal.h"
 #include "common/regular_file.h"
-#include "common/vice_snapshot.h"
 #include "machine/replay_state.h"
 #include "machine/testing/vic_chip_fixture.h"
 #include "machine/vic_ii.h"
 #include "picture/screen_render.h"
 #include "tests/reference/vic_rules.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 namespace {

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "common/vic_model.h"
-#include "common/vic_registers.h"
-#include "common/vice_layouts.h"
+#include "c64/vic_model.h"
+#include "c64/vic_registers.h"
 #include "machine/state_records.h"
+#include "vice/vice_layouts.h"
 
 namespace memlens {
 

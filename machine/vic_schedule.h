@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/vic_model.h"
+#include "c64/vic_model.h"
 
 namespace memlens {
 

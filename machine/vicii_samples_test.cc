@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "common/regular_file.h"
-#include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
 #include "machine/replay_state.h"
 #include "picture/testing/decoded_png.h"
 #include "tests/support/files.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 namespace {

@@ -20,10 +20,10 @@
 #include <span>
 #include <vector>
 
-#include "common/palette.h"
-#include "common/vic_model.h"
+#include "c64/vic_model.h"
 #include "image/indexed_image.h"
 #include "picture/frame_change.h"
+#include "picture/palette.h"
 
 namespace memlens {
 

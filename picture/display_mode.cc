@@ -1,6 +1,6 @@
 #include "picture/display_mode.h"
 
-#include "common/vic_registers.h"
+#include "c64/vic_registers.h"
 
 namespace memlens {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "common/pixel_window.h"
+#include "c64/pixel_window.h"
 #include "picture/screen_render.h"
 
 namespace memlens {

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "common/drawn_frame.h"
-#include "common/vic_model.h"
+#include "c64/vic_model.h"
 #include "image/indexed_image.h"
+#include "vice/drawn_frame.h"
 
 namespace memlens {
 

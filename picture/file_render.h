@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "common/c64_file_format.h"
-#include "common/vic_memory.h"
+#include "c64/c64_file_format.h"
+#include "c64/vic_memory.h"
 #include "image/indexed_image.h"
 #include "picture/screen_render.h"
 

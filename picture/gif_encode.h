@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/palette.h"
 #include "image/indexed_image.h"
 #include "picture/frame_change.h"
+#include "picture/palette.h"
 
 namespace memlens {
 

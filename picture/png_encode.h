@@ -1,6 +1,6 @@
 // The PNG form of an indexed image: colour type 3 (palette), bit depth 4,
 // an sRGB chunk and a PLTE chunk of the sixteen C64 colours of the palette
-// chosen (common/palette.h), so that a pixel's stored index is its C64
+// chosen (picture/palette.h), so that a pixel's stored index is its C64
 // colour number whatever the palette.
 #pragma once
 
@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/palette.h"
 #include "image/indexed_image.h"
+#include "picture/palette.h"
 
 namespace memlens {
 

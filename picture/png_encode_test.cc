@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/palette.h"
+#include "picture/palette.h"
 #include "picture/testing/decoded_png.h"
 #include "picture/testing/scaled_image.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/vic_registers.h"
+#include "c64/vic_registers.h"
 #include "picture/display_mode.h"
 
 namespace memlens {

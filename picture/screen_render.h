@@ -13,10 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/c64_memory.h"
-#include "common/vic_geometry.h"
-#include "common/vic_memory.h"
-#include "common/vic_model.h"
+#include "c64/c64_memory.h"
+#include "c64/vic_geometry.h"
+#include "c64/vic_memory.h"
+#include "c64/vic_model.h"
 #include "image/indexed_image.h"
 
 namespace memlens {
@@ -24,7 +24,7 @@ namespace memlens {
 // The 40 x 25 display window. The frame around it is the one VICE shows of
 // the chip's standard (visible_frame_of): 384 x 272 with the window at
 // (32, 35) for PAL and PAL-N, 384 x 247 with it at (32, 23) for NTSC.
-// (window_width, window_height and the sprites' origin: common/vic_geometry.h.)
+// (window_width, window_height and the sprites' origin: c64/vic_geometry.h.)
 
 // What the chip draws from at one instant: its view of memory, its
 // registers and the colour RAM. (The replay's VIC-II, read from the record

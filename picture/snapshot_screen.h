@@ -2,8 +2,8 @@
 // RAM, and its RAM seen through the bank that CIA2 port A selects.
 #pragma once
 
-#include "common/vice_snapshot.h"
 #include "picture/screen_render.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

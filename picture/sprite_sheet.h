@@ -8,13 +8,13 @@
 #include <optional>
 #include <span>
 
-#include "common/vic_geometry.h"
+#include "c64/vic_geometry.h"
 #include "image/indexed_image.h"
 
 namespace memlens {
 
 // A sheet's cell is one sprite's pixels (sprite_width x sprite_height, the
-// 63 bytes of sprite_data_bytes: common/vic_geometry.h).
+// 63 bytes of sprite_data_bytes: c64/vic_geometry.h).
 constexpr std::size_t sprite_cell_width = sprite_width;
 constexpr std::size_t sprite_cell_height = sprite_height;
 

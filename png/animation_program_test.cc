@@ -16,10 +16,10 @@
 #include "picture/testing/decoded_apng.h"
 #include "picture/testing/decoded_png.h"
 #include "png/testing/run_png.h"
+#include "tests/builders/machine_records.h"
 #include "tests/support/captured_run.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
-#include "tools/machine_records.h"
 
 namespace memlens {
 namespace {

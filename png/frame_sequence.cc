@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/output_writer.h"
+#include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/signal_cleanup.h"
 #include "common/system_call.h"
@@ -33,10 +34,17 @@ frame_sequence_folder::frame_sequence_folder(std::string path) : path_(std::move
     std::string pattern = (parent == "/" ? "" : parent) + "/.memlens-png-XXXXXX";
     const cleanup_lock lock;
     if (::mkdtemp(pattern.data()) == nullptr) {
-        refuse_for_errno(path_, "cannot create a temporary folder in " + parent, errno);
+        refuse_for_errno(path_, "cannot create a temporary folder in " + quoted_name(parent), errno);
     }
     temporary_ = pattern;
-    register_temporary(temporary_, lock);
+    // A registration that runs out of memory takes the folder with it: no
+    // destructor runs for a constructor that throws.
+    try {
+        register_temporary(temporary_, lock);
+    } catch (...) {
+        ::rmdir(temporary_.c_str());
+        throw;
+    }
 }
 
 frame_sequence_folder::~frame_sequence_folder() {

@@ -9,9 +9,9 @@
 
 #include "picture/testing/decoded_png.h"
 #include "png/testing/run_png.h"
+#include "tests/builders/vice_records.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
-#include "tools/vice_records.h"
 
 namespace memlens {
 namespace {

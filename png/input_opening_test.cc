@@ -9,10 +9,10 @@
 
 #include "machine/testing/quiet_machine.h"
 #include "png/testing/run_png.h"
+#include "tests/builders/machine_records.h"
 #include "tests/support/files.h"
 #include "tests/support/input_opens.h"
 #include "tests/support/temp_dir.h"
-#include "tools/machine_records.h"
 
 namespace memlens {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "common/vice_format.h"
+#include "vice/vice_format.h"
 
 namespace memlens {
 

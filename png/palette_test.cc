@@ -12,10 +12,10 @@
 #include "picture/testing/memlens_files.h"
 #include "picture/testing/scaled_image.h"
 #include "png/testing/run_png.h"
+#include "tests/builders/vice_records.h"
 #include "tests/support/files.h"
 #include "tests/support/published_palettes.h"
 #include "tests/support/temp_dir.h"
-#include "tools/vice_records.h"
 
 namespace memlens {
 namespace {

@@ -9,21 +9,19 @@
 #include <string_view>
 #include <vector>
 
-#include "common/character_rom_search.h"
+#include "c64/character_rom_search.h"
 #include "common/companion_run.h"
 #include "common/hex_text.h"
 #include "common/output_writer.h"
-#include "common/palette_choice.h"
 #include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/text_output.h"
-#include "common/vice_format.h"
-#include "common/vice_snapshot.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
+#include "picture/palette_choice.h"
 #include "picture/png_encode.h"
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
@@ -31,6 +29,8 @@
 #include "png/output_rule.h"
 #include "png/replayed_animation.h"
 #include "png/replayed_screen.h"
+#include "vice/vice_format.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "common/character_rom_search.h"
+#include "c64/character_rom_search.h"
 #include "picture/file_render.h"
 #include "picture/testing/decoded_png.h"
 #include "picture/testing/memlens_files.h"
 #include "png/command_line.h"
 #include "png/testing/run_png.h"
+#include "tests/builders/vice_records.h"
 #include "tests/support/files.h"
 #include "tests/support/system_roms.h"
 #include "tests/support/temp_dir.h"
-#include "tools/vice_records.h"
 
 namespace memlens {
 namespace {

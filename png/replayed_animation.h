@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/character_rom.h"
-#include "common/palette_choice.h"
+#include "c64/character_rom.h"
 #include "image/indexed_image.h"
 #include "machine/replay_roms_choice.h"
+#include "picture/palette_choice.h"
 #include "png/command_line.h"
 
 namespace memlens {

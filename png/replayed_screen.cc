@@ -1,7 +1,7 @@
 #include "png/replayed_screen.h"
 
+#include "c64/vic_model.h"
 #include "common/quoted_name.h"
-#include "common/vic_model.h"
 #include "companion/snapshot_pictures.h"
 #include "machine/frame_replay.h"
 #include "picture/drawn_picture.h"

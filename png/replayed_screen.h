@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/character_rom.h"
-#include "common/vic_model.h"
+#include "c64/character_rom.h"
+#include "c64/vic_model.h"
 #include "image/indexed_image.h"
 #include "machine/replay_roms_choice.h"
 #include "png/command_line.h"

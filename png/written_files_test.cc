@@ -8,11 +8,11 @@
 
 #include "picture/testing/decoded_png.h"
 #include "png/testing/run_png.h"
+#include "tests/builders/demo_picture.h"
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
-#include "tools/demo_picture.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens {
 namespace {

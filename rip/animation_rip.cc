@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/vic_memory.h"
+#include "c64/vic_memory.h"
 #include "picture/png_encode.h"
 #include "picture/sprite_sheet.h"
 

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/character_rom.h"
-#include "common/palette_choice.h"
+#include "c64/character_rom.h"
 #include "machine/frame_replay.h"
 #include "picture/apng_encode.h"
+#include "picture/palette_choice.h"
 #include "rip/rip_file.h"
 
 namespace memlens {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/palette.h"
 #include "machine/frame_replay.h"
+#include "picture/palette.h"
 #include "rip/rip_file.h"
 
 namespace memlens {

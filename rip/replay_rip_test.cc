@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/vice_snapshot.h"
 #include "picture/sprite_sheet.h"
 #include "picture/testing/decoded_png.h"
 #include "rip/rip_json.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 namespace {

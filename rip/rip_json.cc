@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/vic_registers.h"
-#include "common/vice_format.h"
+#include "c64/vic_registers.h"
+#include "vice/vice_format.h"
 
 namespace memlens {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/vice_snapshot.h"
 #include "machine/frame_replay.h"
 #include "rip/animation_rip.h"
+#include "vice/vice_snapshot.h"
 #include "video/video_state.h"
 
 namespace memlens {

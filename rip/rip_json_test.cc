@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/vice_snapshot.h"
 #include "rip/animation_rip.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 namespace {

@@ -15,21 +15,20 @@
 #include <thread>
 #include <vector>
 
-#include "common/c64_file_format.h"
-#include "common/character_rom_search.h"
+#include "c64/c64_file_format.h"
+#include "c64/character_rom_search.h"
+#include "c64/vic_registers.h"
 #include "common/companion_run.h"
 #include "common/output_writer.h"
-#include "common/palette_choice.h"
 #include "common/quoted_name.h"
 #include "common/refusal.h"
 #include "common/regular_file.h"
 #include "common/signal_cleanup.h"
 #include "common/text_output.h"
-#include "common/vic_registers.h"
-#include "common/vice_snapshot.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
 #include "machine/snapshot_file_replay.h"
+#include "picture/palette_choice.h"
 #include "rip/animation_rip.h"
 #include "rip/command_line.h"
 #include "rip/folder_names.h"
@@ -41,6 +40,7 @@
 #include "rip/run_report.h"
 #include "rip/snapshot_rip.h"
 #include "rip/worker_pool.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

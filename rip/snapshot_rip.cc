@@ -4,11 +4,11 @@
 #include <array>
 #include <span>
 
-#include "common/c64_file_format.h"
+#include "c64/c64_file_format.h"
+#include "c64/vic_geometry.h"
+#include "c64/vic_registers.h"
 #include "common/hex_text.h"
 #include "common/quoted_name.h"
-#include "common/vic_geometry.h"
-#include "common/vic_registers.h"
 #include "companion/snapshot_pictures.h"
 #include "export/file_layout.h"
 #include "export/sprite_set_layout.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "common/character_rom_search.h"
-#include "common/palette_choice.h"
-#include "common/vice_snapshot.h"
+#include "c64/character_rom_search.h"
 #include "machine/frame_replay.h"
+#include "picture/palette_choice.h"
 #include "rip/animation_rip.h"
 #include "rip/page/page.h"
 #include "rip/rip_file.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

@@ -1,7 +1,7 @@
 #include "snapshot/captures.h"
 
-#include "common/vice_format.h"
-#include "common/vice_layouts.h"
+#include "vice/vice_format.h"
+#include "vice/vice_layouts.h"
 
 namespace memlens {
 

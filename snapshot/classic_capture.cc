@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "common/classic_snapshot.h"
 #include "common/regular_file.h"
-#include "common/vice_snapshot.h"
 #include "snapshot/captures.h"
+#include "vice/classic_snapshot.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

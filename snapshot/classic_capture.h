@@ -8,8 +8,8 @@
 #include <memory>
 #include <span>
 
-#include "common/vice_snapshot.h"
 #include "snapshot/machine_state.h"
+#include "vice/vice_snapshot.h"
 
 namespace memlens {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "common/byte_fields.h"
-#include "common/vice_format.h"
 #include "driver/console.h"
 #include "driver/input_file.h"
+#include "vice/vice_format.h"
 
 namespace memlens {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/c64_memory.h"
+#include "c64/c64_memory.h"
 
 namespace memlens {
 

@@ -1,8 +1,8 @@
 // Writes the demo snapshot: make_demo_snapshot <file.vsf>
 #include <cstdio>
 
-#include "tools/demo_picture.h"
-#include "tools/snapshot_bytes.h"
+#include "tests/builders/demo_picture.h"
+#include "tests/builders/snapshot_bytes.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/vic_geometry.h"
+#include "c64/vic_geometry.h"
 
 namespace memlens {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "convert/tests/convert_fixtures.h"
-#include "convert/tests/run_convert.h"
+#include "convert/testing/convert_fixtures.h"
+#include "convert/testing/run_convert.h"
+#include "tests/builders/vice_records.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
-#include "tools/vice_records.h"
 
 namespace memlens::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "convert/tests/convert_fixtures.h"
-#include "convert/tests/run_convert.h"
+#include "convert/testing/convert_fixtures.h"
+#include "convert/testing/run_convert.h"
 #include "tests/support/child_launcher.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/tests/convert_fixtures.h"
-#include "convert/tests/run_convert.h"
+#include "convert/testing/convert_fixtures.h"
+#include "convert/testing/run_convert.h"
+#include "tests/builders/snapshot_bytes.h"
+#include "tests/builders/vice_records.h"
 #include "tests/reference/console_text.h"
 #include "tests/reference/expected_files.h"
 #include "tests/reference/file_forms.h"
@@ -21,8 +23,6 @@
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
-#include "tools/snapshot_bytes.h"
-#include "tools/vice_records.h"
 
 namespace memlens::testing {
 namespace {

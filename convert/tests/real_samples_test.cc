@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/tests/run_convert.h"
+#include "convert/testing/run_convert.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"

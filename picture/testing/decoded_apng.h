@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "common/palette.h"
 #include "image/indexed_image.h"
+#include "picture/palette.h"
 
 namespace memlens::testing {
 

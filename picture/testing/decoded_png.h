@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "common/palette.h"
 #include "image/indexed_image.h"
+#include "picture/palette.h"
 
 namespace memlens::testing {
 

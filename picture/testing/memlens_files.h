@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "common/c64_file_format.h"
+#include "c64/c64_file_format.h"
 
 namespace memlens::testing {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/vic_memory.h"
+#include "c64/vic_memory.h"
 #include "image/indexed_image.h"
 #include "picture/screen_render.h"
 

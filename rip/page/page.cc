@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "common/hex_text.h"
-#include "common/palette_choice.h"
 #include "picture/file_render.h"
+#include "picture/palette_choice.h"
 #include "picture/sprite_sheet.h"
 #include "rip/page/html_text.h"
 #include "rip/page/link_path.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "rip/page/testing/browser_check.h"
+#include "tests/builders/vice_records.h"
 #include "tests/support/captured_run.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
-#include "tools/vice_records.h"
 
 namespace memlens::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "machine/testing/quiet_machine.h"
-#include "rip/tests/rip_fixtures.h"
+#include "rip/testing/rip_fixtures.h"
+#include "tests/builders/machine_records.h"
 #include "tests/support/files.h"
 #include "tests/support/input_opens.h"
 #include "tests/support/temp_dir.h"
-#include "tools/machine_records.h"
 
 namespace memlens {
 namespace {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "rip/tests/rip_fixtures.h"
+#include "rip/testing/rip_fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,11 +11,11 @@
 #include "machine/testing/quiet_machine.h"
 #include "picture/sprite_sheet.h"
 #include "picture/testing/decoded_png.h"
-#include "rip/tests/rip_fixtures.h"
+#include "rip/testing/rip_fixtures.h"
+#include "tests/builders/machine_records.h"
 #include "tests/support/files.h"
 #include "tests/support/published_palettes.h"
 #include "tests/support/temp_dir.h"
-#include "tools/machine_records.h"
 
 namespace memlens {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "rip/tests/rip_fixtures.h"
+#include "rip/testing/rip_fixtures.h"
 #include "tests/support/child_launcher.h"
 #include "tests/support/files.h"
 #include "tests/support/run_on_terminal.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "picture/testing/decoded_png.h"
-#include "rip/tests/rip_fixtures.h"
+#include "rip/testing/rip_fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/console_text.h"
 #include "tests/reference/expected_files.h"
 #include "tests/reference/file_forms.h"
@@ -30,7 +31,6 @@
 #include "tests/support/run_memlens.h"
 #include "tests/support/run_on_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 namespace {

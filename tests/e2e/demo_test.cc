@@ -4,11 +4,11 @@
 
 #include <set>
 
+#include "tests/builders/demo_picture.h"
 #include "tests/reference/file_forms.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
-#include "tools/demo_picture.h"
 
 namespace memlens::testing {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/console_text.h"
 #include "tests/reference/expected_files.h"
 #include "tests/reference/file_forms.h"
@@ -19,7 +20,6 @@
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 namespace {

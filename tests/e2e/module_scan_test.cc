@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/console_text.h"
 #include "tests/support/expected_run.h"
 #include "tests/support/expected_text.h"
@@ -20,7 +21,6 @@
 #include "tests/support/module_scan_cases.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 namespace {

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/console_text.h"
 #include "tests/reference/expected_files.h"
 #include "tests/reference/file_forms.h"
@@ -23,7 +24,6 @@
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 namespace {

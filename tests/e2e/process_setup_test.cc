@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/console_text.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
@@ -19,7 +20,6 @@
 #include "tests/support/run_memlens.h"
 #include "tests/support/run_on_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 namespace {

@@ -17,13 +17,13 @@
 
 #include "driver/console.h"
 #include "driver/program_entry.h"
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/console_text.h"
 #include "tests/support/expected_run.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 namespace {

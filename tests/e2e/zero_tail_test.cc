@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/console_text.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_memlens.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zero_machine_run.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/file_forms.h"
 #include "tests/reference/video_analysis.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::reference {
 

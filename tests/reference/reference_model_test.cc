@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/expected_files.h"
 #include "tests/reference/file_forms.h"
 #include "tests/reference/video_analysis.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::reference {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/processing_report.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::reference {
 

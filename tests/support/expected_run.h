@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/snapshot_bytes.h"
+#include "tests/builders/snapshot_bytes.h"
 
 namespace memlens::testing {
 

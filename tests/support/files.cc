@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/snapshot_bytes.h"
+#include "tests/builders/snapshot_bytes.h"
 
 namespace memlens::testing {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/palette.h"
+#include "picture/palette.h"
 
 namespace memlens::testing {
 

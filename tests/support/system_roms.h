@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "common/character_rom_search.h"
+#include "c64/character_rom_search.h"
 
 namespace memlens::testing {
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/builders/snapshot_bytes.h"
 #include "tests/reference/expected_files.h"
 #include "tests/reference/file_forms.h"
 #include "tests/reference/processing_report.h"
 #include "tests/support/files.h"
-#include "tools/snapshot_bytes.h"
 
 namespace memlens::testing {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "rip/rip_program.h"
-#include "rip/tests/rip_fixtures.h"
+#include "rip/testing/rip_fixtures.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

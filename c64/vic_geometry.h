@@ -1,0 +1,44 @@
+// The VIC-II's geometry, which the picture of an instant, the running chip,
+// the rip's sprite files and memlens's own video analysis all draw by: the
+// display window, the lines and columns the 24-row and 38-column modes give
+// the border, the sprites' size, the origin of their coordinates, and where
+// their pointers and images stand. (The frame VICE shows of each standard
+// around the window is visible_frame_of, c64/vic_model.h.)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace memlens {
+
+// The 40 x 25 cells of 8 x 8 pixels.
+constexpr std::size_t window_columns = 40;
+constexpr std::size_t window_rows = 25;
+constexpr std::size_t cell_size = 8;
+constexpr std::size_t window_width = window_columns * cell_size;
+constexpr std::size_t window_height = window_rows * cell_size;
+
+// The lines and pixels that the 24-row and 38-column modes add to the
+// border, on each side of the window.
+constexpr std::size_t rows_24_top = 4;
+constexpr std::size_t rows_24_bottom = 4;
+constexpr std::size_t columns_38_left = 7;
+constexpr std::size_t columns_38_right = 9;
+
+constexpr std::size_t sprite_count = 8;
+constexpr std::size_t sprite_width = 24;
+constexpr std::size_t sprite_height = 21;
+constexpr std::size_t sprite_row_bytes = sprite_width / 8;
+constexpr std::size_t sprite_data_bytes = sprite_height * sprite_row_bytes;
+// A sprite's image fills a block of 64 bytes of the bank; pointer n is the
+// block's number, in the last 8 bytes of the screen's 1 KiB.
+constexpr std::uint16_t sprite_block_size = 64;
+constexpr std::uint16_t sprite_pointers_offset = 0x3f8;
+// The sprite position that puts a sprite's top-left pixel on the display
+// window's top-left pixel.
+constexpr unsigned sprite_window_x = 24;
+constexpr unsigned sprite_window_y = 50;
+
+static_assert(sprite_data_bytes == 63 && sprite_data_bytes < sprite_block_size);
+
+}  // namespace memlens
