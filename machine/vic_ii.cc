@@ -1246,24 +1246,22 @@ void vic_ii::draw_colors_8() {
         line_pixel < frame_first_pixel + view_.width) {
         out = &frame_.pixels[frame_row * view_.width + (line_pixel - frame_first_pixel)];
     }
-    if (schedule_.has_color_latency) {
-        // The 6569 resolves a pixel's colour one pixel ahead: the group's
-        // first pixel still has the colours of before.
-        for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-            const unsigned ahead = (i + 1) % pixels_per_cycle;
-            p.pending[ahead] = p.colors[p.pending[ahead]];
-        }
-    } else {
-        const bool is_grey_dot = p.pending[0] == p.written_color;
-        for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-            p.pending[i] = p.colors[p.pending[i]];
-        }
-        if (is_grey_dot) {
-            p.pending[0] = grey_dot_color;
-        }
-    }
     if (out != nullptr) {
-        std::copy(p.pending.begin(), p.pending.end(), out);
+        if (schedule_.has_color_latency) {
+            // The 6569 resolves a pixel's colour one pixel ahead: the
+            // group's first pixel was resolved with the colours of before.
+            out[0] = p.pending[0];
+            for (unsigned i = 1; i < pixels_per_cycle; ++i) {
+                out[i] = p.colors[p.pending[i]];
+            }
+        } else {
+            for (unsigned i = 0; i < pixels_per_cycle; ++i) {
+                out[i] = p.colors[p.pending[i]];
+            }
+            if (p.pending[0] == p.written_color) {
+                out[0] = grey_dot_color;
+            }
+        }
     }
     // The 6569's first pixel of the next group is resolved now, with the
     // colours of this cycle.
