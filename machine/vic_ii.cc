@@ -1,6 +1,7 @@
 #include "machine/vic_ii.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "c64/vic_geometry.h"
@@ -1010,11 +1011,10 @@ void vic_ii::trigger_sprites(unsigned x, std::uint8_t candidates) {
 void vic_ii::draw_sprites(unsigned i) {
     pipeline& p = pipe_;
     p.sprites_at[i] = p.spanning;
-    if (p.spanning != 0) {
-        for (unsigned n = 0; n < 8; ++n) {
-            if (is_set(p.spanning, bit_of(n)) && --p.span_left[n] == 0) {
-                p.spanning = static_cast<std::uint8_t>(p.spanning & ~bit_of(n));
-            }
+    for (unsigned spanning = p.spanning; spanning != 0; spanning &= spanning - 1) {
+        const auto n = static_cast<unsigned>(std::countr_zero(spanning));
+        if (--p.span_left[n] == 0) {
+            p.spanning = static_cast<std::uint8_t>(p.spanning & ~bit_of(n));
         }
     }
     if (p.sprite_active == 0) {
@@ -1022,13 +1022,13 @@ void vic_ii::draw_sprites(unsigned i) {
     }
     int front = -1;
     std::uint8_t opaque = 0;
-    for (int n = 7; n >= 0; --n) {
-        const std::uint8_t bit = bit_of(static_cast<unsigned>(n));
-        if (is_set(p.sprite_active, bit) == false) {
-            continue;
-        }
-        std::uint32_t& shifter = p.sprite_shifter[static_cast<std::size_t>(n)];
-        std::uint8_t& pixel = p.sprite_pixel[static_cast<std::size_t>(n)];
+    // From sprite 7 down: the lowest number with a pixel is in front.
+    for (unsigned active = p.sprite_active; active != 0;) {
+        const auto n = static_cast<unsigned>(std::bit_width(active) - 1);
+        const std::uint8_t bit = bit_of(n);
+        active &= ~unsigned{bit};
+        std::uint32_t& shifter = p.sprite_shifter[n];
+        std::uint8_t& pixel = p.sprite_pixel[n];
         if (shifter == 0 && pixel == 0) {
             p.sprite_active = static_cast<std::uint8_t>(p.sprite_active & ~bit);
             continue;
@@ -1057,7 +1057,7 @@ void vic_ii::draw_sprites(unsigned i) {
             }
         }
         if (pixel != 0) {
-            front = n;
+            front = static_cast<int>(n);
             opaque |= bit;
         }
     }
