@@ -71,13 +71,15 @@ public:
     // Register 0-63 (the CPU's address & $3f); $2f-$3f read $ff. A read of
     // a collision register clears it once the next cycle's pixels are drawn.
     std::uint8_t read(std::uint8_t reg);
-    // The CPU's write in the cycle the chip stands at. The chip takes it as its pipeline does: a
-    // fetch, BA or a compare from the next cycle on; a mode bit within the
-    // pixels of the next cycle's group (the pixels leave one cycle after
-    // they are drawn); XSCROLL with the graphics fetched from then on; a
-    // colour register as the pixels that leave two cycles on are resolved
-    // (the 6569 family one pixel later; the 8565 and 8562 show colour 15 at
-    // that group's first pixel where it shows the changed register).
+    // The CPU's write in the cycle the chip stands at. The chip takes it as
+    // its pipeline does: a fetch, BA or a compare from the next cycle on; a
+    // mode bit within the pixels of the next cycle's group (the pixels
+    // leave one cycle after they are drawn); XSCROLL from the column
+    // fetched in this very cycle on, which the shifter takes two cycles
+    // later; a colour register as the pixels that leave two cycles on are
+    // resolved (the 6569 family one pixel later; the 8565 and 8562 show
+    // colour 15 at that group's first pixel where it shows the changed
+    // register); a sprite's X with the next cycle's pixels.
     void write(std::uint8_t reg, std::uint8_t value);
 
     // The light pen's input (CIA1's port B bit 4, the joystick port's fire
