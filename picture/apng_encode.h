@@ -22,8 +22,8 @@
 
 #include "c64/vic_model.h"
 #include "common/byte_store.h"
+#include "image/indexed_image.h"
 #include "picture/frame_change.h"
-#include "picture/indexed_image.h"
 #include "picture/palette.h"
 
 namespace memlens {

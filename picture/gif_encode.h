@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/byte_store.h"
+#include "image/indexed_image.h"
 #include "picture/frame_change.h"
-#include "picture/indexed_image.h"
 #include "picture/palette.h"
 
 namespace memlens {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "c64/vic_memory.h"
 #include "picture/png_encode.h"
 #include "picture/sprite_sheet.h"
-#include "picture/vic_memory.h"
 
 namespace memlens {
 
