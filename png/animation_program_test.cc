@@ -178,6 +178,13 @@ TEST_F(PngAnimation, OtherProgramsReadTheFramesAndTheirTimes) {
     ASSERT_EQ(run_png({"--frames", "6", dir.file("count.vsf"), dir.file("count.gif")}).exit_status, 0);
     const std::string apngdis = on_path("apngdis");
     const std::string ffprobe = on_path("ffprobe");
+    // A machine that runs the project's CI has both (.ci/run installs
+    // them): there a missing one fails the test, elsewhere it is skipped.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && *ci != '\0') {
+        ASSERT_FALSE(apngdis.empty()) << "apngdis is not installed";
+        ASSERT_FALSE(ffprobe.empty()) << "ffprobe is not installed";
+    }
     if (apngdis.empty() && ffprobe.empty()) {
         GTEST_SKIP() << "neither apngdis nor ffprobe is installed";
     }
