@@ -1,4 +1,4 @@
-#include "rip/rip_formats.h"
+#include "c64/rip_formats.h"
 
 #include "common/byte_fields.h"
 
