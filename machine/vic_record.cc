@@ -55,7 +55,16 @@ constexpr std::size_t vc_base = 701;
 constexpr std::size_t vc = 705;
 constexpr std::size_t rc = 709;
 constexpr std::size_t bad_line = 717;
+constexpr std::size_t vbuf = 84;
+constexpr std::size_t cbuf = 124;
+constexpr std::size_t vmli = 713;
+constexpr std::size_t light_pen_state = 721;
+constexpr std::size_t light_pen_triggered = 722;
+constexpr std::size_t sprite_display_bits = 744;
 constexpr std::size_t sprite_dma = 748;
+constexpr std::size_t vborder = 753;
+constexpr std::size_t set_vborder = 754;
+constexpr std::size_t main_border = 755;
 constexpr std::size_t color_ram = x64sc_layout::color_ram_offset_1_1;
 // Twelve bytes a sprite: the shift data (DWORD), MC, MCBASE, the pointer,
 // the expansion flip-flop, x (DWORD).
@@ -190,6 +199,21 @@ std::string read_x64sc(const state_payload& payload, vic_record_state& into) {
         into.sprites[i].mc_base = payload.byte_at(at + x64sc_vic::sprite_mc_base);
         into.sprites[i].expansion_flip_flop = payload.byte_at(at + x64sc_vic::sprite_expansion_flip_flop) != 0;
     }
+    vic_record_state::sequencer_latches latches;
+    latches.is_vertical_border = payload.byte_at(x64sc_vic::vborder + s) != 0;
+    latches.sets_vertical_border = payload.byte_at(x64sc_vic::set_vborder + s) != 0;
+    latches.is_main_border = payload.byte_at(x64sc_vic::main_border + s) != 0;
+    latches.sprite_display = static_cast<std::uint8_t>(payload.dword_at(x64sc_vic::sprite_display_bits + s));
+    latches.vmli = std::min(payload.dword_at(x64sc_vic::vmli), std::uint32_t{40});
+    const std::span<const std::uint8_t> codes = payload.span_at(x64sc_vic::vbuf, latches.matrix_codes.size());
+    const std::span<const std::uint8_t> colors = payload.span_at(x64sc_vic::cbuf, latches.matrix_colors.size());
+    for (std::size_t i = 0; i < latches.matrix_codes.size(); ++i) {
+        latches.matrix_codes[i] = codes[i];
+        latches.matrix_colors[i] = static_cast<std::uint8_t>(colors[i] & 0x0f);
+    }
+    latches.is_light_pen_low = payload.byte_at(x64sc_vic::light_pen_state) != 0;
+    latches.has_light_pen_latched = payload.byte_at(x64sc_vic::light_pen_triggered) != 0;
+    into.latches = latches;
     return {};
 }
 

@@ -139,6 +139,8 @@ private:
     std::uint8_t background_;
     std::size_t scale_;
     const c64_colors* colors_ = nullptr;
+    // The rip's files are kept in memory until the folder is written.
+    memory_bytes frames_file_;
     std::unique_ptr<apng_encoder> frames_png_;
     std::size_t frame_width_ = 0;
     std::size_t frame_height_ = 0;
