@@ -72,7 +72,7 @@ public:
                 const frame_replay* replay, const chosen_palette& palette, animation_rip* animation,
                 const std::vector<const picture_format_row*>& formats, std::size_t scale)
         : snapshot_(snapshot),
-          request_{.input = naming.input, .stem = naming.stem, .formats = formats},
+          request_{.input = naming.input, .stem = naming.stem, .formats = formats, .scale = scale},
           naming_(naming),
           replay_(replay),
           animation_(animation),
