@@ -12,11 +12,11 @@
 
 #include "c64/character_rom.h"
 #include "machine/replay_roms_choice.h"
-#include "machine/snapshot_file_replay.h"
 #include "picture/indexed_image.h"
 #include "picture/screen_render.h"
 #include "picture/vic_memory.h"
 #include "vice/drawn_frame.h"
+#include "vice/snapshot_file_replay.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {

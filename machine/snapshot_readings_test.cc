@@ -1,6 +1,6 @@
 // The two readings of one snapshot agree: what the pictures take of it
 // (read_c64_snapshot, at the rows of common/vice_layouts) and what the
-// replay starts from (read_replay_state, at machine/*_record.cc) are the
+// replay starts from (read_replay_state, at vice/*_record.cc) are the
 // same bytes, field by field, for every layout row, built in code by the
 // test builders with a distinct value in every field.
 #include <gtest/gtest.h>

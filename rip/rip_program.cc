@@ -27,7 +27,6 @@
 #include "common/text_output.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
-#include "machine/snapshot_file_replay.h"
 #include "picture/palette_choice.h"
 #include "rip/animation_rip.h"
 #include "rip/command_line.h"
@@ -40,6 +39,7 @@
 #include "rip/run_report.h"
 #include "rip/snapshot_rip.h"
 #include "rip/worker_pool.h"
+#include "vice/snapshot_file_replay.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {

@@ -1,4 +1,4 @@
-#include "machine/state_payload.h"
+#include "vice/state_payload.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "machine/snapshot_file_replay.h"
+#include "vice/snapshot_file_replay.h"
 
 #include "common/regular_file.h"
 #include "machine/replay_state.h"

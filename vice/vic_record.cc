@@ -10,7 +10,7 @@
 
 #include "c64/vic_model.h"
 #include "c64/vic_registers.h"
-#include "machine/state_records.h"
+#include "vice/state_records.h"
 #include "vice/vice_layouts.h"
 
 namespace memlens {

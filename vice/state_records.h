@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "machine/replay_state.h"
-#include "machine/state_payload.h"
+#include "vice/state_payload.h"
 #include "vice/vice_layouts.h"
 
 namespace memlens {

@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-#include "machine/state_records.h"
+#include "vice/state_records.h"
 
 namespace memlens {
 

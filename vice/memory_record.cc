@@ -4,7 +4,7 @@
 // 0.0 are taken.
 #include <algorithm>
 
-#include "machine/state_records.h"
+#include "vice/state_records.h"
 #include "vice/vice_layouts.h"
 
 namespace memlens {

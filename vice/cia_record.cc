@@ -5,7 +5,7 @@
 // it. Each later version appends fields that a replay does not need.
 #include <array>
 
-#include "machine/state_records.h"
+#include "vice/state_records.h"
 #include "vice/vice_layouts.h"
 
 namespace memlens {

@@ -10,7 +10,7 @@
 #include "common/escaped_text.h"
 #include "common/regular_file.h"
 #include "machine/replay_state.h"
-#include "machine/state_records.h"
+#include "vice/state_records.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {
