@@ -29,6 +29,10 @@ enum class file_part {
     background_color,  // $d021
     sprite,            // 21 rows of 3 bytes, 24 x 21 pixels
     sprite_filler,     // the 0 that pads a sprite to 64 bytes
+    padding,           // zero bytes that a format leaves between or after its parts
+    // FLI Graph's table of $d021 values, one a pixel row: row r at
+    // 24 - r / 8 + 25 * (r % 8), the rest zero.
+    fli_background_table,
 };
 
 constexpr std::size_t load_address_size = 2;

@@ -13,6 +13,11 @@ set(MEMLENS_REAL_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/real" CACHE PA
 # each, which the replay's tests compare when the folder is there.
 set(MEMLENS_RASTER_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/raster" CACHE PATH
     "Folder of VICE snapshots of raster effects and their frames, read by the replay's tests")
+# The snapshots of pictures shown by register tricks (FLI, a split screen)
+# with VICE's frames and the files each must give, which the rip's tests
+# compare when the folder is there.
+set(MEMLENS_FRAME_FILE_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/frame-files" CACHE PATH
+    "Folder of VICE snapshots of FLI and split pictures with the files they must give, read by the rip's tests")
 # The snapshots of small animated programs with VICE's frames 1 to 50 after
 # each, which the many-frame replay's tests compare when the folder is there.
 set(MEMLENS_ANIM_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/anim" CACHE PATH

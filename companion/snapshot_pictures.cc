@@ -50,8 +50,8 @@ std::optional<std::string> snapshot_pictures::differs_note(const screen_picture*
 }
 
 snapshot_file_replay replay_snapshot(const regular_file& file, const given_replay_roms& given,
-                                     const std::optional<character_rom>& character) {
-    snapshot_file_replay run = replay_snapshot_file(file, given, character);
+                                     const std::optional<character_rom>& character, bool runs_next_frame) {
+    snapshot_file_replay run = replay_snapshot_file(file, given, character, runs_next_frame);
     for (std::string& note : run.rom_notes) {
         note = named_text(file.path(), note);
     }

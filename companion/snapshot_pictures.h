@@ -61,10 +61,10 @@ private:
 
 // Replays `file` (the input the user named, whose header read_c64_snapshot
 // accepted) with the ROMs `given` and the character ROM `character` the
-// instant is drawn with, as replay_snapshot_file does, each note on the
-// ROMs made a line about the input ("INPUT: note"). Refuses what
-// replay_snapshot_file refuses.
+// instant is drawn with, as replay_snapshot_file does (the frame after
+// too with `runs_next_frame`), each note on the ROMs made a line about the
+// input ("INPUT: note"). Refuses what replay_snapshot_file refuses.
 snapshot_file_replay replay_snapshot(const regular_file& file, const given_replay_roms& given,
-                                     const std::optional<character_rom>& character);
+                                     const std::optional<character_rom>& character, bool runs_next_frame = false);
 
 }  // namespace memlens

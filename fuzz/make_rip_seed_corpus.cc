@@ -67,6 +67,13 @@ void add_replay_seeds(std::vector<seed>& seeds) {
                                 replay_state_file(*sprites_with_roms, fuzzing::x64sc_machine_kinds)));
     seeds.push_back(with_choice("frames-raster-split-x64", {quiet_bit, static_cast<std::uint8_t>(frames_bit)},
                                 replay_state_file(*split, fuzzing::x64_machine_kinds)));
+    // Screens changed line by line in a bitmap mode: the FLI search and the
+    // regions' files.
+    std::unique_ptr<replay_state> fli = fuzzing::fli_loop_machine();
+    fuzzing::give_patterned_roms(*fli);
+    seeds.push_back(with_choice("replay-fli-loop-trunk",
+                                {0, static_cast<std::uint8_t>(fuzzing::pepto_option | formats_bit)},
+                                replay_state_file(*fli, fuzzing::trunk_machine_kinds)));
     seeds.push_back(with_choice("no-replay", {earlier_rip_bit, no_replay_bit},
                                 replay_state_file(*sprites_with_roms, fuzzing::x64sc_machine_kinds)));
 }

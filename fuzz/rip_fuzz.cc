@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "c64/picture_formats.h"
 #include "fuzz/harness_files.h"
 #include "fuzz/rip_fuzz_input.h"
 #include "rip/rip_program.h"
@@ -118,6 +119,18 @@ void check_complete(const std::string& folder, bool replays, unsigned frames) {
     if (replays == false && (is_replayed || replay["fallback"].is_null() == false)) {
         finding("a replay with --no-replay: " + folder);
     }
+    // The regions of the replayed frame name only files the folder lists.
+    if (json.contains("regions") == false || json["regions"].is_array() == false ||
+        (is_replayed == false && json["regions"].empty() == false)) {
+        finding("a rip.json without its regions, or regions without a replayed frame: " + folder);
+    }
+    for (const nlohmann::json& region : json["regions"]) {
+        for (const nlohmann::json& name : region["files"]) {
+            if (lists(json, name.get<std::string>()) == false) {
+                finding("a region's file that the folder does not list: " + folder);
+            }
+        }
+    }
     if (json.contains("animation") == false) {
         finding("a rip.json without its animation: " + folder);
     }
@@ -191,6 +204,16 @@ int run_one(const std::uint8_t* data, std::size_t size) {
     }
     if (replays == false) {
         words.push_back("--no-replay");
+    }
+    if ((more & formats_bit) != 0) {
+        std::string list;
+        for (const picture_format_row& row : picture_formats()) {
+            if (row.use == format_use::on_request) {
+                list += (list.empty() ? "" : ",") + std::string(row.name);
+            }
+        }
+        words.push_back("--formats");
+        words.push_back(list);
     }
     fuzzing::add_palette_option(words, more);
     words.push_back((choice & folder_input_bit) != 0 ? inputs : inputs + "/game.vsf");

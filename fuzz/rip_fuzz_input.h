@@ -26,5 +26,6 @@ constexpr std::uint8_t no_replay_bit = 0x04;  // --no-replay
 // runs the default 50 frames and the fuzzer stays fast.
 constexpr std::uint8_t frames_bit = 0x08;
 constexpr unsigned fuzzed_frames = 3;
+constexpr std::uint8_t formats_bit = 0x10;  // --formats with every editor's format that it takes
 
 }  // namespace memlens::rip_fuzz

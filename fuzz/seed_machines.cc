@@ -41,6 +41,23 @@ std::unique_ptr<replay_state> sprites_on_text_machine() {
     return state;
 }
 
+std::unique_ptr<replay_state> fli_loop_machine() {
+    auto state = quiet_machine(0x30, 10);
+    state->vic.registers[0x11] = 0x3b;
+    state->vic.registers[0x16] = 0x18;
+    state->vic.registers[0x18] = 0x08;
+    state->vic.allows_bad_lines = true;
+    for (std::size_t i = 0x2000; i < 0x4000; ++i) {
+        state->ram[i] = static_cast<std::uint8_t>(i * 13 + i / 8);
+    }
+    // loop: LDA $d012; AND #7; TAX; ORA #$38; STA $d011; LDA $0900,X;
+    // STA $d018; JMP loop, the table holding $08, $18, ..., $78.
+    put_bytes(*state, 0x0800, {0xad, 0x12, 0xd0, 0x29, 0x07, 0xaa, 0x09, 0x38, 0x8d, 0x11,
+                               0xd0, 0xbd, 0x00, 0x09, 0x8d, 0x18, 0xd0, 0x4c, 0x00, 0x08});
+    put_bytes(*state, 0x0900, {0x08, 0x18, 0x28, 0x38, 0x48, 0x58, 0x68, 0x78});
+    return state;
+}
+
 void give_patterned_roms(replay_state& state) {
     const bytes kernal = pattern(kernal_rom_size, 21);
     const bytes basic = pattern(basic_rom_size, 22);

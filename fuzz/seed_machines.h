@@ -17,6 +17,11 @@ namespace memlens::fuzzing {
 // expanded and multicolour, while the CPU changes the background.
 std::unique_ptr<replay_state> raster_split_machine();
 std::unique_ptr<replay_state> sprites_on_text_machine();
+// A multicolour bitmap whose screen and y-scroll a loop sets from the
+// raster line again and again: screen (line % 8) and a bad line on most
+// lines, as an FLI picture has them, so that the rip looks for FLI
+// pictures, their near misses and the regions of a frame.
+std::unique_ptr<replay_state> fli_loop_machine();
 
 // Filler ROMs for a machine whose snapshot is to hold its C64ROM record.
 void give_patterned_roms(replay_state& state);

@@ -22,6 +22,7 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
       roms_(roms),
       cia1_(state.cia1, mains_of(state.vic.model)),
       cia2_(state.cia2, mains_of(state.vic.model)),
+      sid_(state.sid, cycles_),
       vic_bus_(ram_, color_ram_, cia2_, known(roms_.character)),
       vic_(state.vic, vic_bus_),
       io_({.vic = vic_, .sid = sid_, .color_ram = color_ram_, .cia1 = cia1_, .cia2 = cia2_, .vic_bus = vic_bus_}),

@@ -55,13 +55,23 @@ std::string reason_not_to_run(const replay_state& state) {
 class frames_capture final : public cycle_watch {
 public:
     frames_capture(unsigned count, const vic_record_state& start, frame_sink& sink)
-        : count_(count), model_(start.model), sink_(sink), registers_(start.registers) {}
+        : count_(count),
+          model_(start.model),
+          timing_(timing_of(start.model)),
+          sink_(sink),
+          registers_(start.registers) {}
 
     // `machine` must outlive the capture.
     void watch(const c64_machine& machine) { machine_ = &machine; }
 
     void cycle_ended(const vic_ii& vic) override {
-        if (vic.has_begun_frame() == false || is_done()) {
+        if (is_done()) {
+            return;
+        }
+        if (vic.has_begun_frame() == false) {
+            if (starts_ >= 1) {
+                watch_bank(vic);
+            }
             return;
         }
         starts_ += 1;
@@ -70,6 +80,17 @@ public:
         misses_before_frame_ = misses;
         if (starts_ == 1) {
             serial_reads_before_frame_ = machine_->cia2().serial_line_reads();
+            // The writes between the snapshot's instant and the frame's first
+            // cycle, on the snapshot's registers; those of that cycle are the
+            // frame's own.
+            std::size_t end = vic.writes().size();
+            while (end > 0 && vic.writes()[end - 1].line == 0 && vic.writes()[end - 1].cycle == 0) {
+                end -= 1;
+            }
+            for (std::size_t i = 0; i < end; ++i) {
+                registers_[vic.writes()[i].reg & (vic_register_count - 1)] = vic.writes()[i].value;
+            }
+            begin_frame();
             return;
         }
         // A CPU read before the frame's end that needed a ROM the machine
@@ -105,7 +126,11 @@ public:
                     .writes = writes_,
                     .ram = machine_->ram(),
                     .registers = registers_,
-                    .bank_address = vic_bank_address(machine_->cia2().port_a_pins())});
+                    .bank_address = vic_bank_address(machine_->cia2().port_a_pins()),
+                    .start_registers = start_registers_,
+                    .start_bank = start_bank_,
+                    .bank_switches = bank_switches_});
+        begin_frame();
     }
 
     // Whether the program spent a frame polling the serial bus.
@@ -115,8 +140,37 @@ public:
     const std::string& stop_reason() const { return stop_reason_; }
 
 private:
+    std::uint16_t bank_now() const { return vic_bank_address(machine_->cia2().port_a_pins()); }
+
+    // The next frame begins with the registers and the bank standing now.
+    void begin_frame() {
+        start_registers_ = registers_;
+        bank_ = bank_now();
+        start_bank_ = bank_;
+        bank_switches_.clear();
+    }
+
+    // The pins changed in the CPU's access of the cycle that just ended,
+    // which the chip then ran with the new bank: the change is kept with
+    // that cycle's position, one before the chip's.
+    void watch_bank(const vic_ii& vic) {
+        const std::uint16_t bank = bank_now();
+        if (bank == bank_) {
+            return;
+        }
+        bank_ = bank;
+        unsigned line = vic.raster_line();
+        unsigned cycle = vic.raster_cycle();
+        if (cycle == 0) {
+            cycle = timing_.cycles_per_line;
+            line = (line + timing_.lines - 1) % timing_.lines;
+        }
+        bank_switches_.push_back({.line = line, .cycle = cycle - 1, .bank = bank});
+    }
+
     unsigned count_;
     vic_model model_;
+    frame_timing timing_;
     frame_sink& sink_;
     const c64_machine* machine_ = nullptr;
     unsigned starts_ = 0;
@@ -127,13 +181,17 @@ private:
     std::string stop_reason_;
     std::vector<register_write> writes_;
     std::array<std::uint8_t, vic_register_count> registers_;
+    std::array<std::uint8_t, vic_register_count> start_registers_{};
+    std::uint16_t bank_ = 0;
+    std::uint16_t start_bank_ = 0;
+    std::vector<bank_switch> bank_switches_;
 };
 
 // What the frames cannot show of the run, each said once.
 std::vector<std::string> run_notes(const c64_machine& machine, const frames_capture& capture) {
     std::vector<std::string> notes;
-    if (machine.sid().has_guessed_voice_3()) {
-        notes.emplace_back(sid_voice_3_note);
+    for (const std::string_view note : machine.sid().notes()) {
+        notes.emplace_back(note);
     }
     if (capture.waited_for_drive()) {
         notes.emplace_back(
@@ -173,17 +231,31 @@ std::string run_frames(c64_machine& machine, const frames_capture& capture, unsi
     return capture.stop_reason();
 }
 
-// Keeps the one frame of a one-frame run.
-class first_frame final : public frame_sink {
+// Keeps the first frame of a run, and the second as its next.
+class first_frames final : public frame_sink {
 public:
-    explicit first_frame(frame_replay& replay) : replay_(replay) {}
+    explicit first_frames(frame_replay& replay) : replay_(replay) {}
     void take(const replayed_frame& frame) override {
-        replay_.frame = frame.image;
-        replay_.sprites_in_frame = frame.sprites;
-        replay_.writes = frame.writes;
+        if (frame.number == 1) {
+            keep(frame, replay_);
+            return;
+        }
+        auto next = std::make_shared<frame_replay>();
+        next->model = frame.model;
+        keep(frame, *next);
+        replay_.next = std::move(next);
     }
 
 private:
+    static void keep(const replayed_frame& frame, frame_replay& replay) {
+        replay.frame = frame.image;
+        replay.sprites_in_frame = frame.sprites;
+        replay.writes = frame.writes;
+        replay.start_registers = frame.start_registers;
+        replay.start_bank = frame.start_bank;
+        replay.bank_switches = frame.bank_switches;
+    }
+
     frame_replay& replay_;
 };
 
@@ -214,13 +286,24 @@ frames_replay replay_frames(const replay_state& state, const replay_roms& roms, 
     return run;
 }
 
-frame_replay replay_frame(const replay_state& state, const replay_roms& roms) {
+std::string early_end_text(const frames_replay& run, unsigned count) {
+    return "the animation ends after " + std::to_string(run.frames) + " of " + std::to_string(count) +
+           " frames: " + run.end_reason;
+}
+
+frame_replay replay_frame(const replay_state& state, const replay_roms& roms, bool runs_next_frame) {
     frame_replay replay;
-    first_frame keep(replay);
-    const frames_replay run = replay_frames(state, roms, 1, keep);
+    first_frames keep(replay);
+    const frames_replay run = replay_frames(state, roms, runs_next_frame ? 2 : 1, keep);
+    // Without the first frame the one-frame run tells why, in its own words
+    // (a limit of two frames, not three).
+    if (runs_next_frame && run.frames == 0) {
+        return replay_frame(state, roms);
+    }
     replay.model = run.model;
     replay.cycles = run.cycles;
-    replay.fallback_reason = run.end_reason;
+    // Where the frame after was not drawn, the frame itself stands.
+    replay.fallback_reason = run.frames == 0 ? run.end_reason : std::string();
     if (run.frames == 0) {
         replay.frame.reset();
         replay.sprites_in_frame.clear();

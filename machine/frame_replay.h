@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ struct register_write {
     std::uint8_t value = 0;
 };
 
+// The VIC-II's bank as CIA2's port A pins select it, from a raster
+// position on: the cycle that first fetched from it.
+struct bank_switch {
+    unsigned line = 0;
+    unsigned cycle = 0;
+    std::uint16_t bank = 0;
+};
+
 struct frame_replay {
     // The frame, visible_frame_of the chip's standard in size; engaged when
     // the replay ran to its end.
@@ -59,11 +68,24 @@ struct frame_replay {
     // Otherwise why the one-instant picture stands in, as a sentence.
     std::string fallback_reason;
     std::vector<sprite_in_frame> sprites_in_frame;
+    // Every VIC-II register write of the frame, in order; with
+    // start_registers, the registers at every raster position of it.
     std::vector<register_write> writes;
+    // The registers as they stood when the frame began: the snapshot's,
+    // with every write before the frame's first cycle.
+    std::array<std::uint8_t, vic_register_count> start_registers{};
+    // The bank the frame began with, and every change of it in the frame.
+    std::uint16_t start_bank = 0;
+    std::vector<bank_switch> bank_switches;
     vic_model model = vic_model::mos6569r3;
     // The cycles the machine ran: at most two frames of the chip's standard
-    // and the rest of the instruction in progress.
+    // (three with the frame after) and the rest of the instruction in
+    // progress.
     std::uint64_t cycles = 0;
+    // The frame after this one, when it was asked for and the machine drew
+    // it (its own next is null): interlace pictures show two frames in
+    // turn.
+    std::shared_ptr<const frame_replay> next;
 };
 
 // Runs `state` from the snapshot's position to the next start of a frame
@@ -72,8 +94,11 @@ struct frame_replay {
 // of cycles and the few of the instruction in progress. Falls back (no
 // frame, a fallback_reason) when the cartridge lines select a cartridge,
 // the CPU is or becomes jammed, a read needs a ROM that is not known, or the
-// frame fetches from the character ROM that is not known.
-frame_replay replay_frame(const replay_state& state, const replay_roms& roms);
+// frame fetches from the character ROM that is not known. With
+// `runs_next_frame` the machine runs on through the frame after as well
+// (at most one frame more), which `next` holds when it was drawn; the frame
+// itself is the same either way.
+frame_replay replay_frame(const replay_state& state, const replay_roms& roms, bool runs_next_frame = false);
 
 // One whole frame of a run, lent to a frame_sink while the machine stands
 // at its end: the references last until take() returns.
@@ -93,6 +118,11 @@ struct replayed_frame {
     // screen from.
     const std::array<std::uint8_t, vic_register_count>& registers;
     std::uint16_t bank_address = 0;
+    // The registers and the bank as the frame began, and the bank's changes
+    // in it: with `writes`, the setup of every raster position of the frame.
+    const std::array<std::uint8_t, vic_register_count>& start_registers;
+    std::uint16_t start_bank = 0;
+    const std::vector<bank_switch>& bank_switches;
 };
 
 // Takes the frames of a run one by one, as they are drawn.
@@ -130,5 +160,9 @@ struct frames_replay {
 // given so far: a frame that needed a ROM that is not known, or during
 // which the CPU jammed, is not given.
 frames_replay replay_frames(const replay_state& state, const replay_roms& roms, unsigned count, frame_sink& sink);
+
+// The note of a run that ended early: "the animation ends after K of N
+// frames: " and its end_reason.
+std::string early_end_text(const frames_replay& run, unsigned count);
 
 }  // namespace memlens

@@ -279,5 +279,100 @@ TEST(FrameReplay, MultiplexedSpriteShowsBothImagesWithTheirLines) {
     EXPECT_EQ(testing::pixel_text(frame, 108, pal_frame_row(181), 8), "16666666");  // $80
 }
 
+// A raster interrupt at line 250 that flips the x-scroll's bit 0 and the
+// screen ($0400 or $0c00 over the bitmap at $2000) each frame, as an
+// interlace picture's does.
+std::unique_ptr<replay_state> interlace_machine() {
+    // LDA $d016; EOR #1; STA $d016; LDA $d018; EOR #$20; STA $d018;
+    // LDA #1; STA $d019; RTI
+    auto state =
+        testing::raster_interrupt_machine(250, {0xad, 0x16, 0xd0, 0x49, 0x01, 0x8d, 0x16, 0xd0, 0xad, 0x18, 0xd0,
+                                                0x49, 0x20, 0x8d, 0x18, 0xd0, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
+    state->vic.registers[0x11] = 0x3b;
+    state->vic.registers[0x16] = 0x18;
+    state->vic.registers[0x18] = 0x18;
+    for (std::size_t i = 0; i < 0x2000; ++i) {
+        state->ram[0x2000 + i] = static_cast<std::uint8_t>(i * 7 + i / 8);
+    }
+    for (std::size_t i = 0; i < 1000; ++i) {
+        state->ram[0x0400 + i] = static_cast<std::uint8_t>(i * 3);
+        state->ram[0x0c00 + i] = static_cast<std::uint8_t>(i * 5 + 1);
+    }
+    return state;
+}
+
+TEST(FrameReplay, TheFrameAfterFollowsFromTheFrameAndItsWrites) {
+    const auto state = interlace_machine();
+    const frame_replay alone = replay_frame(*state, {});
+    const frame_replay both = replay_frame(*state, {}, true);
+    ASSERT_TRUE(alone.frame.has_value()) << alone.fallback_reason;
+    ASSERT_TRUE(both.frame.has_value()) << both.fallback_reason;
+    EXPECT_EQ(alone.next, nullptr);
+    // The frame is the same whether or not the frame after is run.
+    EXPECT_EQ(*both.frame, *alone.frame);
+    EXPECT_EQ(both.start_registers, alone.start_registers);
+    ASSERT_EQ(both.writes.size(), alone.writes.size());
+    ASSERT_NE(both.next, nullptr);
+    const frame_replay& next = *both.next;
+    ASSERT_TRUE(next.frame.has_value());
+    EXPECT_EQ(next.next, nullptr);
+    // The frame's one interrupt flipped both registers: the frame after
+    // begins with them flipped, and flips them back.
+    EXPECT_EQ(next.start_registers[0x16], both.start_registers[0x16] ^ 0x01);
+    EXPECT_EQ(next.start_registers[0x18], both.start_registers[0x18] ^ 0x20);
+    std::array<std::uint8_t, 64> after = next.start_registers;
+    for (const register_write& write : next.writes) {
+        after[write.reg] = write.value;
+    }
+    EXPECT_EQ(after[0x16], both.start_registers[0x16]);
+    EXPECT_EQ(after[0x18], both.start_registers[0x18]);
+    EXPECT_NE(*next.frame, *both.frame);
+    EXPECT_LE(both.cycles, 3 * pal_frame_cycles + 8);
+    EXPECT_GT(both.cycles, alone.cycles + pal_frame_cycles - 8);
+}
+
+}  // namespace
+}  // namespace memlens
+
+namespace memlens {
+namespace {
+
+TEST(FrameReplay, TheFrameBeginsWithTheWritesMadeBeforeIt) {
+    // At line 300 the CPU sets $d018 and $d020, then loops: both writes land
+    // before the frame's first cycle, none in it.
+    auto state = testing::quiet_machine(300, 0);
+    // LDA #$38; STA $d018; LDA #$02; STA $d020; JMP *
+    testing::put_bytes(*state, 0x0800, {0xa9, 0x38, 0x8d, 0x18, 0xd0, 0xa9, 0x02, 0x8d, 0x20, 0xd0, 0x4c, 0x0a, 0x08});
+    state->vic.registers[0x18] = 0x14;
+    state->vic.registers[0x20] = 0x0e;
+    const frame_replay replay = replay_frame(*state, {});
+    ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
+    EXPECT_EQ(replay.start_registers[0x18], 0x38);
+    EXPECT_EQ(replay.start_registers[0x20], 0x02);
+    EXPECT_TRUE(replay.writes.empty());
+    EXPECT_EQ(replay.start_bank, 0x0000);
+    EXPECT_TRUE(replay.bank_switches.empty());
+}
+
+TEST(FrameReplay, ABankSwitchIsKeptWithTheCycleItLandedIn) {
+    // A raster interrupt at line 120 flips CIA2's bank bits, $dd00 EOR 3:
+    // bank 0 and bank 3 in turn, frame by frame.
+    // LDA $dd00; EOR #3; STA $dd00; LDA #1; STA $d019; RTI
+    auto state = testing::raster_interrupt_machine(
+        120, {0xad, 0x00, 0xdd, 0x49, 0x03, 0x8d, 0x00, 0xdd, 0xa9, 0x01, 0x8d, 0x19, 0xd0, 0x40});
+    const frame_replay replay = replay_frame(*state, {});
+    ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
+    // The partial frame before it left bank 3; its own interrupt brings
+    // bank 0 back in line 120.
+    EXPECT_EQ(replay.start_bank, 0xc000);
+    ASSERT_EQ(replay.bank_switches.size(), 1u);
+    EXPECT_EQ(replay.bank_switches[0].line, 120u);
+    EXPECT_EQ(replay.bank_switches[0].bank, 0x0000);
+    // The write to $dd00 is the handler's third instruction's last cycle,
+    // some cycles into the line.
+    EXPECT_GT(replay.bank_switches[0].cycle, 10u);
+    EXPECT_LT(replay.bank_switches[0].cycle, 40u);
+}
+
 }  // namespace
 }  // namespace memlens

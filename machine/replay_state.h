@@ -17,6 +17,7 @@
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"
 #include "machine/memory_map.h"
+#include "machine/sid_voice_3.h"
 
 namespace memlens {
 
@@ -90,6 +91,8 @@ struct replay_state {
     std::optional<kernal_rom> kernal;
     std::optional<basic_rom> basic;
     std::optional<character_rom> character;
+    // The SID engine's state (sid_record.h), when the snapshot holds it.
+    std::optional<sid_chip_state> sid;
 };
 
 struct replay_state_reading {

@@ -143,13 +143,13 @@ void apng_encoder::write_chunk(std::span<const char, 4> type, std::span<const st
     put_be32(out + chunk_head_size + data.size(), chunk_crc(covered));
 }
 
-void apng_encoder::write_frame_control(const image_area& area, unsigned repeats) {
+void apng_encoder::write_frame_control(const pixel_window& area, unsigned repeats) {
     std::array<std::uint8_t, frame_control_size> control{};
     put_be32(&control[0], sequence_++);
     put_be32(&control[4], static_cast<std::uint32_t>(area.width * scale_));
     put_be32(&control[8], static_cast<std::uint32_t>(area.height * scale_));
-    put_be32(&control[12], static_cast<std::uint32_t>(area.x * scale_));
-    put_be32(&control[16], static_cast<std::uint32_t>(area.y * scale_));
+    put_be32(&control[12], static_cast<std::uint32_t>(area.left * scale_));
+    put_be32(&control[16], static_cast<std::uint32_t>(area.top * scale_));
     put_be16(&control[20], static_cast<std::uint16_t>(delay_.numerator * repeats));
     put_be16(&control[22], delay_.denominator);
     control[24] = dispose_none;
@@ -172,7 +172,7 @@ void apng_encoder::write_image_data(std::span<const std::uint8_t> stream, bool i
 void apng_encoder::flush_pending() {
     // The most frames one fcTL's 16-bit numerator can last.
     const unsigned most_repeats = std::numeric_limits<std::uint16_t>::max() / delay_.numerator;
-    constexpr image_area one_pixel{.x = 0, .y = 0, .width = 1, .height = 1};
+    constexpr pixel_window one_pixel{.left = 0, .top = 0, .width = 1, .height = 1};
     unsigned left = pending_repeats_;
     const unsigned first = std::min(left, most_repeats);
     write_frame_control(pending_area_, first);
@@ -180,7 +180,7 @@ void apng_encoder::flush_pending() {
     left -= first;
     while (left > 0) {
         // One pixel laid again as it stands: the picture shows on.
-        const indexed_image pixel = cut_area(shown_, one_pixel);
+        const indexed_image pixel(1, 1, pending_corner_);
         const std::vector<std::uint8_t> stream = image_stream(encode_png(pixel, colors_, scale_));
         const unsigned repeats = std::min(left, most_repeats);
         write_frame_control(one_pixel, repeats);
@@ -194,7 +194,12 @@ void apng_encoder::flush_pending() {
 void apng_encoder::add(const indexed_image& frame) {
     assert(frame.width > 0 && frame.height > 0);
     frames_ += 1;
-    if (frames_ == 1) {
+    const frame_changes::step step = changes_.add(frame);
+    if (step == frame_changes::step::repeat) {
+        pending_repeats_ += 1;
+        return;
+    }
+    if (step == frame_changes::step::first) {
         const std::vector<std::uint8_t> still = encode_png(frame, colors_, scale_);
         // The signature and every chunk before the image data: IHDR, sRGB
         // and PLTE, as libpng wrote them; then acTL, filled in at the end.
@@ -208,24 +213,15 @@ void apng_encoder::add(const indexed_image& frame) {
         }
         animation_control_at_ = file_.size();
         write_chunk(actl_type, std::array<std::uint8_t, animation_control_size>{});
-        pending_area_ = {.x = 0, .y = 0, .width = frame.width, .height = frame.height};
         pending_stream_ = image_stream(still);
-        pending_repeats_ = 1;
-        shown_ = frame;
-        changes_ = 1;
-        return;
+    } else {
+        flush_pending();
+        pending_stream_ = image_stream(encode_png(cut_area(frame, changes_.area()), colors_, scale_));
     }
-    assert(frame.width == shown_.width && frame.height == shown_.height);
-    if (frame == shown_) {
-        pending_repeats_ += 1;
-        return;
-    }
-    flush_pending();
-    pending_area_ = changed_area(shown_, frame);
-    pending_stream_ = image_stream(encode_png(cut_area(frame, pending_area_), colors_, scale_));
+    pending_area_ = changes_.area();
+    pending_corner_ = frame.at(0, 0);
     pending_repeats_ = 1;
-    shown_.pixels = frame.pixels;
-    changes_ += 1;
+    distinct_ += 1;
 }
 
 std::vector<std::uint8_t> apng_encoder::finish() {

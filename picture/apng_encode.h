@@ -57,7 +57,7 @@ public:
     // How many frames were added, and how many of them differ from the one
     // before (the first counts).
     unsigned frames() const { return frames_; }
-    unsigned changes() const { return changes_; }
+    unsigned changes() const { return distinct_; }
 
     // The whole file; at least one frame must have been added. The encoder
     // is spent.
@@ -65,7 +65,7 @@ public:
 
 private:
     void write_chunk(std::span<const char, 4> type, std::span<const std::uint8_t> data);
-    void write_frame_control(const image_area& area, unsigned repeats);
+    void write_frame_control(const pixel_window& area, unsigned repeats);
     void write_image_data(std::span<const std::uint8_t> stream, bool is_default_image);
     void flush_pending();
 
@@ -74,18 +74,18 @@ private:
     frame_delay delay_;
     std::vector<std::uint8_t> file_;
     std::size_t animation_control_at_ = 0;
-    // The picture as the frames so far leave it.
-    indexed_image shown_;
+    frame_changes changes_;
     // The last distinct frame, not yet written: its region, its compressed
-    // image data and how many frames it lasts.
-    image_area pending_area_;
+    // image data, its top left pixel and how many frames it lasts.
+    pixel_window pending_area_;
+    std::uint8_t pending_corner_ = 0;
     std::vector<std::uint8_t> pending_stream_;
     unsigned pending_repeats_ = 0;
     bool is_pending_first_ = true;
     std::uint32_t sequence_ = 0;
     std::uint32_t written_frames_ = 0;
     unsigned frames_ = 0;
-    unsigned changes_ = 0;
+    unsigned distinct_ = 0;
 };
 
 }  // namespace memlens

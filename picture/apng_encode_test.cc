@@ -11,6 +11,7 @@
 
 #include "picture/gif_encode.h"
 #include "picture/testing/decoded_apng.h"
+#include "picture/testing/scaled_image.h"
 
 namespace memlens {
 namespace {
@@ -24,17 +25,6 @@ indexed_image frame_with_block(std::uint8_t base, std::uint8_t block, std::size_
         }
     }
     return image;
-}
-
-// Every pixel of `image` as `factor` x `factor` pixels.
-indexed_image scaled(const indexed_image& image, std::size_t factor) {
-    indexed_image large(image.width * factor, image.height * factor);
-    for (std::size_t y = 0; y < large.height; ++y) {
-        for (std::size_t x = 0; x < large.width; ++x) {
-            large.at(x, y) = image.at(x / factor, y / factor);
-        }
-    }
-    return large;
 }
 
 struct delay_case {
@@ -95,7 +85,9 @@ TEST(AnimatedPng, FramesComeBackAsAddedWithEqualOnesMerged) {
 }
 
 TEST(AnimatedPng, AHoldLongerThanADelayFieldIsSplitWithoutAChange) {
-    const indexed_image a = frame_with_block(0, 1, 3);
+    // a's block covers the top left pixel, which the frames that go on
+    // repeat; b's does not.
+    const indexed_image a = frame_with_block(0, 1, 0);
     const indexed_image b = frame_with_block(0, 1, 4);
     apng_encoder encoder(c64_palette, 1, {273, 13684});
     encoder.add(b);

@@ -5,7 +5,7 @@
 
 namespace memlens {
 
-image_area changed_area(const indexed_image& before, const indexed_image& after) {
+pixel_window changed_area(const indexed_image& before, const indexed_image& after) {
     assert(before.width == after.width && before.height == after.height);
     std::size_t left = after.width;
     std::size_t right = 0;
@@ -27,19 +27,32 @@ image_area changed_area(const indexed_image& before, const indexed_image& after)
         }
     }
     if (top == after.height) {
-        return {.x = 0, .y = 0, .width = 1, .height = 1};
+        return {.left = 0, .top = 0, .width = 1, .height = 1};
     }
-    return {.x = left, .y = top, .width = right - left + 1, .height = bottom - top + 1};
+    return {.left = left, .top = top, .width = right - left + 1, .height = bottom - top + 1};
 }
 
-indexed_image cut_area(const indexed_image& image, const image_area& area) {
-    assert(area.x + area.width <= image.width && area.y + area.height <= image.height);
-    indexed_image part(area.width, area.height);
-    for (std::size_t row = 0; row < area.height; ++row) {
-        const std::uint8_t* from = &image.pixels[(area.y + row) * image.width + area.x];
-        std::copy(from, from + area.width, &part.pixels[row * area.width]);
-    }
+indexed_image cut_area(const indexed_image& image, const pixel_window& area) {
+    indexed_image part;
+    part.width = area.width;
+    part.height = area.height;
+    part.pixels = window_pixels(image.pixels, image.width, area);
     return part;
+}
+
+frame_changes::step frame_changes::add(const indexed_image& frame) {
+    if (shown_.width == 0) {
+        shown_ = frame;
+        area_ = {.left = 0, .top = 0, .width = frame.width, .height = frame.height};
+        return step::first;
+    }
+    assert(frame.width == shown_.width && frame.height == shown_.height);
+    if (frame == shown_) {
+        return step::repeat;
+    }
+    area_ = changed_area(shown_, frame);
+    shown_.pixels = frame.pixels;
+    return step::change;
 }
 
 }  // namespace memlens

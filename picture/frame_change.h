@@ -4,22 +4,38 @@
 
 #include <cstddef>
 
+#include "c64/pixel_window.h"
 #include "picture/indexed_image.h"
 
 namespace memlens {
 
-struct image_area {
-    std::size_t x = 0;
-    std::size_t y = 0;
-    std::size_t width = 0;
-    std::size_t height = 0;
-};
-
 // The smallest rectangle holding every pixel in which `after` differs from
 // `before` (of the same size); 1 x 1 at the top left when none does.
-image_area changed_area(const indexed_image& before, const indexed_image& after);
+pixel_window changed_area(const indexed_image& before, const indexed_image& after);
 
 // The pixels of `image` in `area`, which lies within it.
-indexed_image cut_area(const indexed_image& image, const image_area& area);
+indexed_image cut_area(const indexed_image& image, const pixel_window& area);
+
+// Follows the frames of an animation for an encoder that merges a frame
+// equal to the one before into it and draws every other one as the
+// rectangle that changed.
+class frame_changes {
+public:
+    enum class step { first, repeat, change };
+
+    // Takes the next frame (of the first one's size): the picture shown
+    // becomes it.
+    step add(const indexed_image& frame);
+
+    // The picture as the frames so far leave it.
+    const indexed_image& shown() const { return shown_; }
+    // The rectangle of the last frame that was the first or a change: the
+    // whole frame, or where it differs from the one before.
+    const pixel_window& area() const { return area_; }
+
+private:
+    indexed_image shown_;
+    pixel_window area_;
+};
 
 }  // namespace memlens

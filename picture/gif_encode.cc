@@ -74,10 +74,10 @@ void gif_encoder::flush_pending() {
     while (left > 0) {
         const unsigned repeats = std::min(left, most_repeats);
         // A piece after the first lays one unchanged pixel again.
-        const image_area area = is_first_piece ? pending_area_ : image_area{.x = 0, .y = 0, .width = 1, .height = 1};
-        const indexed_image image = cut_area(shown_, area);
-        const std::size_t x = area.x;
-        const std::size_t y = area.y;
+        // A piece after the first lays the top left pixel again.
+        const indexed_image image = is_first_piece ? pending_ : indexed_image(1, 1, pending_corner_);
+        const std::size_t x = is_first_piece ? pending_area_.left : 0;
+        const std::size_t y = is_first_piece ? pending_area_.top : 0;
         const unsigned delay = repeats * gif_frame_delay;
         // Graphics control: disposal 1 (leave in place), the delay, no
         // transparent colour.
@@ -106,8 +106,12 @@ void gif_encoder::flush_pending() {
 
 void gif_encoder::add(const indexed_image& frame) {
     assert(frame.width > 0 && frame.height > 0);
-    GifFileType* gif = gif_of(gif_);
-    if (shown_.width == 0) {
+    const frame_changes::step step = changes_.add(frame);
+    if (step == frame_changes::step::repeat) {
+        pending_repeats_ += 1;
+        return;
+    }
+    if (step == frame_changes::step::first) {
         std::array<GifColorType, c64_color_count> table{};
         for (std::size_t i = 0; i < c64_color_count; ++i) {
             table[i] = {colors_[i].red, colors_[i].green, colors_[i].blue};
@@ -116,29 +120,22 @@ void gif_encoder::add(const indexed_image& frame) {
         if (map == nullptr) {
             throw std::bad_alloc();
         }
-        const int status = EGifPutScreenDesc(gif, static_cast<int>(frame.width * scale_),
+        const int status = EGifPutScreenDesc(gif_of(gif_), static_cast<int>(frame.width * scale_),
                                              static_cast<int>(frame.height * scale_), 8, 0, map);
         GifFreeMapObject(map);
         check(status);
-        put_loop_forever(gif);
-        shown_ = frame;
-        pending_area_ = {.x = 0, .y = 0, .width = frame.width, .height = frame.height};
-        pending_repeats_ = 1;
-        return;
+        put_loop_forever(gif_of(gif_));
+    } else {
+        flush_pending();
     }
-    assert(frame.width == shown_.width && frame.height == shown_.height);
-    if (frame == shown_) {
-        pending_repeats_ += 1;
-        return;
-    }
-    flush_pending();
-    pending_area_ = changed_area(shown_, frame);
+    pending_area_ = changes_.area();
+    pending_ = cut_area(frame, pending_area_);
+    pending_corner_ = frame.at(0, 0);
     pending_repeats_ = 1;
-    shown_.pixels = frame.pixels;
 }
 
 std::vector<std::uint8_t> gif_encoder::finish() {
-    assert(shown_.width > 0);
+    assert(changes_.shown().width > 0);
     flush_pending();
     int error = 0;
     const int status = EGifCloseFile(gif_of(gif_), &error);

@@ -44,10 +44,12 @@ private:
     std::size_t scale_;
     std::vector<std::uint8_t> file_;
     void* gif_ = nullptr;
-    indexed_image shown_;
-    // The last distinct frame's changed rectangle, not yet written, and how
-    // many frames it lasts.
-    image_area pending_area_;
+    frame_changes changes_;
+    // The last distinct frame, not yet written: its changed rectangle, its
+    // pixels there, its top left pixel and how many frames it lasts.
+    pixel_window pending_area_;
+    indexed_image pending_;
+    std::uint8_t pending_corner_ = 0;
     unsigned pending_repeats_ = 0;
 };
 

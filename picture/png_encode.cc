@@ -77,10 +77,13 @@ struct encoding {
     png_structp png;
     png_infop info;
     const indexed_image* image;
-    const c64_colors* colors;
+    std::span<const rgb_color> colors;
     std::size_t scale;
     std::span<png_byte> wide_row;
     std::span<png_byte> packed_row;
+    // 4: two pixels a byte; 8: a byte a pixel, for a palette of more than
+    // 16 colours.
+    int bit_depth = bits_per_pixel;
 };
 
 // Row `y` of the picture, every pixel `scale` times, two pixels a byte with
@@ -111,16 +114,16 @@ void pack_row(const indexed_image& image, std::size_t y, std::size_t scale, std:
 // Runs between libpng's calls, which may jump out of it: it holds nothing
 // that a destructor would have to release.
 void write_picture(const encoding& work) {
-    std::array<png_color, c64_color_count> palette{};
-    for (std::size_t i = 0; i < c64_color_count; ++i) {
-        const rgb_color& color = (*work.colors)[i];
+    std::array<png_color, 256> palette{};
+    for (std::size_t i = 0; i < work.colors.size(); ++i) {
+        const rgb_color& color = work.colors[i];
         palette[i] = png_color{color.red, color.green, color.blue};
     }
     const indexed_image& image = *work.image;
     png_set_IHDR(work.png, work.info, static_cast<png_uint_32>(image.width * work.scale),
-                 static_cast<png_uint_32>(image.height * work.scale), bits_per_pixel, PNG_COLOR_TYPE_PALETTE,
+                 static_cast<png_uint_32>(image.height * work.scale), work.bit_depth, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_set_PLTE(work.png, work.info, palette.data(), static_cast<int>(palette.size()));
+    png_set_PLTE(work.png, work.info, palette.data(), static_cast<int>(work.colors.size()));
     png_set_sRGB(work.png, work.info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_set_filter(work.png, PNG_FILTER_TYPE_BASE,
                    work.scale >= smallest_filtered_scale ? (PNG_FILTER_NONE | PNG_FILTER_UP) : PNG_FILTER_NONE);
@@ -130,7 +133,11 @@ void write_picture(const encoding& work) {
     png_set_compression_strategy(work.png, Z_DEFAULT_STRATEGY);
     png_write_info(work.png, work.info);
     for (std::size_t y = 0; y < image.height; ++y) {
-        pack_row(image, y, work.scale, work.wide_row, work.packed_row);
+        if (work.bit_depth == 8) {
+            std::copy_n(&image.pixels[y * image.width], image.width, work.packed_row.data());
+        } else {
+            pack_row(image, y, work.scale, work.wide_row, work.packed_row);
+        }
         for (std::size_t repeat = 0; repeat < work.scale; ++repeat) {
             png_write_row(work.png, work.packed_row.data());
         }
@@ -162,7 +169,21 @@ std::vector<std::uint8_t> encode_png(const indexed_image& image, const c64_color
     png_set_write_fn(writer.png(), &file, append_to_file, flush_nothing);
     std::vector<png_byte> wide_row(scale > 1 ? image.width * scale : 0);
     std::vector<png_byte> packed_row((image.width * scale + pixels_per_byte - 1) / pixels_per_byte);
-    const encoding work{writer.png(), writer.info(), &image, &colors, scale, wide_row, packed_row};
+    const encoding work{writer.png(), writer.info(), &image, colors, scale, wide_row, packed_row};
+    if (run_guarded(work) == false) {
+        throw std::bad_alloc();
+    }
+    return file;
+}
+
+std::vector<std::uint8_t> encode_png_with_palette(const indexed_image& image, std::span<const rgb_color> palette) {
+    assert(image.width > 0 && image.height > 0 && palette.empty() == false && palette.size() <= 256);
+    assert(image.pixels.size() == image.width * image.height);
+    const png_writer writer;
+    std::vector<std::uint8_t> file;
+    png_set_write_fn(writer.png(), &file, append_to_file, flush_nothing);
+    std::vector<png_byte> row(image.width);
+    const encoding work{writer.png(), writer.info(), &image, palette, 1, {}, row, 8};
     if (run_guarded(work) == false) {
         throw std::bad_alloc();
     }

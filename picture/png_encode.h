@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "picture/indexed_image.h"
@@ -25,6 +26,11 @@ namespace memlens {
 // strategy. Throws std::bad_alloc when libpng or the file cannot get the
 // memory they need.
 std::vector<std::uint8_t> encode_png(const indexed_image& image, const c64_colors& colors, std::size_t scale);
+
+// The whole PNG file of `image` at its own size, its pixels indices into
+// `palette` (1 to 256 colours): colour type 3 at bit depth 8, for a picture
+// of more colours than the C64's, such as two frames blended.
+std::vector<std::uint8_t> encode_png_with_palette(const indexed_image& image, std::span<const rgb_color> palette);
 
 // The picture at its own size in the default palette:
 // encode_png(image, c64_palette, 1).

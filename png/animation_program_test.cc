@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "picture/testing/decoded_apng.h"
 #include "picture/testing/decoded_png.h"
 #include "png/testing/run_png.h"
+#include "rip/page/testing/browser_check.h"
 #include "tests/builders/machine_records.h"
 #include "tests/support/captured_run.h"
 #include "tests/support/files.h"
@@ -92,6 +94,23 @@ TEST_F(PngAnimation, AnAnimatedPngOfEveryFrameAtThePalFrameTime) {
     // Frame 1 is --replay's picture.
     ASSERT_EQ(run_png({"--replay", dir.file("count.vsf"), dir.file("one.png")}).exit_status, 0);
     EXPECT_EQ(decoded.frames[0].image, testing::c64_picture(file_bytes(dir.file("one.png"))));
+}
+
+TEST_F(PngAnimation, AnNtscMachinesFramesLastItsFrameTime) {
+    auto state = testing::counting_border_machine();
+    state->vic.model = vic_model::mos6567r8;
+    put_file(dir.file("ntsc.vsf"), replay_state_file(*state, x64sc_kinds));
+    const testing::png_run run = run_png({"--frames", "3", dir.file("ntsc.vsf"), dir.file("ntsc.png")});
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    const testing::decoded_animation decoded = testing::decode_apng(file_bytes(dir.file("ntsc.png")), c64_palette);
+    ASSERT_EQ(decoded.frames.size(), 3u);
+    for (const testing::animation_frame& frame : decoded.frames) {
+        // 65 x 263 cycles at 1022730 Hz, to the nearest 16-bit fraction.
+        EXPECT_EQ(frame.delay_numerator, 731u);
+        EXPECT_EQ(frame.delay_denominator, 43733u);
+        EXPECT_EQ(frame.image.width, 384u);
+        EXPECT_EQ(frame.image.height, 247u);
+    }
 }
 
 TEST_F(PngAnimation, TheStillsRulesOfSizeAndScaleHold) {
@@ -201,6 +220,55 @@ TEST_F(PngAnimation, OtherProgramsReadTheFramesAndTheirTimes) {
     }
 }
 
+// Chromium plays the animated PNG: a page of it, shot at moments of the
+// browser's virtual clock, shows its frames, and more than one of them.
+// (Headless Chromium's animation clock runs by its own steps, not exactly
+// with the virtual one: which frame a moment shows is not asked.)
+class PngAnimationInBrowser : public testing::browser_test {};
+
+TEST_F(PngAnimationInBrowser, ChromiumPlaysTheFrames) {
+    const scoped_temp_dir dir;
+    put_file(dir.file("count.vsf"), replay_state_file(*testing::counting_border_machine(), x64sc_kinds));
+    ASSERT_EQ(run_png({"--frames", "50", dir.file("count.vsf"), dir.file("count.png")}).exit_status, 0);
+    const std::string page = "<!DOCTYPE html><html><body style=\"margin:0\"><img src=\"count.png\"></body></html>";
+    put_file(dir.file("page.html"), std::vector<std::uint8_t>(page.begin(), page.end()));
+    const std::string timeout = on_path("timeout");
+    ASSERT_FALSE(timeout.empty());
+    std::set<std::uint8_t> seen;
+    for (const int milliseconds : {5, 65, 500, 1000}) {
+        const std::string shot = dir.file("shot-" + std::to_string(milliseconds) + ".png");
+        std::vector<std::string> arguments = {"60",
+                                              chromium(),
+                                              "--headless",
+                                              "--disable-gpu",
+                                              "--no-first-run",
+                                              "--hide-scrollbars",
+                                              "--user-data-dir=" + dir.file("profile"),
+                                              "--window-size=384,272",
+                                              "--virtual-time-budget=" + std::to_string(milliseconds),
+                                              "--screenshot=" + shot};
+        if (::geteuid() == 0) {
+            arguments.push_back("--no-sandbox");
+        }
+        arguments.push_back("file://" + dir.file("page.html"));
+        const testing::captured_run run = run_tool(timeout, arguments, dir.path());
+        ASSERT_EQ(run.exit_status, 0) << run.errors;
+        const testing::rgb_picture picture = testing::decode_rgb_png(file_bytes(shot));
+        ASSERT_GT(picture.width * picture.height, upper_row * picture.width);
+        const rgb_color corner = picture.pixels[upper_row * picture.width];
+        // A border colour of the frames: every one of the sixteen shows.
+        std::optional<std::uint8_t> frame_color;
+        for (std::uint8_t color = 0; color < 16; ++color) {
+            if (corner == c64_palette[color]) {
+                frame_color = color;
+            }
+        }
+        ASSERT_TRUE(frame_color.has_value()) << milliseconds << " ms";
+        seen.insert(*frame_color);
+    }
+    EXPECT_GE(seen.size(), 2u) << "one frame at every moment";
+}
+
 struct wrong_case {
     std::vector<std::string> arguments;
     std::string line;
@@ -215,6 +283,8 @@ TEST(PngAnimationCommandLine, AWrongCommandLineExitsWithTwoAndOneLine) {
          "--drawn is the one frame VICE drew; --frames replays frames after it"},
         {{"--frames", "2", "--sequence", "dir", "in.vsf", "out.png"},
          "expected <input> with --sequence, got 2 file names"},
+        {{"--frames", "2", "in-koala.kla", "out.png"},
+         "--frames runs a snapshot's machine; in-koala.kla is a file that memlens wrote"},
         {{"--frames", "2", "--no-sprites", "in.vsf", "out.png"},
          "--no-sprites cannot take the sprites out of the frame that --replay runs"},
     };

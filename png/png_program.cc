@@ -1,5 +1,7 @@
 #include "png/png_program.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "c64/character_rom_search.h"
+#include "c64/picture_formats.h"
 #include "common/companion_run.h"
 #include "common/hex_text.h"
 #include "common/output_writer.h"
@@ -22,6 +25,7 @@
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
 #include "picture/palette_choice.h"
+#include "picture/picture_file.h"
 #include "picture/png_encode.h"
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
@@ -113,9 +117,8 @@ png_picture draw_snapshot(const picture_options& options, const std::optional<ch
     return result;
 }
 
-png_picture draw_memlens_file(const picture_options& options, const file_kind_row& kind,
+png_picture draw_memlens_file(const picture_options& options, const file_kind_row& kind, const small_file& file,
                               const std::optional<character_rom>& given_rom) {
-    const small_file file = read_small_file(options.input, memlens_file_limit);
     const c64_file_format* format = format_by_size(kind, file.size);
     if (format == nullptr) {
         refuse(options.input, std::string(kind.description) + " file has " + sizes_text(kind) + ", this one has " +
@@ -183,6 +186,55 @@ std::vector<std::string> write_animation(const picture_options& options, const g
     return drawn.notes;
 }
 
+// A C64 picture file by its load address and length, whatever its name:
+// the file, when the input is a regular file short enough to be one and a
+// format has them.
+struct picture_file {
+    small_file file;
+    recognised_file recognised;
+};
+
+std::optional<picture_file> recognise_picture_file(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) == false ||
+        static_cast<std::uint64_t>(status.st_size) > memlens_file_limit ||
+        static_cast<std::uint64_t>(status.st_size) < load_address_size) {
+        return std::nullopt;
+    }
+    small_file file = read_small_file(path, memlens_file_limit);
+    if (file.bytes.size() < load_address_size) {
+        return std::nullopt;
+    }
+    const std::uint16_t load_address = le16(std::span(file.bytes).first<load_address_size>());
+    const std::optional<recognised_file> recognised = recognise_file(load_address, file.size);
+    if (recognised.has_value() == false) {
+        return std::nullopt;
+    }
+    return picture_file{std::move(file), *recognised};
+}
+
+// A file recognised by load address and length, drawn as its format shows
+// it, with a note that names the format.
+png_picture draw_picture_file(const picture_options& options, const picture_file& picture,
+                              const std::optional<character_rom>& given_rom) {
+    const recognised_file& recognised = picture.recognised;
+    png_picture drawn;
+    if (recognised.own_kind.has_value()) {
+        drawn = draw_memlens_file(options, kind_row(*recognised.own_kind), picture.file, given_rom);
+    } else {
+        const picture_parts parts = picture_parts_of(picture.file.bytes, *recognised.format);
+        drawn.image = render_picture(recognised.kind, parts);
+    }
+    std::string note = options.input + ": read as " + std::string(recognised.description) + " (loads at " +
+                       c64_address_text(recognised.format->load_address) + ", " + std::to_string(picture.file.size) +
+                       " bytes)";
+    if (recognised.kind == picture_kind::interlace) {
+        note += ": its first field is drawn";
+    }
+    drawn.notes.insert(drawn.notes.begin(), note);
+    return drawn;
+}
+
 int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const picture_options options = read_command_line(argc, argv);
     if (options.wants_help || options.wants_version) {
@@ -194,12 +246,22 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     // name alone says so), so it is refused as a wrong command line, not
     // drawn without.
     if (options.replays && kind != nullptr) {
-        refuse_usage("--replay runs a snapshot's machine; " + quoted_name(options.input) +
-                     " is a file that memlens wrote");
+        refuse_usage(std::string(options.frame_count > 0 ? "--frames" : "--replay") + " runs a snapshot's machine; " +
+                     quoted_name(options.input) + " is a file that memlens wrote");
     }
     if (options.shows_drawn_frame && kind != nullptr) {
         refuse_usage("--drawn draws the frame a snapshot holds; " + quoted_name(options.input) +
                      " is a file that memlens wrote");
+    }
+    const std::optional<picture_file> picture = kind == nullptr ? recognise_picture_file(options.input) : std::nullopt;
+    if (picture.has_value()) {
+        const std::string what = options.input + " is " + std::string(picture->recognised.description) + " file";
+        if (options.replays) {
+            refuse_usage("--replay runs a snapshot's machine; " + what);
+        }
+        if (options.shows_drawn_frame) {
+            refuse_usage("--drawn draws the frame a snapshot holds; " + what);
+        }
     }
     const given_files given = read_given_files(options);
     if (options.frame_count > 0) {
@@ -208,8 +270,15 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         }
         return exit_success;
     }
-    const png_picture result = kind == nullptr ? draw_snapshot(options, given.character_rom, given.replay_roms)
-                                               : draw_memlens_file(options, *kind, given.character_rom);
+    png_picture result;
+    if (kind != nullptr) {
+        result =
+            draw_memlens_file(options, *kind, read_small_file(options.input, memlens_file_limit), given.character_rom);
+    } else if (picture.has_value()) {
+        result = draw_picture_file(options, *picture, given.character_rom);
+    } else {
+        result = draw_snapshot(options, given.character_rom, given.replay_roms);
+    }
     write_output_file(options.output,
                       encode_png(result.image, palette_colors(given.palette, result.model), options.scale),
                       output_replacing_rule(options));

@@ -101,9 +101,7 @@ replayed_animation write_replayed_animation(const picture_options& options, cons
         return animation;
     }
     if (replayed.run.end_reason.empty() == false) {
-        animation.notes.push_back(quoted_name(options.input) + ": the animation ends after " +
-                                  std::to_string(animation.frames) + " of " + std::to_string(options.frame_count) +
-                                  " frames: " + replayed.run.end_reason);
+        animation.notes.push_back(named_text(options.input, early_end_text(replayed.run, options.frame_count)));
     }
     writer.finish();
     return animation;

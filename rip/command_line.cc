@@ -16,6 +16,33 @@ std::string without_end_slashes(std::string folder) {
     return folder;
 }
 
+// The rows of a comma-separated list of the table's names; each once, in
+// the table's order.
+std::vector<const picture_format_row*> requested_formats(std::string_view list) {
+    std::vector<bool> is_named(picture_formats().size(), false);
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        const picture_format_row* row = picture_format_by_name(name);
+        if (row == nullptr || row->use != format_use::on_request) {
+            refuse_usage("--formats takes names of " + requestable_format_names() + ", not '" + std::string(name) +
+                         "'");
+        }
+        is_named[static_cast<std::size_t>(row - picture_formats().data())] = true;
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(comma + 1);
+    }
+    std::vector<const picture_format_row*> rows;
+    for (std::size_t i = 0; i < is_named.size(); ++i) {
+        if (is_named[i]) {
+            rows.push_back(&picture_formats()[i]);
+        }
+    }
+    return rows;
+}
+
 const std::vector<option_row<rip_options>>& option_rows() {
     static const std::vector<option_row<rip_options>> rows = {
         {"output", 'o', "DIR", "where the folders and the page go (default: .)",
@@ -41,8 +68,16 @@ const std::vector<option_row<rip_options>>& option_rows() {
          "for frames.png and the animations; 0: none",
          [](rip_options& options, const char* value) {
              options.frame_count = static_cast<unsigned>(whole_number_option("--frames", value, 0, max_rip_frames));
+             options.is_frame_count_given = true;
          }},
         palette_row<rip_options>(),
+        {"formats", 0, "LIST",
+         "also write each picture in these editors' formats,\n"
+         "a comma-separated list of:\n" +
+             requestable_format_names(),
+         [](rip_options& options, const char* value) {
+             options.formats = requested_formats(value);
+         }},
         {"quiet", 'q', "", "no progress line and no notes",
          [](rip_options& options, const char*) {
              options.is_quiet = true;
@@ -62,6 +97,9 @@ rip_options read_rip_command_line(int argc, const char* const* argv) {
         return options;
     }
     refuse_replay_roms_without_replay(options, options.replays, "the replay, which --no-replay turns off");
+    if (options.replays == false && options.is_frame_count_given) {
+        refuse_usage("--frames runs the replay on, which --no-replay turns off");
+    }
     options.inputs = std::move(names);
     if (options.inputs.empty()) {
         refuse_usage("expected at least one snapshot or folder");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "c64/picture_formats.h"
 #include "companion/option_table.h"
 
 namespace memlens {
@@ -25,9 +26,13 @@ struct rip_options : companion_options {
     std::size_t jobs = 0;
     // Whether each snapshot's machine runs one frame for replay.png.
     bool replays = true;
+    // The editors' formats --formats asked for, besides the ones always
+    // written, in the table's order.
+    std::vector<const picture_format_row*> formats;
     // The frames replayed after the snapshot for frames.png and the
     // animations (0: none); with the replay only.
     unsigned frame_count = 50;
+    bool is_frame_count_given = false;
     // No progress line and no notes; refusals are still said.
     bool is_quiet = false;
     std::vector<std::string> inputs;
@@ -35,8 +40,9 @@ struct rip_options : companion_options {
 
 // Reads the options and names of argv[1] to argv[argc - 1]. Refuses
 // (status 2) an unknown option, an option without its value, a value out
-// of range, an empty output name or --palette, and a command line without a snapshot or
-// folder, unless --help or --version is given.
+// of range, an empty output name or --palette, a --formats name that no
+// format has, and a command line without a snapshot or folder, unless
+// --help or --version is given.
 rip_options read_rip_command_line(int argc, const char* const* argv);
 
 // The text that --help prints.

@@ -47,4 +47,72 @@ std::vector<std::uint8_t> spritepad_file_bytes(const spritepad_colors& colors,
     return file;
 }
 
+std::vector<std::uint8_t> charpad_file_bytes(const charpad_screen& screen) {
+    std::vector<std::uint8_t> file;
+    file.reserve(charpad_file_size);
+    const auto add16 = [&](unsigned value) {
+        const auto bytes = le16_bytes(static_cast<std::uint16_t>(value));
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    };
+    for (const rip_part_size& each : rip_tables::charpad) {
+        switch (each.part) {
+        case rip_part::charpad_id:
+            file.insert(file.end(), {'C', 'T', 'M'});
+            break;
+        case rip_part::charpad_version:
+            file.push_back(5);
+            break;
+        case rip_part::screen_color:
+            file.push_back(screen.screen_color & 0x0f);
+            break;
+        case rip_part::character_multicolor_1:
+            file.push_back(screen.multicolor_1 & 0x0f);
+            break;
+        case rip_part::character_multicolor_2:
+            file.push_back(screen.multicolor_2 & 0x0f);
+            break;
+        case rip_part::character_color:
+            file.push_back(screen.character_color & 0x0f);
+            break;
+        case rip_part::coloring_method:
+            file.push_back(charpad_per_character_coloring);
+            break;
+        case rip_part::project_flags:
+            file.push_back(static_cast<std::uint8_t>(charpad_expanded_flag |
+                                                     (screen.is_multicolor ? charpad_multicolor_flag : 0)));
+            break;
+        case rip_part::character_count:
+        case rip_part::tile_count:
+            add16(255);
+            break;
+        case rip_part::tile_width:
+        case rip_part::tile_height:
+            file.push_back(1);
+            break;
+        case rip_part::map_width:
+            add16(40);
+            break;
+        case rip_part::map_height:
+            add16(25);
+            break;
+        case rip_part::character_set:
+            file.insert(file.end(), screen.glyphs.begin(), screen.glyphs.end());
+            break;
+        case rip_part::character_attributes:
+            for (const std::uint8_t color : screen.glyph_colors) {
+                file.push_back(color & 0x0f);
+            }
+            break;
+        case rip_part::map:
+            for (const std::uint8_t code : screen.map) {
+                add16(code);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return file;
+}
+
 }  // namespace memlens

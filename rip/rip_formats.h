@@ -7,6 +7,15 @@
 //
 // A SpritePad 1.8.1 sprite file (.spd), as sprite editors import it: three
 // colour bytes, then per sprite its 63 bytes and one attribute byte.
+//
+// A CharPad project (.ctm) of format version 5, as CharPad 2.0-2.3 record
+// one: a 20-byte header ("CTM", 5, the screen colour, the two character
+// multicolours and the character colour, the colouring method, the project
+// flags, the counts of characters and tiles less one, the tile size, the
+// map's width and height), then the 256 glyphs, one attribute byte a
+// glyph (colour in the low four bits, material 0 above), and the map, 16
+// bits a cell, row by row. The character set is expanded (flag CHAREX):
+// every character is its own 1 x 1 tile, so no tile data follows.
 #pragma once
 
 #include <array>
@@ -18,13 +27,29 @@
 namespace memlens {
 
 enum class rip_part {
-    load_address,         // the address the file loads to, low byte first
-    character_set,        // 256 glyphs of 8 bytes
-    background_color,     // $d021, low four bits
-    sprite_multicolor_1,  // $d025, low four bits
-    sprite_multicolor_2,  // $d026, low four bits
-    sprite,               // 21 rows of 3 bytes
-    sprite_attributes,    // bits 0-3 the sprite's colour, bit 7 multicolour
+    load_address,            // the address the file loads to, low byte first
+    character_set,           // 256 glyphs of 8 bytes
+    background_color,        // $d021, low four bits
+    sprite_multicolor_1,     // $d025, low four bits
+    sprite_multicolor_2,     // $d026, low four bits
+    sprite,                  // 21 rows of 3 bytes
+    sprite_attributes,       // bits 0-3 the sprite's colour, bit 7 multicolour
+    charpad_id,              // "CTM"
+    charpad_version,         // 5
+    screen_color,            // $d021
+    character_multicolor_1,  // $d022
+    character_multicolor_2,  // $d023
+    character_color,         // the colour RAM's most common colour
+    coloring_method,         // 2: a colour per character
+    project_flags,           // bit 1 CHAREX, bit 2 multicolour
+    character_count,         // less one, 16 bits
+    tile_count,              // less one, 16 bits
+    tile_width,
+    tile_height,
+    map_width,             // 16 bits
+    map_height,            // 16 bits
+    character_attributes,  // one a glyph
+    map,                   // 16 bits a cell
 };
 
 struct rip_part_size {
@@ -51,6 +76,26 @@ inline constexpr rip_part_size spritepad_sprite[] = {
     {rip_part::sprite_attributes, 1},
 };
 
+inline constexpr rip_part_size charpad[] = {
+    {rip_part::charpad_id, 3},
+    {rip_part::charpad_version, 1},
+    {rip_part::screen_color, 1},
+    {rip_part::character_multicolor_1, 1},
+    {rip_part::character_multicolor_2, 1},
+    {rip_part::character_color, 1},
+    {rip_part::coloring_method, 1},
+    {rip_part::project_flags, 1},
+    {rip_part::character_count, 2},
+    {rip_part::tile_count, 2},
+    {rip_part::tile_width, 1},
+    {rip_part::tile_height, 1},
+    {rip_part::map_width, 2},
+    {rip_part::map_height, 2},
+    {rip_part::character_set, 256 * 8},
+    {rip_part::character_attributes, 256},
+    {rip_part::map, 40 * 25 * 2},
+};
+
 }  // namespace rip_tables
 
 constexpr std::size_t parts_size(std::span<const rip_part_size> parts) {
@@ -67,6 +112,8 @@ constexpr std::size_t spritepad_sprite_size = parts_size(rip_tables::spritepad_s
 constexpr std::size_t spritepad_file_size(std::size_t sprites) {
     return spritepad_header_size + sprites * spritepad_sprite_size;
 }
+constexpr std::size_t charpad_file_size = parts_size(rip_tables::charpad);
+static_assert(charpad_file_size == 20 + 2048 + 256 + 2000);
 static_assert(font_file_size == 2050);
 static_assert(spritepad_sprite_size == 64);
 static_assert(spritepad_file_size(8) == 515);
@@ -98,5 +145,26 @@ struct spritepad_sprite {
 // bits.
 std::vector<std::uint8_t> spritepad_file_bytes(const spritepad_colors& colors,
                                                std::span<const spritepad_sprite> sprites);
+
+struct charpad_screen {
+    std::array<std::uint8_t, 2048> glyphs{};
+    // $d021, $d022, $d023.
+    std::uint8_t screen_color = 0;
+    std::uint8_t multicolor_1 = 0;
+    std::uint8_t multicolor_2 = 0;
+    std::uint8_t character_color = 0;
+    bool is_multicolor = false;
+    // The colour of each glyph.
+    std::array<std::uint8_t, 256> glyph_colors{};
+    // The screen's codes, row by row.
+    std::array<std::uint8_t, 1000> map{};
+};
+
+constexpr std::uint8_t charpad_per_character_coloring = 2;
+constexpr std::uint8_t charpad_expanded_flag = 0x02;
+constexpr std::uint8_t charpad_multicolor_flag = 0x04;
+
+// The CharPad project of `screen`, colours with their low four bits.
+std::vector<std::uint8_t> charpad_file_bytes(const charpad_screen& screen);
 
 }  // namespace memlens

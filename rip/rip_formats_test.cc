@@ -63,5 +63,43 @@ TEST(SpritePadFile, ColoursThenEachSpriteWithItsAttributes) {
     }
 }
 
+TEST(CharPadFile, TheVersionFiveHeaderThenGlyphsAttributesAndMap) {
+    charpad_screen screen;
+    for (std::size_t i = 0; i < screen.glyphs.size(); ++i) {
+        screen.glyphs[i] = static_cast<std::uint8_t>(i * 3);
+    }
+    for (std::size_t code = 0; code < 256; ++code) {
+        screen.glyph_colors[code] = static_cast<std::uint8_t>(0xf0 | (code % 16));
+    }
+    for (std::size_t cell = 0; cell < screen.map.size(); ++cell) {
+        screen.map[cell] = static_cast<std::uint8_t>(cell * 7);
+    }
+    screen.screen_color = 0xf6;
+    screen.multicolor_1 = 2;
+    screen.multicolor_2 = 3;
+    screen.character_color = 14;
+    for (const bool is_multicolor : {false, true}) {
+        SCOPED_TRACE(is_multicolor);
+        screen.is_multicolor = is_multicolor;
+        const std::vector<std::uint8_t> file = charpad_file_bytes(screen);
+        ASSERT_EQ(file.size(), 20u + 2048 + 256 + 2000);
+        // "CTM", 5; the four colours; a colour per character; CHAREX (and
+        // MCMODE); 256 characters and tiles (less one); tiles of 1 x 1; a
+        // map of 40 x 25.
+        const std::vector<std::uint8_t> header = {
+            'C', 'T', 'M', 5, 6, 2, 3,  14, 2,  static_cast<std::uint8_t>(is_multicolor ? 6 : 2),
+            255, 0,   255, 0, 1, 1, 40, 0,  25, 0};
+        EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 20), header);
+        EXPECT_TRUE(std::equal(screen.glyphs.begin(), screen.glyphs.end(), file.begin() + 20));
+        // The attributes: the colour in the low four bits, material 0.
+        EXPECT_EQ(file[20 + 2048 + 0], 0);
+        EXPECT_EQ(file[20 + 2048 + 17], 1);
+        // The map, 16 bits a cell, low byte first.
+        EXPECT_EQ(file[20 + 2048 + 256 + 2 * 3], 21);
+        EXPECT_EQ(file[20 + 2048 + 256 + 2 * 3 + 1], 0);
+        EXPECT_EQ(file[20 + 2048 + 256 + 2 * 999], static_cast<std::uint8_t>(999 * 7));
+    }
+}
+
 }  // namespace
 }  // namespace memlens

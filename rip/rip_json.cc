@@ -281,6 +281,41 @@ void put_animation(json_text& out, const animation_summary* animation) {
     out.end_object();
 }
 
+void put_regions(json_text& out, const std::vector<listed_region>* regions) {
+    out.begin_array();
+    if (regions != nullptr) {
+        for (const listed_region& listed : *regions) {
+            const frame_region& region = listed.region;
+            out.begin_object();
+            out.key("first_line");
+            out.value(region.first_line);
+            out.key("last_line");
+            out.value(region.last_line);
+            out.key("rows");
+            out.begin_array();
+            out.value(region.first_row);
+            out.value(region.last_row);
+            out.end_array();
+            out.key("mode");
+            out.value(listed.mode);
+            out.key("bank");
+            out.value(region.setup.bank);
+            out.key("screen");
+            out.value(region.setup.screen);
+            out.key(region.setup.is_bitmap ? "bitmap" : "font");
+            out.value(region.setup.data);
+            out.key("files");
+            out.begin_array();
+            for (const std::string& name : listed.files) {
+                out.value(name);
+            }
+            out.end_array();
+            out.end_object();
+        }
+    }
+    out.end_array();
+}
+
 }  // namespace
 
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields) {
@@ -369,6 +404,8 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
     put_sprites_in_frame(out, fields.replay);
     out.key("animation");
     put_animation(out, fields.animation);
+    out.key("regions");
+    put_regions(out, fields.regions);
     out.key("palette");
     out.value(fields.palette);
     out.key("files");

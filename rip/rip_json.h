@@ -11,6 +11,7 @@
 
 #include "machine/frame_replay.h"
 #include "rip/animation_rip.h"
+#include "rip/frame_pictures.h"
 #include "vice/vice_snapshot.h"
 #include "video/video_state.h"
 
@@ -31,6 +32,8 @@ struct rip_json_fields {
     const frame_replay* replay = nullptr;
     // The frames replayed after it (--frames); null when none were run.
     const animation_summary* animation = nullptr;
+    // The replayed frame's regions; null or empty when none was replayed.
+    const std::vector<listed_region>* regions = nullptr;
 };
 
 // The JSON text: the keys input, machine, format, vice_version, chip (the
@@ -46,8 +49,10 @@ struct rip_json_fields {
 // replayed after it: how many were asked for and made, how many distinct,
 // the loop's period, whether and why the run ended early, every sprite image
 // shown with its frames, the sprite animations and the character
-// animations; null when none were run), palette, files and notes, in this
-// order,
+// animations; null when none were run), regions (the replayed frame's
+// regions, top first: first_line, last_line, rows, mode, bank, screen,
+// bitmap or font, files; empty when none was replayed), palette, files and
+// notes, in this order,
 // indented by two, with a line end. Bytes of a name that are not UTF-8 are
 // written as U+FFFD instead of failing.
 std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video, const rip_json_fields& fields);

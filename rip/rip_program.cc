@@ -144,8 +144,7 @@ animation_rip replay_animation(const regular_file& file, const std::string& inpu
         rom.notes.push_back(named_text(input, note));
     }
     if (replayed.run.frames > 0 && replayed.run.end_reason.empty() == false) {
-        rom.notes.push_back(quoted_name(input) + ": the animation ends after " + std::to_string(replayed.run.frames) +
-                            " of " + std::to_string(count) + " frames: " + replayed.run.end_reason);
+        rom.notes.push_back(named_text(input, early_end_text(replayed.run, count)));
     }
     return recorder.finish(replayed.run);
 }
@@ -175,7 +174,8 @@ input_outcome rip_one(const planned_input& planned, const run_context& run) {
         rom_choice rom = choose_character_rom(*snapshot, input.path, given_rom, options.character_rom_file);
         std::optional<snapshot_file_replay> replayed;
         if (options.replays) {
-            replayed = replay_snapshot(file, given_replay, rom.rom);
+            // Interlace pictures show the frame after too.
+            replayed = replay_snapshot(file, given_replay, rom.rom, true);
             rom.notes.insert(rom.notes.end(), replayed->rom_notes.begin(), replayed->rom_notes.end());
         }
         std::optional<animation_rip> animation;
@@ -185,7 +185,7 @@ input_outcome rip_one(const planned_input& planned, const run_context& run) {
         }
         snapshot_rip rip = rip_snapshot(*snapshot, rom, {.input = input.path, .stem = input.stem},
                                         replayed.has_value() ? &replayed->replay : nullptr, palette,
-                                        animation.has_value() ? &*animation : nullptr);
+                                        animation.has_value() ? &*animation : nullptr, options.formats);
         const std::optional<std::string> kept =
             write_rip_folder(run.output, planned.folder, rip.files, input.path, run.identities);
         input_outcome outcome;

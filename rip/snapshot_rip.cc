@@ -19,6 +19,7 @@
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/sprite_sheet.h"
+#include "rip/frame_pictures.h"
 #include "rip/replay_rip.h"
 #include "rip/rip_formats.h"
 #include "rip/rip_json.h"
@@ -68,8 +69,10 @@ std::array<std::uint8_t, 256> font_cell_colors(const vic_instant& state, std::ui
 class rip_builder {
 public:
     rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                const frame_replay* replay, const chosen_palette& palette, animation_rip* animation)
+                const frame_replay* replay, const chosen_palette& palette, animation_rip* animation,
+                const std::vector<const picture_format_row*>& formats)
         : snapshot_(snapshot),
+          request_{.input = naming.input, .stem = naming.stem, .formats = formats},
           naming_(naming),
           replay_(replay),
           animation_(animation),
@@ -96,8 +99,14 @@ public:
         }
         add(std::move(replayed.frame));
         add_memlens_files();
+        frame_pictures instant = instant_pictures(snapshot_, rom_, request_);
+        const bool is_bitmap = fetches_character_set(mode_) == false;
+        if (is_bitmap) {
+            add(std::move(instant));
+        }
         if (fetches_character_set(mode_)) {
             add_font();
+            add(std::move(instant));
         }
         add_current_sprites();
         add(std::move(replayed.sprites));
@@ -107,6 +116,12 @@ public:
             }
         }
         add_bank_sprites();
+        std::vector<listed_region> regions;
+        if (replay_ != nullptr) {
+            frame_pictures frame = replayed_pictures(snapshot_, rom_, *replay_, request_, replay_colors_);
+            regions = std::move(frame.regions);
+            add(std::move(frame));
+        }
         std::vector<std::pair<std::string, std::size_t>> listed;
         for (const rip_file& file : rip_.files) {
             listed.emplace_back(file.name, file.bytes.size());
@@ -119,7 +134,8 @@ public:
                                                 .files = listed,
                                                 .notes = notes_,
                                                 .replay = replay_,
-                                                .animation = animation_ != nullptr ? &animation_->summary : nullptr});
+                                                .animation = animation_ != nullptr ? &animation_->summary : nullptr,
+                                                .regions = &regions});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
         rip_card& card = rip_.card;
         card.input = naming_.input;
@@ -145,6 +161,12 @@ public:
         for (const rip_file& file : rip_.files) {
             card.files.push_back(file.name);
         }
+        for (const listed_region& region : regions) {
+            if (regions.size() > 1 || region.files.empty() == false) {
+                card.frame_pictures.push_back(region.mode + ", rows " + std::to_string(region.region.first_row) + "-" +
+                                              std::to_string(region.region.last_row));
+            }
+        }
         card.notes = notes_;
         return std::move(rip_);
     }
@@ -152,6 +174,15 @@ public:
 private:
     void add(std::string name, std::vector<std::uint8_t> bytes) {
         rip_.files.push_back({std::move(name), std::move(bytes)});
+    }
+
+    void add(frame_pictures&& pictures) {
+        for (rip_file& file : pictures.files) {
+            rip_.files.push_back(std::move(file));
+        }
+        notes_.insert(notes_.end(), pictures.notes.begin(), pictures.notes.end());
+        pictures.files.clear();
+        pictures.notes.clear();
     }
 
     void add(std::optional<rip_file> file) {
@@ -210,7 +241,7 @@ private:
         if (state_.memory.misses_rom(font_offset)) {
             notes_.push_back(quoted_name(naming_.input) + ": the font at " + c64_address_text(video_.addr_font) +
                              " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
-                             "): no font.64c or font.png");
+                             "): no font.64c, font.png or " + naming_.stem + ".ctm");
             return;
         }
         std::array<std::uint8_t, character_set_size> character_set{};
@@ -324,6 +355,7 @@ private:
     }
 
     const c64_snapshot& snapshot_;
+    frame_picture_request request_;
     const rip_naming& naming_;
     const frame_replay* replay_;
     animation_rip* animation_;
@@ -348,8 +380,9 @@ private:
 }  // namespace
 
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette, animation_rip* animation) {
-    return rip_builder(snapshot, rom, naming, replay, palette, animation).build();
+                          const frame_replay* replay, const chosen_palette& palette, animation_rip* animation,
+                          const std::vector<const picture_format_row*>& formats) {
+    return rip_builder(snapshot, rom, naming, replay, palette, animation, formats).build();
 }
 
 }  // namespace memlens

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "c64/character_rom_search.h"
+#include "c64/picture_formats.h"
 #include "machine/frame_replay.h"
 #include "picture/palette_choice.h"
 #include "rip/animation_rip.h"
@@ -30,11 +31,13 @@ struct snapshot_rip {
     // In the order they are written and listed: screen.png, drawn.png (when
     // the snapshot holds a frame VICE drew that is not empty), replay.png
     // (when the frame was replayed), memlens's image
-    // file and sprite set, font.64c and font.png (when the mode fetches a
-    // font and the font is known), sprites.spd, sprites.png,
-    // sprites-in-frame.png (when the replayed frame showed a sprite), the
-    // files of the frames replayed after it (frames.png and on),
-    // bank-sprites.spd, bank-sprites.png, and rip.json last.
+    // file and sprite set, the editors' files of its picture (STEM.art,
+    // STEM.ocp and the formats asked for), font.64c and font.png (when the
+    // mode fetches a font and the font is known), STEM.ctm, sprites.spd,
+    // sprites.png, sprites-in-frame.png (when the replayed frame showed a
+    // sprite), the files of the frames replayed after it (frames.png and
+    // on), bank-sprites.spd, bank-sprites.png, the files of the replayed
+    // frame's regions or its FLI or interlace picture, and rip.json last.
     std::vector<rip_file> files;
     // Ripped, with the mode, addresses, file names and notes; the folder is
     // left to the caller.
@@ -49,10 +52,11 @@ struct snapshot_rip {
 // or null when none was run.
 // `animation` is what the frames replayed after it gave (animation_rip.h),
 // or null when none were run: its files are moved into the rip, behind
-// sprites-in-frame.png, its summary into rip.json.
+// sprites-in-frame.png, its summary into rip.json. `formats` are the
+// editors' formats asked for besides the ones always written.
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
-                          const frame_replay* replay, const chosen_palette& palette,
-                          animation_rip* animation = nullptr);
+                          const frame_replay* replay, const chosen_palette& palette, animation_rip* animation = nullptr,
+                          const std::vector<const picture_format_row*>& formats = {});
 
 // The name of the JSON file, which the folder's owner test looks for.
 constexpr const char* rip_json_name = "rip.json";

@@ -25,8 +25,9 @@ struct snapshot_file_replay {
 // `character` as its character ROM: the one its pictures of the instant are
 // drawn with (choose_character_rom), so that one choice, and one note of
 // it, serves both.
+// With `runs_next_frame` the frame after is replayed too (replay_frame).
 snapshot_file_replay replay_snapshot_file(const regular_file& file, const given_replay_roms& given,
-                                          const std::optional<character_rom>& character);
+                                          const std::optional<character_rom>& character, bool runs_next_frame = false);
 
 struct snapshot_file_frames {
     // A state the replay cannot read ends the run before its first frame,

@@ -43,6 +43,7 @@ public:
                                .screen = 0x0400,
                                .font = 0x1000,
                                .files = {"screen.png", "sprites.png", "font.png", "rip.json"},
+                               .frame_pictures = {},
                                .notes = {}};
         const rip_card refused = {.input = "plus4.vsf",
                                   .folder = "",
@@ -50,6 +51,7 @@ public:
                                   .reason = "machine \"PLUS4\" is not a C64",
                                   .mode = "",
                                   .files = {},
+                                  .frame_pictures = {},
                                   .notes = {}};
         put_page(rip_page({card, refused}));
     }

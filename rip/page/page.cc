@@ -101,9 +101,14 @@ std::string facts_html(const rip_card& card) {
     const auto fact = [](std::string_view name, const std::string& value) {
         return "<dt>" + std::string(name) + "</dt><dd>" + value + "</dd>";
     };
+    // The frame's own pictures, which the instant's mode does not tell.
+    std::string frame;
+    for (const std::string& picture : card.frame_pictures) {
+        frame += (frame.empty() ? "" : "; ") + html_escaped(picture);
+    }
     return "<dl class=\"facts\">" + fact("Mode", html_escaped(card.mode)) + fact("Bank", c64_address_text(card.bank)) +
            fact("Bitmap", c64_address_text(card.bitmap)) + fact("Screen", c64_address_text(card.screen)) +
-           fact("Font", c64_address_text(card.font)) + "</dl>\n";
+           fact("Font", c64_address_text(card.font)) + (frame.empty() ? "" : fact("In the frame", frame)) + "</dl>\n";
 }
 
 std::string notes_html(const rip_card& card) {

@@ -48,6 +48,11 @@ struct rip_card {
     // The file names in the folder, in the order rip.json lists them,
     // rip.json last.
     std::vector<std::string> files;
+    // The pictures of the replayed frame besides the one instant's, one
+    // phrase each ("hires bitmap, rows 0-11", "FLI, rows 0-24"): its
+    // regions when it shows more than one, or its FLI, AFLI, IFLI or
+    // interlace picture; empty otherwise.
+    std::vector<std::string> frame_pictures;
     std::vector<std::string> notes;
 };
 

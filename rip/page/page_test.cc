@@ -25,6 +25,7 @@ rip_card ripped_text_card() {
             .font = 0x1000,
             .files = {"screen.png", "ruin-petscii.bin", "ruin-spriteset.spr", "font.64c", "font.png", "sprites.spd",
                       "sprites.png", "bank-sprites.spd", "bank-sprites.png", "rip.json"},
+            .frame_pictures = {},
             .notes = {}};
 }
 
@@ -40,6 +41,7 @@ rip_card ripped_bitmap_card() {
             .font = 0x5000,
             .files = {"screen.png", "koala-koala.kla", "koala-spriteset.spr", "sprites.spd", "sprites.png",
                       "bank-sprites.spd", "bank-sprites.png", "rip.json"},
+            .frame_pictures = {},
             .notes = {}};
 }
 
@@ -50,6 +52,7 @@ rip_card refused_card() {
             .reason = "machine \"PLUS4\" is not a C64",
             .mode = "",
             .files = {},
+            .frame_pictures = {},
             .notes = {}};
 }
 
@@ -169,6 +172,16 @@ TEST(RipPage, RippedCardGivesModeAndAddresses) {
               std::string::npos);
 }
 
+TEST(RipPage, TheFramesOwnPicturesStandAmongTheFacts) {
+    rip_card split = ripped_bitmap_card();
+    split.frame_pictures = {"hires bitmap, rows 0-11", "standard text, rows 12-24 <&>"};
+    const std::string card = cards_of(rip_page({split})).at(0);
+    EXPECT_NE(card.find("<dt>Font</dt><dd>$5000</dd><dt>In the frame</dt><dd>hires bitmap, rows 0-11; standard "
+                        "text, rows 12-24 &lt;&amp;&gt;</dd></dl>"),
+              std::string::npos)
+        << card;
+}
+
 TEST(RipPage, RippedCardLinksEveryFileInOrder) {
     const rip_card ripped = ripped_text_card();
     const std::string card = cards_of(rip_page({ripped})).at(0);
@@ -202,6 +215,7 @@ TEST(RipPage, RefusedCardGivesItsReasonAndNoPicture) {
                               .reason = "not a VICE snapshot: \"<b>\"",
                               .mode = "",
                               .files = {},
+                              .frame_pictures = {},
                               .notes = {"a note & more"}};
     const std::string card = cards_of(rip_page({refused})).at(0);
     EXPECT_EQ(card,

@@ -92,10 +92,11 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
     // machine needs the KERNAL, which it lacks); the refused file none.
     EXPECT_EQ(report.picture_count, 10u) << described(report);
     // Every picture is a link to itself too, and every file of the two
-    // folders has its link: fifteen for the text screen (with frames.png,
-    // sprite-animations.png and the one sprite's sprite-animation-1.png),
-    // nine for the Koala (drawn.png, no font), rip.json among them.
-    EXPECT_EQ(report.link_count, 10u + 15u + 9u) << described(report);
+    // folders has its link: sixteen for the text screen (with frames.png,
+    // sprite-animations.png, the one sprite's sprite-animation-1.png and
+    // its CharPad project), ten for the Koala (drawn.png and the Advanced
+    // Art Studio file, no font), rip.json among them.
+    EXPECT_EQ(report.link_count, 10u + 16u + 10u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
 }
 

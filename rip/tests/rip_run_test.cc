@@ -72,6 +72,10 @@ TEST(RipCommandLine, WrongCommandLinesAreRefusedWithStatus2) {
         {{"--basic=basic", "--no-replay", "x.vsf"},
          "memlens-rip: --kernal and --basic are the ROMs of the replay, which --no-replay turns off; see "
          "'memlens-rip --help'\n"},
+        {{"--frames", "5", "--no-replay", "x.vsf"},
+         "memlens-rip: --frames runs the replay on, which --no-replay turns off; see 'memlens-rip --help'\n"},
+        {{"--frames", "3001", "x.vsf"},
+         "memlens-rip: --frames takes a whole number from 0 to 3000, not '3001'; see 'memlens-rip --help'\n"},
         {{"--output", "", "x.vsf"}, "memlens-rip: --output needs a folder name; see 'memlens-rip --help'\n"},
         {{"--quiet=yes", "x.vsf"}, "memlens-rip: option '--quiet' takes no value; see 'memlens-rip --help'\n"},
         {{"--colour", "x.vsf"}, "memlens-rip: unknown option '--colour'; see 'memlens-rip --help'\n"},
@@ -268,7 +272,8 @@ TEST(RipRefusals, ARefusedSnapshotLeavesTheOthersComplete) {
     EXPECT_LT(missing, cut);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
     EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"good", "index.html"}));
-    EXPECT_EQ(folder_entries(dir.file("out/good")).size(), 10u);
+    // Today's ten files and the text screen's CharPad project.
+    EXPECT_EQ(folder_entries(dir.file("out/good")).size(), 11u);
 }
 
 TEST(RipFolders, AFolderOfTheUsersIsKept) {
@@ -302,8 +307,8 @@ TEST(RipFolders, AnEarlierRipIsReplacedWhole) {
     const captured_run run = run_rip({"-o", dir.file("out"), dir.file("game.vsf")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     const std::vector<std::string> expected = {"bank-sprites.png",   "bank-sprites.spd", "game-koala.kla",
-                                               "game-spriteset.spr", "rip.json",         "screen.png",
-                                               "sprites.png",        "sprites.spd"};
+                                               "game-spriteset.spr", "game.ocp",         "rip.json",
+                                               "screen.png",         "sprites.png",      "sprites.spd"};
     EXPECT_EQ(folder_entries(dir.file("out/game")), expected);
     EXPECT_EQ(rip_json(dir.file("out/game"))["mode"], "multicolor bitmap");
     EXPECT_FALSE(has_temporary(dir.file("out")));
@@ -364,7 +369,8 @@ TEST(RipNotes, WithoutARomTheFontIsLeftOutWithANote) {
     const std::string sources = "(no C64ROM record, no --chargen FILE, none in a VICE data folder)";
     std::vector<std::string> notes = {
         "game.vsf: no character ROM " + sources + ": the text cells that need it are drawn as blocks",
-        "game.vsf: the font at $1000 is the character ROM, and there is none " + sources + ": no font.64c or font.png",
+        "game.vsf: the font at $1000 is the character ROM, and there is none " + sources +
+            ": no font.64c, font.png or game.ctm",
     };
     // Blocks 64 to 127 of bank 0 are the ROM's; the screen is at $0400.
     const auto pointers = std::span(pieces.ram).subspan(0x0400 + 0x3f8, 8);
@@ -383,6 +389,7 @@ TEST(RipNotes, WithoutARomTheFontIsLeftOutWithANote) {
     EXPECT_EQ(json["notes"], nlohmann::json(notes));
     EXPECT_FALSE(exists(dir.file("out/game/font.64c")));
     EXPECT_FALSE(exists(dir.file("out/game/font.png")));
+    EXPECT_FALSE(exists(dir.file("out/game/game.ctm")));
     const reference::rip_machine machine = machine_view(pieces, nullptr);
     EXPECT_TRUE(holds_bytes(dir.file("out/game/bank-sprites.spd"), reference::expected_bank_sprites_file(machine)));
     const captured_run quiet = run_rip({"-q", "-o", "out", "game.vsf"}, dir.path());

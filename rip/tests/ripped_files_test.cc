@@ -12,6 +12,7 @@
 
 #include "picture/testing/decoded_png.h"
 #include "rip/testing/rip_fixtures.h"
+#include "tests/reference/editor_files.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -118,6 +119,10 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
         notes.push_back(
             input + ": no drawn.png: " + drawn.errors.substr(refusal.size(), drawn.errors.size() - refusal.size() - 1));
     }
+    const bool is_extended_text = (row.machine.control_1 & 0x60) == 0x40 && (row.machine.control_2 & 0x10) == 0;
+    if (is_extended_text) {
+        notes.push_back(input + ": no " + name + ".ctm: CharPad has no extended colour mode");
+    }
     std::string errors;
     for (const std::string& note : notes) {
         errors += "memlens-rip: " + note + "\n";
@@ -130,8 +135,17 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
     const bool has_font = reference::has_font(d011, d016);
     const std::string folder = dir.file("out/" + name);
     std::vector<std::string> names = {"screen.png", name + row.image_suffix, name + "-spriteset.spr"};
+    const auto editor_files = reference::expected_editor_files(machine, name);
+    if (has_font == false) {
+        for (const auto& [file_name, bytes] : editor_files) {
+            names.push_back(file_name);
+        }
+    }
     if (has_font) {
         names.insert(names.end(), {"font.64c", "font.png"});
+        for (const auto& [file_name, bytes] : editor_files) {
+            names.push_back(file_name);
+        }
     }
     names.insert(names.end(), {"sprites.spd", "sprites.png", "bank-sprites.spd", "bank-sprites.png"});
     std::vector<std::string> sorted = names;
@@ -147,6 +161,9 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
         expect_pixels(
             file_bytes(folder + "/font.png"), 145, 145,
             [&](std::size_t x, std::size_t y) { return reference::font_sheet_pixel(machine, x, y); }, "font.png");
+    }
+    for (const auto& [file_name, bytes] : editor_files) {
+        EXPECT_TRUE(holds_bytes(folder + "/" + file_name, bytes)) << file_name;
     }
     EXPECT_TRUE(holds_bytes(folder + "/sprites.spd", reference::expected_sprites_file(machine)));
     EXPECT_TRUE(holds_bytes(folder + "/bank-sprites.spd", reference::expected_bank_sprites_file(machine)));

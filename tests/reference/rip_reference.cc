@@ -268,6 +268,7 @@ std::string expected_rip_json(const rip_machine& machine, const rip_header& head
     expected["sprites_in_frame"] = json::array();
     // No frames replayed after it either.
     expected["animation"] = nullptr;
+    expected["regions"] = json::array();
     expected["palette"] = palette;
     expected["files"] = json::array();
     for (const auto& [name, size] : files) {
