@@ -13,6 +13,9 @@ set(MEMLENS_REAL_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/real" CACHE PA
 # each, which the replay's tests compare when the folder is there.
 set(MEMLENS_RASTER_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/raster" CACHE PATH
     "Folder of VICE snapshots of raster effects and their frames, read by the replay's tests")
+# VICE's VIC-II test programs saved mid-run, with VICE's frame after each.
+set(MEMLENS_VICII_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/vicii" CACHE PATH
+    "Folder of VICE's VIC-II test programs' snapshots and frames, read by the replay's tests")
 # The snapshots of pictures shown by register tricks (FLI, a split screen)
 # with VICE's frames and the files each must give, which the rip's tests
 # compare when the folder is there.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,34 @@ void write_all(int fd, const std::string& path, std::span<const std::uint8_t> co
             refuse_for_errno(path, "cannot write", errno);
         }
         content = content.subspan(static_cast<std::size_t>(written));
+    }
+}
+
+// What goes into the output: bytes in memory, or those of a spool file,
+// written to a descriptor.
+struct output_content {
+    std::span<const std::uint8_t> bytes;
+    int spool = -1;
+    std::uint64_t spool_size = 0;
+};
+
+// The piece of a spool copied at a time.
+constexpr std::size_t spool_piece = 1 << 16;
+
+void write_content(int fd, const std::string& path, const output_content& content) {
+    if (content.spool < 0) {
+        write_all(fd, path, content.bytes);
+        return;
+    }
+    std::vector<std::uint8_t> piece(spool_piece);
+    for (std::uint64_t at = 0; at < content.spool_size;) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), content.spool_size - at));
+        const ssize_t got = ::pread(content.spool, piece.data(), wanted, static_cast<off_t>(at));
+        if (got <= 0) {
+            refuse_for_errno(path, "cannot write", got < 0 ? errno : EIO);
+        }
+        write_all(fd, path, std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(got)));
+        at += static_cast<std::uint64_t>(got);
     }
 }
 
@@ -107,7 +136,7 @@ public:
     temporary_file(const temporary_file&) = delete;
     temporary_file& operator=(const temporary_file&) = delete;
 
-    void write(std::span<const std::uint8_t> content) { write_all(fd_, shown_, content); }
+    void write(const output_content& content) { write_content(fd_, shown_, content); }
 
     // On the disk before the rename, so that a crash cannot leave an empty
     // file in place of the old one; close reports late write errors too.
@@ -140,13 +169,13 @@ private:
 // A device, a FIFO, or a file that only its descriptor names: written where
 // it stands, as a redirection would write it. O_NONBLOCK: a FIFO without a
 // reader is refused (ENXIO) instead of waiting for one.
-void write_in_place(const std::string& path, std::span<const std::uint8_t> content, int flags) {
+void write_in_place(const std::string& path, const output_content& content, int flags) {
     const int fd = open_repeating([&] { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags); });
     if (fd < 0) {
         refuse_for_errno(path, "cannot open", errno);
     }
     try {
-        write_all(fd, path, content);
+        write_content(fd, path, content);
     } catch (...) {
         ::close(fd);
         throw;
@@ -156,8 +185,7 @@ void write_in_place(const std::string& path, std::span<const std::uint8_t> conte
     }
 }
 
-void write_through_temporary(const std::string& path, const std::string& target,
-                             std::span<const std::uint8_t> content) {
+void write_through_temporary(const std::string& path, const std::string& target, const output_content& content) {
     temporary_file file(target, path);
     file.write(content);
     file.finish();
@@ -243,7 +271,9 @@ std::string followed_link(const std::string& path) {
     }
 }
 
-void write_output_file(const std::string& path, std::span<const std::uint8_t> content, const replacing_rule& rule) {
+namespace {
+
+void write_output(const std::string& path, const output_content& content, const replacing_rule& rule) {
     // lstat first: for a name that is no link, the usual case, it is the
     // stat of the file too.
     struct stat status {};
@@ -277,6 +307,16 @@ void write_output_file(const std::string& path, std::span<const std::uint8_t> co
         return;
     }
     write_through_temporary(path, target, content);
+}
+
+}  // namespace
+
+void write_output_file(const std::string& path, std::span<const std::uint8_t> content, const replacing_rule& rule) {
+    write_output(path, {.bytes = content, .spool = -1, .spool_size = 0}, rule);
+}
+
+void write_output_file(const std::string& path, int spool, std::uint64_t size, const replacing_rule& rule) {
+    write_output(path, {.bytes = {}, .spool = spool, .spool_size = size}, rule);
 }
 
 }  // namespace memlens

@@ -43,6 +43,11 @@ constexpr std::size_t head_size = 64;
 // temporary file is removed and whatever stood at `path` is left as it was.
 void write_output_file(const std::string& path, std::span<const std::uint8_t> content, const replacing_rule& rule = {});
 
+// The same with the `size` bytes of the open file `spool` from its start as
+// the content, copied a piece at a time: an output too large to be held in
+// memory, written into a temporary file first (output_spool.h).
+void write_output_file(const std::string& path, int spool, std::uint64_t size, const replacing_rule& rule = {});
+
 // The folder that holds `path`: the part before its last '/', "/" for a
 // name directly under the root, "." for a name without a '/'.
 std::string directory_of(const std::string& path);

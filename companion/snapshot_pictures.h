@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "c64/character_rom.h"
+#include "c64/vic_memory.h"
+#include "image/indexed_image.h"
 #include "machine/replay_roms_choice.h"
-#include "picture/indexed_image.h"
 #include "picture/screen_render.h"
-#include "picture/vic_memory.h"
 #include "vice/drawn_frame.h"
 #include "vice/snapshot_file_replay.h"
 #include "vice/vice_snapshot.h"

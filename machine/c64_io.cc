@@ -72,6 +72,9 @@ std::uint8_t c64_io::read_io(std::uint16_t address) {
 void c64_io::write_io(std::uint16_t address, std::uint8_t value) {
     switch (chip_at(address)) {
     case io_chip::vic:
+        if (chips_.watch != nullptr) {
+            chips_.watch->vic_written(chips_.vic, low_bits(address, vic_register_mask), value);
+        }
         chips_.vic.write(low_bits(address, vic_register_mask), value);
         return;
     case io_chip::sid:

@@ -7,6 +7,7 @@
 
 #include "c64/c64_memory.h"
 #include "machine/cia_6526.h"
+#include "machine/cycle_watch.h"
 #include "machine/memory_map.h"
 #include "machine/sid_stub.h"
 #include "machine/vic_bank_bus.h"
@@ -35,6 +36,8 @@ public:
         cia_6526& cia1;
         cia_6526& cia2;
         const vic_bank_bus& vic_bus;
+        // Told of every write to the VIC-II; may be null.
+        cycle_watch* watch = nullptr;
     };
 
     explicit c64_io(const chips& wired) : chips_(wired) {}

@@ -7,6 +7,7 @@ namespace {
 // The bits of VICE's last_opcode_info above the opcode.
 constexpr std::uint32_t delays_interrupt = 0x100;
 constexpr std::uint32_t enables_irq = 0x400;
+constexpr std::uint8_t light_pen_pin = 0x10;
 
 template <typename rom>
 const rom* known(const std::optional<rom>& image) {
@@ -25,13 +26,20 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
       sid_(state.sid, cycles_),
       vic_bus_(ram_, color_ram_, cia2_, known(roms_.character)),
       vic_(state.vic, vic_bus_),
-      io_({.vic = vic_, .sid = sid_, .color_ram = color_ram_, .cia1 = cia1_, .cia2 = cia2_, .vic_bus = vic_bus_}),
+      io_({.vic = vic_,
+           .sid = sid_,
+           .color_ram = color_ram_,
+           .cia1 = cia1_,
+           .cia2 = cia2_,
+           .vic_bus = vic_bus_,
+           .watch = options.watch}),
       map_(ram_, {.kernal = known(roms_.kernal), .basic = known(roms_.basic), .character = known(roms_.character)},
            state.port, io_),
       // VICE's records hold no constants for the unstable opcodes, so they
       // are those of the common chips.
       cpu_(state.cpu.registers, unstable_opcode_constants{}),
       holds_back_nmi_(cia2_.is_interrupt_asserted()) {
+    vic_bus_.watch_cpu(cpu_);
     // The pending interrupts are not in the snapshot; each chip asserts its
     // line again from its latch and mask, as it did at the snapshot's instant.
     // The IRQ is a level, so an asserted one is simply due. The NMI counts
@@ -60,30 +68,32 @@ step_outcome c64_machine::step() {
 
 void c64_machine::wait_until_read_is_let_through() {
     while (vic_.is_ba_low() && is_at_limit() == false) {
-        end_cycle();
+        tick();
     }
 }
 
 std::uint8_t c64_machine::read(std::uint16_t address) {
     wait_until_read_is_let_through();
     const std::uint8_t value = map_.read(address);
-    end_cycle();
+    tick();
     return value;
 }
 
 void c64_machine::write(std::uint16_t address, std::uint8_t value) {
     map_.write(address, value);
-    end_cycle();
+    tick();
 }
 
-void c64_machine::end_cycle() {
+void c64_machine::tick() {
+    // The light pen's line is CIA1's port B bit 4.
+    vic_.set_light_pen_line((cia1_.port_b_pins() & light_pen_pin) == 0);
     vic_.tick();
     cia1_.tick();
     cia2_.tick();
     drive_interrupt_lines();
     ++cycles_;
     if (options_.watch != nullptr) {
-        options_.watch->cycle_ended(vic_);
+        options_.watch->cycle_ended(vic_, vic_bus_);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "machine/c64_io.h"
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"
+#include "machine/cycle_watch.h"
 #include "machine/frame_replay.h"
 #include "machine/memory_map.h"
 #include "machine/replay_state.h"
@@ -19,13 +20,6 @@
 #include "machine/vic_ii.h"
 
 namespace memlens {
-
-// Told of every cycle once all chips have moved on through it.
-class cycle_watch {
-public:
-    virtual ~cycle_watch() = default;
-    virtual void cycle_ended(const vic_ii& vic) = 0;
-};
 
 struct machine_options {
     // The clock stops here: once this many cycles have passed, a read no
@@ -37,16 +31,17 @@ struct machine_options {
 };
 
 // One cycle, in this order: the CPU's access (a read or a write at the
-// address the instruction needs), then the VIC-II's cycle, then CIA1's and
-// CIA2's, then the interrupt lines as the chips now drive them (IRQ: the
-// VIC-II or CIA1; NMI: CIA2). The access comes first because it is the
-// CPU's half of the very cycle the chips then run: a register written in
-// this access has reached the chip before it runs that cycle (which then
-// applies it as its own pipeline does: a colour from the next 8 pixels),
-// and the write is kept with that cycle's raster position. Before a read,
-// every cycle whose BA the VIC-II holds low passes without the CPU (the 6510
-// stops at its first read and lets its writes go on, so up to three writes
-// slip through the lead-in of a bad line); the CPU polls its interrupt lines
+// address the instruction needs) in the cycle the VIC-II stands at, whose
+// first half the chip has run; then the VIC-II's tick, which ends that
+// cycle and runs the next one's first half and the chip's own work of its
+// second half (BA, the compares); then CIA1's and CIA2's cycle; then the
+// interrupt lines as the chips now drive them (IRQ: the VIC-II or CIA1;
+// NMI: CIA2). A register written in the access is kept with that cycle's
+// raster position and takes effect as the chip's pipeline takes it. Before
+// a read, every cycle whose BA the VIC-II holds low passes without the CPU
+// (the 6510 stops at its first read and lets its writes go on, so up to
+// three writes slip through the lead-in of a bad line, while the chip's
+// own fetches still find the bus taken); the CPU polls its interrupt lines
 // after those cycles, so an interrupt asserted while it waits is taken at
 // the end of that instruction.
 class c64_machine final : private cpu_bus {
@@ -74,6 +69,8 @@ public:
 
     const cpu_6510& cpu() const { return cpu_; }
     const vic_ii& vic() const { return vic_; }
+    // What the VIC-II fetches from.
+    const vic_bus& vic_memory() const { return vic_bus_; }
     const cia_6526& cia2() const { return cia2_; }
     const sid_stub& sid() const { return sid_; }
     // The first ROM that a CPU read needed and the machine does not hold.
@@ -87,7 +84,11 @@ private:
     std::uint8_t read(std::uint16_t address) override;
     void wait_until_read_is_let_through() override;
     void write(std::uint16_t address, std::uint8_t value) override;
-    void end_cycle();
+    // The one place that orders a cycle, after the CPU's access (or the
+    // cycle it waits for BA): the light pen's line, the VIC-II's tick,
+    // CIA1's, CIA2's, the interrupt lines as the chips now drive them, the
+    // clock, and the watch.
+    void tick();
     void drive_interrupt_lines();
 
     machine_options options_;

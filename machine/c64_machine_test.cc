@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/frame_record.h"
 #include "machine/testing/quiet_machine.h"
 
 namespace memlens {
@@ -20,8 +21,9 @@ using testing::quiet_machine;
 constexpr std::uint8_t nop = 0xea;
 constexpr std::uint64_t no_limit = 1'000'000;
 
-std::unique_ptr<c64_machine> machine_of(const replay_state& state) {
-    return std::make_unique<c64_machine>(state, replay_roms{}, machine_options{.cycle_limit = no_limit});
+std::unique_ptr<c64_machine> machine_of(const replay_state& state, cycle_watch* watch = nullptr) {
+    return std::make_unique<c64_machine>(state, replay_roms{},
+                                         machine_options{.cycle_limit = no_limit, .watch = watch});
 }
 
 TEST(C64Machine, BadLineHoldsTheCpuBackForFortyToFortyThreeCycles) {
@@ -54,11 +56,12 @@ TEST(C64Machine, AWriteLandsAtTheCycleOfItsAccess) {
     // and 4 and writes in 5.
     const auto state = quiet_machine(100, 0);
     put_bytes(*state, 0x0800, {0xa9, 0x02, 0x8d, 0x20, 0xd0});
-    const auto machine = machine_of(*state);
+    frame_record record;
+    const auto machine = machine_of(*state, &record);
     machine->step();
     machine->step();
-    ASSERT_EQ(machine->vic().writes().size(), 1u);
-    const register_write& write = machine->vic().writes().back();
+    ASSERT_EQ(record.writes().size(), 1u);
+    const register_write& write = record.writes().back();
     EXPECT_EQ(write.line, 100u);
     EXPECT_EQ(write.cycle, 5u);
     EXPECT_EQ(write.reg, 0x20);
@@ -75,11 +78,12 @@ TEST(C64Machine, AWriteGoesOnWhileBaIsLowAndTheNextReadWaits) {
     state->vic.allows_bad_lines = true;
     state->vic.is_bad_line = true;
     put_bytes(*state, 0x0800, {0x8d, 0x20, 0xd0, nop});
-    const auto machine = machine_of(*state);
+    frame_record record;
+    const auto machine = machine_of(*state, &record);
     EXPECT_EQ(machine->step().cycles, 4u);
-    ASSERT_EQ(machine->vic().writes().size(), 1u);
-    EXPECT_EQ(machine->vic().writes().back().line, 0x33u);
-    EXPECT_EQ(machine->vic().writes().back().cycle, 11u);
+    ASSERT_EQ(record.writes().size(), 1u);
+    EXPECT_EQ(record.writes().back().line, 0x33u);
+    EXPECT_EQ(record.writes().back().cycle, 11u);
     const unsigned nop_cycles = machine->step().cycles;
     EXPECT_GE(nop_cycles, 2u + 40u);
     EXPECT_LE(nop_cycles, 2u + 43u);
@@ -136,12 +140,12 @@ TEST(C64Machine, InterruptAssertedWhileSpriteDmaHoldsAReadIsTakenAfterThatInstru
 }
 
 TEST(C64Machine, OpenBusReadsTheChipsLastFetchNotTheShownSpritesRecord) {
-    // Sprite 2, shown on line 100 in the window, has its pointer and data
-    // fetched in cycle 61; nothing is fetched in cycle 62, where the line's
-    // shown sprites are recorded. Its DMA holds BA low in cycles 58-62, so
-    // the LDA $de00 begun at 100/55 reads in 101/0 what was on the bus last:
-    // its row's third byte ($11), not the image's last ($5a), which only the
-    // record reads.
+    // Sprite 2, shown on line 100 in the window, has its pointer fetched in
+    // cycle 61 and its data in 61 and 62; its DMA holds BA low in cycles
+    // 58-62, so the LDA $de00 begun at 100/55 reads in 101/0, where the
+    // chip's first half fetched sprite 3's pointer ($3c): that is what the
+    // open bus holds, not the image's last byte ($5a), which only the record
+    // reads.
     const auto state = quiet_machine(100, 11);
     state->vic.registers[0x11] = 0x1b;
     state->vic.registers[0x15] = 0x04;
@@ -153,22 +157,24 @@ TEST(C64Machine, OpenBusReadsTheChipsLastFetchNotTheShownSpritesRecord) {
         state->ram[at] = 0x11;
     }
     state->ram[0x203e] = 0x5a;
+    state->ram[0x07fb] = 0x3c;
     // 22 NOPs from cycle 11 to 54, LDA $de00, STA $02.
     for (std::uint16_t at = 0x0800; at < 0x0800 + 22; ++at) {
         state->ram[at] = nop;
     }
     put_bytes(*state, 0x0800 + 22, {0xad, 0x00, 0xde, 0x85, 0x02});
-    const auto machine = machine_of(*state);
+    frame_record record;
+    const auto machine = machine_of(*state, &record);
     while (machine->cpu().registers().pc < 0x0800 + 22) {
         ASSERT_EQ(machine->step().cycles, 2u);
     }
     ASSERT_EQ(machine->vic().raster_line(), 100u);
     ASSERT_EQ(machine->vic().raster_cycle(), 55u);
     EXPECT_GT(machine->step().cycles, 4u) << "sprite DMA did not hold the read back";
-    ASSERT_EQ(machine->vic().sprites_shown().size(), 1u);
-    EXPECT_EQ(machine->vic().sprites_shown().front().data[62], 0x5a);
+    ASSERT_EQ(record.sprites_shown().size(), 1u);
+    EXPECT_EQ(record.sprites_shown().front().data[62], 0x5a);
     machine->step();
-    EXPECT_EQ(machine->ram()[0x02], 0x11);
+    EXPECT_EQ(machine->ram()[0x02], 0x3c);
 }
 
 // What a program reads back through the I/O area, stored into RAM $02 for

@@ -4,6 +4,7 @@
 
 #include "common/hex_text.h"
 #include "machine/c64_machine.h"
+#include "machine/frame_record.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {
@@ -50,8 +51,8 @@ std::string reason_not_to_run(const replay_state& state) {
 // Watches for the starts of frames: the first ends the partial frame the
 // snapshot stood in, each later one a whole frame, which is handed to the
 // sink at that cycle, before the rest of the instruction draws more of the
-// next one. Stops at the frame after the last one wanted, or at one that is
-// not the frame the user saw.
+// next one, with what the frame record collected of it. Stops at the frame
+// after the last one wanted, or at one that is not the frame the user saw.
 class frames_capture final : public cycle_watch {
 public:
     frames_capture(unsigned count, const vic_record_state& start, frame_sink& sink)
@@ -64,7 +65,12 @@ public:
     // `machine` must outlive the capture.
     void watch(const c64_machine& machine) { machine_ = &machine; }
 
-    void cycle_ended(const vic_ii& vic) override {
+    void vic_written(const vic_ii& vic, std::uint8_t reg, std::uint8_t value) override {
+        record_.vic_written(vic, reg, value);
+    }
+
+    void cycle_ended(const vic_ii& vic, const vic_bus& memory) override {
+        record_.cycle_ended(vic, memory);
         if (is_done()) {
             return;
         }
@@ -81,14 +87,10 @@ public:
         if (starts_ == 1) {
             serial_reads_before_frame_ = machine_->cia2().serial_line_reads();
             // The writes between the snapshot's instant and the frame's first
-            // cycle, on the snapshot's registers; those of that cycle are the
-            // frame's own.
-            std::size_t end = vic.writes().size();
-            while (end > 0 && vic.writes()[end - 1].line == 0 && vic.writes()[end - 1].cycle == 0) {
-                end -= 1;
-            }
-            for (std::size_t i = 0; i < end; ++i) {
-                registers_[vic.writes()[i].reg & (vic_register_count - 1)] = vic.writes()[i].value;
+            // cycle, on the snapshot's registers; those of that cycle, whose
+            // access is still to come, are the frame's own.
+            for (const register_write& write : record_.writes()) {
+                registers_[write.reg & (vic_register_count - 1)] = write.value;
             }
             begin_frame();
             return;
@@ -105,12 +107,9 @@ public:
             stop_reason_ = character_rom_shown_reason;
             return;
         }
-        // The CPU's access of this cycle came before the chip began the next
-        // frame: a write it made belongs to that frame.
-        writes_.assign(vic.writes().begin(), vic.writes().end());
-        while (writes_.empty() == false && writes_.back().line == 0 && writes_.back().cycle == 0) {
-            writes_.pop_back();
-        }
+        // The chip has just reached the next frame's first cycle: the CPU's
+        // access of that cycle, and its writes, are still to come.
+        writes_ = record_.writes();
         if (machine_->cia2().serial_line_reads() - serial_reads_before_frame_ >= serial_wait_reads) {
             waited_for_drive_ = true;
         }
@@ -122,7 +121,7 @@ public:
         sink_.take({.number = given_,
                     .model = model_,
                     .image = vic.frame(),
-                    .sprites = vic.sprites_shown(),
+                    .sprites = record_.sprites_shown(),
                     .writes = writes_,
                     .ram = machine_->ram(),
                     .registers = registers_,
@@ -173,6 +172,7 @@ private:
     frame_timing timing_;
     frame_sink& sink_;
     const c64_machine* machine_ = nullptr;
+    frame_record record_;
     unsigned starts_ = 0;
     unsigned given_ = 0;
     std::uint64_t misses_before_frame_ = 0;

@@ -14,9 +14,9 @@
 #include "c64/c64_memory.h"
 #include "c64/character_rom.h"
 #include "c64/vic_model.h"
+#include "image/indexed_image.h"
 #include "machine/memory_map.h"
 #include "machine/replay_state.h"
-#include "picture/indexed_image.h"
 
 namespace memlens {
 

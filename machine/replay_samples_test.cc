@@ -50,46 +50,11 @@ replay_roms sample_roms() {
     return roms;
 }
 
-// How two pictures of the same size differ: the count of pixels and the
-// box around them.
-struct difference {
-    std::size_t pixels = 0;
-    std::size_t left = 0;
-    std::size_t top = 0;
-    std::size_t right = 0;
-    std::size_t bottom = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, const difference& d) {
-    if (d.pixels == 0) {
-        return out << "no pixel differs";
-    }
-    return out << d.pixels << " pixels differ, within x " << d.left << "-" << d.right << ", y " << d.top << "-"
-               << d.bottom;
-}
-
-// Pixels where `same` says the two differ, counted over `width` x `height`.
-template <typename differs>
-difference difference_of(std::size_t width, std::size_t height, differs is_different) {
-    difference d;
-    d.left = width;
-    d.top = height;
-    for (std::size_t y = 0; y < height; ++y) {
-        for (std::size_t x = 0; x < width; ++x) {
-            if (is_different(x, y)) {
-                d.pixels += 1;
-                d.left = std::min(d.left, x);
-                d.top = std::min(d.top, y);
-                d.right = std::max(d.right, x);
-                d.bottom = std::max(d.bottom, y);
-            }
-        }
-    }
-    return d;
-}
+using difference = testing::pixel_difference;
 
 difference difference_of(const indexed_image& a, const indexed_image& b) {
-    return difference_of(a.width, a.height, [&](std::size_t x, std::size_t y) { return a.at(x, y) != b.at(x, y); });
+    return testing::difference_where(a.width, a.height,
+                                     [&](std::size_t x, std::size_t y) { return a.at(x, y) != b.at(x, y); });
 }
 
 TEST(RasterSamples, ReplayEqualsVicesNextFrameUpToThePalette) {

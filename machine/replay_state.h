@@ -73,6 +73,24 @@ struct vic_record_state {
     bool allows_bad_lines = false;
     std::uint8_t sprite_dma = 0;
     std::array<sprite_counters, 8> sprites{};
+    // What x64sc stores besides: the border unit's flip-flops (an opened
+    // border stays open from frame to frame, whatever the rule would say at
+    // the instant), the sprites' display switches and the video matrix line
+    // with its index. x64 stores none of it.
+    struct sequencer_latches {
+        bool is_vertical_border = true;
+        bool sets_vertical_border = true;
+        bool is_main_border = true;
+        std::uint8_t sprite_display = 0;
+        unsigned vmli = 0;
+        std::array<std::uint8_t, 40> matrix_codes{};
+        std::array<std::uint8_t, 40> matrix_colors{};
+        // The light pen's line held low, and whether it has latched in this
+        // frame.
+        bool is_light_pen_low = false;
+        bool has_light_pen_latched = false;
+    };
+    std::optional<sequencer_latches> latches;
 };
 
 struct replay_state {

@@ -1,6 +1,6 @@
 #include "machine/vic_bank_bus.h"
 
-#include "picture/vic_memory.h"
+#include "c64/vic_memory.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {
@@ -17,7 +17,7 @@ vic_bank_bus::vic_bank_bus(const std::array<std::uint8_t, c64_ram_size>& ram,
                            const character_rom* rom)
     : ram_(ram), color_ram_(color_ram), cia2_(cia2), rom_(rom) {}
 
-std::uint16_t vic_bank_bus::bank_address() {
+std::uint16_t vic_bank_bus::bank_address() const {
     // Asked of the pins at every fetch: a program that writes $dd00 in the
     // middle of the screen moves the chip to the other bank from that cycle.
     return vic_bank_address(cia2_.port_a_pins());
@@ -30,6 +30,24 @@ std::uint8_t vic_bank_bus::fetch(std::uint16_t address) {
     }
     last_fetched_ = memory.fetch(address);
     return last_fetched_;
+}
+
+std::uint8_t vic_bank_bus::fetch_phi2(std::uint16_t address) {
+    const std::uint8_t phi1_byte = last_fetched_;
+    const std::uint8_t value = fetch(address);
+    last_fetched_ = phi1_byte;
+    return value;
+}
+
+bool vic_bank_bus::is_character_rom(std::uint16_t address) const {
+    return vic_memory(ram_, vic_bank_address(cia2_.port_a_pins()), rom_).is_rom_address(address);
+}
+
+std::uint8_t vic_bank_bus::cpu_bus_nybble() {
+    if (cpu_ == nullptr) {
+        return color_ram_value_mask;
+    }
+    return static_cast<std::uint8_t>(ram_[cpu_->registers().pc] & color_ram_value_mask);
 }
 
 std::uint8_t vic_bank_bus::peek(std::uint16_t address) const {

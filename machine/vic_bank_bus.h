@@ -9,6 +9,7 @@
 #include "c64/c64_memory.h"
 #include "c64/character_rom.h"
 #include "machine/cia_6526.h"
+#include "machine/cpu_6510.h"
 #include "machine/vic_ii.h"
 
 namespace memlens {
@@ -24,10 +25,20 @@ public:
     // A fetch in the ROM's window of a bus without the ROM reads 0 and is
     // counted (character_rom_misses).
     std::uint8_t fetch(std::uint16_t address) override;
+    // As fetch, the last byte left as Φ1's fetch had it.
+    std::uint8_t fetch_phi2(std::uint16_t address) override;
     // What fetch reads, neither counted as a miss nor kept as the last byte.
     std::uint8_t peek(std::uint16_t address) const override;
     std::uint8_t color_ram(std::uint16_t index) override;
-    std::uint16_t bank_address() override;
+    std::uint16_t bank_address() const override;
+    bool is_character_rom(std::uint16_t address) const override;
+    // The low nybble of the RAM byte at the program counter of `cpu` (set
+    // by watch_cpu; $f without one).
+    std::uint8_t cpu_bus_nybble() override;
+
+    // The CPU whose program counter cpu_bus_nybble reads; must outlive the
+    // bus.
+    void watch_cpu(const cpu_6510& cpu) { cpu_ = &cpu; }
 
     // How many fetches needed the character ROM that the bus does not hold.
     std::uint64_t character_rom_misses() const { return character_rom_misses_; }
@@ -41,6 +52,7 @@ private:
     const std::array<std::uint8_t, color_ram_size>& color_ram_;
     const cia_6526& cia2_;
     const character_rom* rom_;
+    const cpu_6510* cpu_ = nullptr;
     std::uint64_t character_rom_misses_ = 0;
     std::uint8_t last_fetched_ = 0xff;
 };

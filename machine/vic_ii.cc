@@ -1,6 +1,7 @@
 #include "machine/vic_ii.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "c64/vic_geometry.h"
@@ -16,6 +17,8 @@ constexpr std::uint8_t raster_high_bit = 0x80;
 constexpr std::uint8_t bitmap_base_bit = 0x08;
 constexpr std::uint8_t character_base_bits = 0x0e;
 constexpr unsigned base_shift = 10;
+constexpr std::uint8_t matrix_base_bits = 0xf0;
+constexpr unsigned matrix_base_shift = 6;
 
 constexpr std::size_t light_pen_x_register = 0x13;
 constexpr std::size_t light_pen_y_register = 0x14;
@@ -30,6 +33,11 @@ constexpr std::size_t first_unused_register = border_color_register + color_regi
 constexpr std::uint8_t raster_interrupt = 0x01;
 constexpr std::uint8_t sprite_background_interrupt = 0x02;
 constexpr std::uint8_t sprite_sprite_interrupt = 0x04;
+constexpr std::uint8_t light_pen_interrupt = 0x08;
+// The X a light pen held low at a frame's start latches, on the 63- and
+// 65-cycle lines.
+constexpr unsigned light_pen_frame_start_x = 0xd1;
+constexpr unsigned light_pen_frame_start_x_65 = 0xd5;
 constexpr std::uint8_t interrupt_bits = 0x0f;
 constexpr std::uint8_t irq_bit = 0x80;
 // The bits of a register that have no latch behind them and read 1.
@@ -40,38 +48,95 @@ constexpr std::uint8_t pointers_unused_bits = 0x01;
 constexpr std::uint8_t color_unused_bits = 0xf0;
 constexpr std::uint8_t unused_register_value = 0xff;
 
-// The raster lines in which a bad line may come, and the line whose DEN
-// allows them for the frame.
+// The raster lines in which a bad line may come: DEN in line $30 allows
+// them for the frame, up to line $f7.
 constexpr unsigned first_bad_line = 0x30;
 constexpr unsigned last_bad_line = 0xf7;
 
-// The border's compares: lines for RSEL 1 and 0, sprite X coordinates for
-// CSEL 1 and 0.
+// The vertical border's compares, for RSEL 1 and 0.
 constexpr unsigned top_line_25_rows = 51;
 constexpr unsigned bottom_line_25_rows = 251;
 constexpr unsigned top_line_24_rows = 55;
 constexpr unsigned bottom_line_24_rows = 247;
-constexpr unsigned left_x_40_columns = 0x18;
-constexpr unsigned right_x_40_columns = 0x158;
-constexpr unsigned left_x_38_columns = 0x1f;
-constexpr unsigned right_x_38_columns = 0x14f;
+// The cycles in which the main border can be open on a line.
+constexpr unsigned first_open_cycle = 16;
+constexpr unsigned last_open_cycle = 56;
 
-// The idle state's fetch, and the extended-colour mode's two address lines
-// held low.
+// The idle state's fetch, the extended-colour mode's two address lines
+// held low, and the refresh's page.
 constexpr std::uint16_t idle_address = 0x3fff;
 constexpr std::uint16_t extended_address_mask = 0x39ff;
+constexpr std::uint16_t refresh_page = 0x3f00;
+constexpr unsigned refreshes_per_line = 5;
+constexpr unsigned first_refresh_cycle = 10;
 constexpr std::uint16_t matrix_index_mask = 0x3ff;
-constexpr unsigned sprite_dots = sprite_width;
-constexpr unsigned sprite_bytes = 63;
+constexpr unsigned sprite_block_shift = 6;
 constexpr std::uint8_t sprite_counter_mask = 0x3f;
 // MCBASE at the sprite's end: 21 rows of 3 bytes.
 constexpr std::uint8_t sprite_end_base = 63;
+// The crunch's MC: bits of MCBASE AND MC where the mask is 101010, of
+// MCBASE OR MC where it is 010101.
+constexpr std::uint8_t crunch_and_bits = 0x2a;
+constexpr std::uint8_t crunch_or_bits = 0x15;
 constexpr unsigned pixels_per_cycle = 8;
 constexpr unsigned last_row = 7;
-// The cycles the CPU may go on using the bus after BA went low.
-constexpr unsigned cpu_release_cycles = 3;
+// The cycles BA is low before the chip has the bus in Φ2: the CPU may go on
+// writing for three of them; counted down from one more, the first cycle
+// counting too.
+constexpr unsigned cpu_release_cycles = 3 + 1;
+// Sprite X coordinates match in groups of 8 before the exact pixel.
+constexpr unsigned sprite_x_group_mask = 0x1f8;
+// The frame's first column in the line's pixels, counted from the first
+// pixel of cycle 0: 13 cycles, so that sprite X 24 stands at frame x 32.
+constexpr unsigned frame_first_pixel = 8 * 13;
+
+// The pixels' colour sources: 0-15 a colour; from $20 a colour register.
+constexpr std::uint8_t source_border = 0x20;
+constexpr std::uint8_t source_background = 0x21;
+constexpr std::uint8_t source_sprite_multicolor_0 = 0x25;
+constexpr std::uint8_t source_sprite_multicolor_1 = 0x26;
+constexpr std::uint8_t source_sprite_color = 0x27;
 // The colour of the 8565's and 8562's first pixel after a colour write.
 constexpr std::uint8_t grey_dot_color = 0x0f;
+
+// The graphics sequencer's pixel, by mode (ECM BMM MCM) and the 2 bits of
+// the pixel: a colour register, or where else the colour comes from.
+enum graphics_source : std::uint8_t {
+    from_background = source_background,
+    from_background_1 = source_background + 1,
+    from_background_2 = source_background + 2,
+    from_code_low = 0x11,
+    from_code_high,
+    from_cell,
+    from_cell_multicolor,
+    from_extended_background,
+    from_black,
+};
+
+constexpr std::array<std::uint8_t, 32> graphics_sources = {
+    // standard text
+    from_background, from_background, from_cell, from_cell,
+    // multicolour text
+    from_background, from_background_1, from_background_2, from_cell_multicolor,
+    // hires bitmap
+    from_code_low, from_code_low, from_code_high, from_code_high,
+    // multicolour bitmap
+    from_background, from_code_high, from_code_low, from_cell,
+    // extended-colour text
+    from_extended_background, from_extended_background, from_cell, from_cell,
+    // the invalid modes
+    from_black, from_black, from_black, from_black, from_black, from_black, from_black, from_black, from_black,
+    from_black, from_black, from_black};
+
+// $d011's ECM and BMM, and $d016's MCM, as the mode index's bits 4, 3, 2.
+constexpr std::uint8_t mode_bits_of_11(std::uint8_t control_1) {
+    return static_cast<std::uint8_t>((control_1 & (extended_color_bit | bitmap_mode_bit)) >> 2);
+}
+constexpr std::uint8_t mode_bits_of_16(std::uint8_t control_2) {
+    return static_cast<std::uint8_t>((control_2 & multicolor_mode_bit) >> 2);
+}
+constexpr std::uint8_t bitmap_mode_index_bit = bitmap_mode_bit >> 2;
+constexpr std::uint8_t multicolor_cell_bit = 0x08;
 
 constexpr std::uint8_t bit_of(unsigned n) {
     return static_cast<std::uint8_t>(1u << n);
@@ -90,6 +155,7 @@ std::uint8_t row_counter_of(const vic_record_state& start) {
     }
     // Display state: RC counts the lines since the row's bad line, whose
     // line & 7 is YSCROLL; cycle 57 has counted this line already.
+    constexpr unsigned row_counter_cycle = 57;
     const unsigned y_scroll = start.registers[control_1_register] & fine_scroll_mask;
     const unsigned counted = start.raster_cycle > row_counter_cycle ? 1 : 0;
     return static_cast<std::uint8_t>((start.raster_line + 8 - y_scroll + counted) & last_row);
@@ -110,36 +176,88 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
       line_(start.raster_line % schedule_.timing.lines),
       cycle_(start.raster_cycle % schedule_.timing.cycles_per_line),
       allows_bad_lines_(start.allows_bad_lines),
+      is_bad_line_(start.is_bad_line),
       is_idle_(start.is_idle),
       vc_(start.vc & matrix_index_mask),
       vc_base_(start.vc_base & matrix_index_mask),
       rc_(row_counter_of(start)),
       frame_(view_.width, view_.height) {
-    std::copy_n(registers_.begin() + border_color_register, color_register_count, drawn_colors_.begin());
-    shows_grey_dot_ = start.model == vic_model::mos8565 || start.model == vic_model::mos8562;
-    if (is_idle_ == false && cycle_ > first_graphics_fetch_cycle) {
-        vmli_ = std::min(cycle_ - first_graphics_fetch_cycle, text_columns);
+    const frame_timing& timing = schedule_.timing;
+    previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
+    for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
+        registers_[i] &= 0x0f;
     }
+    is_raster_matched_ = raster_y() == raster_compare_;
+    control_1_before_ = registers_[control_1_register];
+    if (is_idle_ == false && cycle_ >= first_graphics_fetch_cycle) {
+        vmli_ = std::min(cycle_ + 1 - first_graphics_fetch_cycle, text_columns);
+    }
+    // The refresh counter starts the frame at $ff and counts down five
+    // times a line.
+    unsigned refreshes = refreshes_per_line * line_;
+    if (cycle_ >= first_refresh_cycle) {
+        refreshes += std::min(cycle_ + 1 - first_refresh_cycle, refreshes_per_line);
+    }
+    refresh_counter_ = static_cast<std::uint8_t>(0xff - refreshes);
     // The snapshot holds no line buffer: the row's matrix data stand in.
+    const std::uint16_t matrix = matrix_base();
     for (unsigned i = 0; i < text_columns; ++i) {
         const auto index = static_cast<std::uint16_t>((vc_base_ + i) & matrix_index_mask);
-        line_codes_[i] = bus_.fetch(static_cast<std::uint16_t>(matrix_base() | index));
+        line_codes_[i] = bus_.peek(static_cast<std::uint16_t>(matrix | index));
         line_colors_[i] = bus_.color_ram(index) & 0x0f;
     }
+    sprite_dma_ = start.sprite_dma;
+    sprite_display_ = start.sprite_dma;
     for (unsigned n = 0; n < sprites_.size(); ++n) {
         sprite_unit& sprite = sprites_[n];
         sprite.mc = start.sprites[n].mc & sprite_counter_mask;
         sprite.mc_base = start.sprites[n].mc_base & sprite_counter_mask;
         sprite.expansion_flip_flop = start.sprites[n].expansion_flip_flop;
-        sprite.is_dma_on = is_set(start.sprite_dma, bit_of(n));
-        sprite.is_displayed = sprite.is_dma_on;
+        sprite.x = registers_[2 * n] | (is_set(registers_[sprite_x_msb_register], bit_of(n)) ? 0x100u : 0u);
+        pipe_.sprite_x[n] = sprite.x;
     }
+    pipe_.sprite_pending = sprite_display_;
+    pipe_.sprite_priority = registers_[sprite_priority_register];
+    pipe_.sprite_multicolor = registers_[sprite_multicolor_register];
+    pipe_.sprite_wide = registers_[sprite_x_expand_register];
+    pipe_.xscroll = registers_[control_2_register] & fine_scroll_mask;
+    pipe_.mode_11 = mode_bits_of_11(registers_[control_1_register]);
+    pipe_.mode_16 = mode_bits_of_16(registers_[control_2_register]);
+    pipe_.mode_16_before = pipe_.mode_16;
+    for (std::uint8_t i = 0; i < 16; ++i) {
+        pipe_.colors[i] = i;
+    }
+    for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
+        pipe_.colors[i] = registers_[i];
+    }
+    pipe_.sources.fill(source_border);
+    update_graphics_sources();
+    pipe_.pending.fill(source_border);
+
     const std::uint8_t control_1 = registers_[control_1_register];
     const bool is_25_rows = is_set(control_1, twenty_five_rows_bit);
     const unsigned top = is_25_rows ? top_line_25_rows : top_line_24_rows;
     const unsigned bottom = is_25_rows ? bottom_line_25_rows : bottom_line_24_rows;
     const unsigned y = raster_y();
     is_vertical_border_ = !(is_set(control_1, display_enable_bit) && y >= top && y < bottom);
+    sets_vertical_border_ = is_vertical_border_;
+    is_main_border_ = is_vertical_border_ || cycle_ < first_open_cycle || cycle_ > last_open_cycle;
+    if (start.latches.has_value()) {
+        const vic_record_state::sequencer_latches& latches = *start.latches;
+        is_vertical_border_ = latches.is_vertical_border;
+        sets_vertical_border_ = latches.sets_vertical_border;
+        is_main_border_ = latches.is_main_border;
+        sprite_display_ = latches.sprite_display;
+        pipe_.sprite_pending = sprite_display_;
+        vmli_ = std::min(latches.vmli, text_columns);
+        line_codes_ = latches.matrix_codes;
+        line_colors_ = latches.matrix_colors;
+        is_light_pen_low_ = latches.is_light_pen_low;
+        has_light_pen_latched_ = latches.has_light_pen_latched;
+    }
+    pipe_.is_border = is_main_border_;
+    update_ba(schedule_.cycles[cycle_]);
+    cpu_release_cycles_ = is_ba_low_ ? 0 : cpu_release_cycles;
 }
 
 unsigned vic_ii::raster_line() const {
@@ -158,70 +276,21 @@ const indexed_image& vic_ii::frame() const {
     return frame_;
 }
 
-const std::vector<sprite_in_frame>& vic_ii::sprites_shown() const {
-    return sprites_shown_;
-}
-
-const std::vector<register_write>& vic_ii::writes() const {
-    return writes_;
-}
-
 bool vic_ii::is_irq_asserted() const {
-    return (interrupt_latch_ & interrupt_mask_ & interrupt_bits) != 0;
-}
-
-unsigned vic_ii::raster_y() const {
-    // The raster register turns to 0 one cycle into line 0.
-    if (line_ == 0 && cycle_ == 0) {
-        return schedule_.timing.lines - 1;
-    }
-    return line_;
-}
-
-bool vic_ii::allows_bad_lines_now() const {
-    return allows_bad_lines_ ||
-           (raster_y() == first_bad_line && is_set(registers_[control_1_register], display_enable_bit));
-}
-
-bool vic_ii::is_bad_line() const {
-    const unsigned y = raster_y();
-    return allows_bad_lines_now() && y >= first_bad_line && y <= last_bad_line &&
-           (y & fine_scroll_mask) == (registers_[control_1_register] & fine_scroll_mask);
-}
-
-bool vic_ii::would_switch_dma_on(unsigned n) const {
-    return sprites_[n].is_dma_on == false && is_set(registers_[sprite_enable_register], bit_of(n)) &&
-           registers_[2 * n + 1] == (raster_y() & 0xff);
-}
-
-std::uint16_t vic_ii::matrix_base() const {
-    return static_cast<std::uint16_t>((registers_[memory_pointers_register] >> 4) << base_shift);
+    // A source latched in this cycle drives the IRQ line from the next.
+    return (interrupt_latch_ & ~fresh_interrupts_ & interrupt_mask_ & interrupt_bits) != 0;
 }
 
 bool vic_ii::is_ba_low() const {
-    if (is_bad_line() && cycle_ >= bad_line_ba_first_cycle && cycle_ <= bad_line_ba_last_cycle) {
-        return true;
-    }
-    const unsigned cycles = schedule_.timing.cycles_per_line;
-    const bool is_dma_check =
-        cycle_ == schedule_.sprite_dma_check_cycle || cycle_ == schedule_.sprite_dma_check_cycle + 1;
-    bool has_dma = is_dma_check;
-    for (const sprite_unit& sprite : sprites_) {
-        has_dma = has_dma || sprite.is_dma_on;
-    }
-    if (has_dma == false) {
-        return false;
-    }
-    for (unsigned n = 0; n < sprites_.size(); ++n) {
-        // Three cycles of lead-in, the pointer fetch's cycle and the next.
-        const unsigned first = (schedule_.sprite_fetch_cycles[n] + cycles - 3) % cycles;
-        const bool is_in_window = (cycle_ + cycles - first) % cycles <= 4;
-        // The DMA switch of this cycle's first half counts for its BA.
-        if (is_in_window && (sprites_[n].is_dma_on || (is_dma_check && would_switch_dma_on(n)))) {
-            return true;
-        }
-    }
-    return false;
+    return is_ba_low_;
+}
+
+std::uint16_t vic_ii::matrix_base() const {
+    return static_cast<std::uint16_t>((registers_[memory_pointers_register] & matrix_base_bits) << matrix_base_shift);
+}
+
+bool vic_ii::is_display_enabled() const {
+    return is_set(registers_[control_1_register], display_enable_bit);
 }
 
 std::uint8_t vic_ii::read(std::uint8_t reg) {
@@ -237,13 +306,17 @@ std::uint8_t vic_ii::read(std::uint8_t reg) {
     case memory_pointers_register:
         return registers_[index] | pointers_unused_bits;
     case interrupt_latch_register:
-        return static_cast<std::uint8_t>(interrupt_latch_ | interrupt_unused_bits | (is_irq_asserted() ? irq_bit : 0));
+        return static_cast<std::uint8_t>(interrupt_latch_ | interrupt_unused_bits |
+                                         ((interrupt_latch_ & interrupt_mask_) != 0 ? irq_bit : 0));
     case interrupt_enable_register:
         return interrupt_mask_ | mask_unused_bits;
     case sprite_sprite_collision_register:
-        return std::exchange(sprite_sprite_collisions_, std::uint8_t{0});
+        // The register clears once the next cycle's pixels are drawn.
+        cleared_collisions_ = index;
+        return sprite_sprite_collisions_;
     case sprite_background_collision_register:
-        return std::exchange(sprite_background_collisions_, std::uint8_t{0});
+        cleared_collisions_ = index;
+        return sprite_background_collisions_;
     default:
         break;
     }
@@ -258,18 +331,33 @@ std::uint8_t vic_ii::read(std::uint8_t reg) {
 
 void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     const std::size_t index = reg & (vic_register_count - 1);
-    writes_.push_back({.line = line_, .cycle = cycle_, .reg = static_cast<std::uint8_t>(index), .value = value});
-    if (line_ == 0 && cycle_ <= 1) {
-        frame_start_writes_ += 1;
+    phi2_bus_ = value;
+    if (index < sprite_x_msb_register && index % 2 == 0) {
+        registers_[index] = value;
+        const unsigned n = static_cast<unsigned>(index / 2);
+        sprites_[n].x = value | (is_set(registers_[sprite_x_msb_register], bit_of(n)) ? 0x100u : 0u);
+        is_sprite_x_written_ = true;
+        return;
     }
     switch (index) {
+    case sprite_x_msb_register:
+        registers_[index] = value;
+        for (unsigned n = 0; n < sprites_.size(); ++n) {
+            sprites_[n].x = registers_[2 * n] | (is_set(value, bit_of(n)) ? 0x100u : 0u);
+        }
+        is_sprite_x_written_ = true;
+        return;
     case control_1_register:
         registers_[index] = value;
-        set_raster_compare(static_cast<std::uint16_t>((raster_compare_ & 0xff) | ((value & raster_high_bit) << 1)));
+        raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0xff) | ((value & raster_high_bit) << 1));
         return;
     case raster_register:
         registers_[index] = value;
-        set_raster_compare(static_cast<std::uint16_t>((raster_compare_ & 0x100) | value));
+        raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0x100) | value);
+        return;
+    case sprite_y_expand_register:
+        store_crunch(value);
+        registers_[index] = value;
         return;
     case interrupt_latch_register:
         interrupt_latch_ = static_cast<std::uint8_t>(interrupt_latch_ & ~value & interrupt_bits);
@@ -286,266 +374,307 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     default:
         break;
     }
-    if (index < first_unused_register) {
-        registers_[index] = value;
+    if (index >= first_unused_register) {
+        return;
+    }
+    if (index >= border_color_register) {
+        registers_[index] = value & 0x0f;
+        written_color_ = static_cast<std::uint8_t>(index);
+        written_value_ = value & 0x0f;
+        return;
+    }
+    registers_[index] = value;
+}
+
+void vic_ii::set_light_pen_line(bool is_low) {
+    if (is_low && is_light_pen_low_ == false) {
+        light_pen_extra_x_ = schedule_.has_color_latency ? 2 : 1;
+        is_light_pen_due_ = true;
+    }
+    is_light_pen_low_ = is_low;
+}
+
+void vic_ii::latch_light_pen(bool is_frame_start) {
+    if (has_light_pen_latched_) {
+        return;
+    }
+    has_light_pen_latched_ = true;
+    const unsigned y = raster_y();
+    // Not in the frame's last line but for its first cycle.
+    if (y == schedule_.timing.lines - 1 && cycle_ > 0) {
+        return;
+    }
+    unsigned x = schedule_.cycles[cycle_].x / 2 + light_pen_extra_x_;
+    // The 6569R1 and 6567R56A set the interrupt only for a line held low
+    // at the frame's start; the others for every latch.
+    const bool is_old_chip = schedule_.has_old_light_pen_interrupt;
+    if (is_frame_start) {
+        x = schedule_.timing.cycles_per_line == 65 ? light_pen_frame_start_x_65 : light_pen_frame_start_x;
+        if (is_old_chip) {
+            interrupt_latch_ |= light_pen_interrupt;
+        }
+    }
+    registers_[light_pen_x_register] = static_cast<std::uint8_t>(x);
+    registers_[light_pen_y_register] = static_cast<std::uint8_t>(y);
+    light_pen_extra_x_ = 0;
+    if (is_old_chip == false) {
+        interrupt_latch_ |= light_pen_interrupt;
     }
 }
 
-void vic_ii::set_raster_compare(std::uint16_t line) {
-    if (line == raster_compare_) {
-        return;
-    }
-    raster_compare_ = line;
-    // The compare matches from now on: that is the change the latch sees.
-    if (line == raster_y()) {
-        interrupt_latch_ |= raster_interrupt;
+void vic_ii::store_crunch(std::uint8_t value) {
+    // Clearing a sprite's Y expansion while its flip-flop is clear sets the
+    // flip-flop; in the crunch cycle MC takes a mix of MC and MCBASE, which
+    // MCBASE takes over in the next cycle.
+    const bool is_crunch_cycle = (schedule_.cycles[cycle_].jobs & job_check_sprite_crunch) != 0;
+    for (unsigned n = 0; n < sprites_.size(); ++n) {
+        sprite_unit& sprite = sprites_[n];
+        if (is_set(value, bit_of(n)) || sprite.expansion_flip_flop) {
+            continue;
+        }
+        if (is_crunch_cycle) {
+            sprite.mc = static_cast<std::uint8_t>((crunch_and_bits & (sprite.mc_base & sprite.mc)) |
+                                                  (crunch_or_bits & (sprite.mc_base | sprite.mc)));
+        }
+        sprite.expansion_flip_flop = true;
     }
 }
 
 void vic_ii::tick() {
-    if (has_begun_frame_) {
-        sprites_shown_.clear();
-        // The writes of the frame's cycles 0 and 1 came after the frame that
-        // ended: they are the new frame's first.
-        writes_.erase(writes_.begin(), writes_.end() - static_cast<std::ptrdiff_t>(frame_start_writes_));
-    }
-    if (line_ == 0 && cycle_ == 1) {
-        frame_start_writes_ = 0;
-    }
     const frame_timing& timing = schedule_.timing;
-    begin_cycle();
-    const bool is_bad_line_ba = is_bad_line() && cycle_ >= bad_line_ba_first_cycle && cycle_ <= bad_line_ba_last_cycle;
-    bad_line_ba_cycles_ = is_bad_line_ba ? bad_line_ba_cycles_ + 1 : 0;
-    // The graphics fetch of the first half uses the column that the matrix
-    // fetch of the cycle before brought; this cycle's matrix fetch, in the
-    // second half, brings the next.
-    if (cycle_ >= first_graphics_fetch_cycle && cycle_ < first_graphics_fetch_cycle + text_columns) {
-        fetch_graphics();
-    }
-    if (is_bad_line() && cycle_ >= first_matrix_fetch_cycle && cycle_ < first_matrix_fetch_cycle + text_columns) {
-        fetch_matrix();
-    }
-    for (unsigned n = 0; n < sprites_.size(); ++n) {
-        if (cycle_ == schedule_.sprite_fetch_cycles[n]) {
-            fetch_sprite(n);
-        }
-    }
-    const std::size_t frame_row = (line_ + timing.lines - view_.first_raster_line) % timing.lines;
-    const bool is_row_visible = frame_row < view_.height;
-    const unsigned line_pixels = pixels_per_cycle * timing.cycles_per_line;
-    // The frame's first column is sprite X - 8, window_left columns left of
-    // the window's first, which stands at sprite X 24.
-    const long first_frame_x = static_cast<long>(pixels_per_cycle * cycle_) -
-                               static_cast<long>(pixels_per_cycle * x_origin_cycle) +
-                               static_cast<long>(view_.window_left) - static_cast<long>(sprite_window_x);
-    // Most cycles of a frame show no sprite: their pixels pass over the
-    // sprites' units.
-    sprites_in_play_ = 0;
-    for (unsigned n = 0; n < sprites_.size(); ++n) {
-        if (sprites_[n].is_displayed || sprites_[n].is_drawing) {
-            sprites_in_play_ = static_cast<std::uint8_t>(sprites_in_play_ | bit_of(n));
-        }
-    }
-    for (unsigned p = 0; p < pixels_per_cycle; ++p) {
-        const unsigned x = (pixels_per_cycle * (cycle_ + timing.cycles_per_line - x_origin_cycle) + p) % line_pixels;
-        draw_pixel(p, x, first_frame_x + p, frame_row, is_row_visible);
-    }
+    const std::uint8_t latch_before = interrupt_latch_;
+    // The end of this cycle's Φ2, after the CPU's access: the sprite fetches.
+    fetch_sprite_phi2(schedule_.cycles[cycle_]);
     if (cycle_ == timing.cycles_per_line - 1) {
-        record_seen_sprites();
+        end_sprite_line();
     }
-    has_fetched_ = false;
-    changed_colors_ = 0;
-    for (std::size_t i = 0; i < color_register_count; ++i) {
-        const std::uint8_t color = registers_[border_color_register + i] & 0x0f;
-        if (color != (drawn_colors_[i] & 0x0f)) {
-            changed_colors_ |= static_cast<std::uint16_t>(1u << i);
-        }
-        drawn_colors_[i] = registers_[border_color_register + i];
-    }
-    has_begun_frame_ = line_ == 0 && cycle_ == 0;
     cycle_ += 1;
     if (cycle_ == timing.cycles_per_line) {
         cycle_ = 0;
         line_ = (line_ + 1) % timing.lines;
     }
+    const vic_cycle& cycle = schedule_.cycles[cycle_];
+    // Φ1 of the next cycle: its fetch, the side border, and its pixels.
+    fetch_phi1(cycle);
+    check_side_border(cycle);
+    const bool could_collide_sprites = sprite_sprite_collisions_ == 0;
+    const bool could_collide_background = sprite_background_collisions_ == 0;
+    draw_cycle();
+    if (cleared_collisions_ == sprite_sprite_collision_register) {
+        sprite_sprite_collisions_ = 0;
+    } else if (cleared_collisions_ == sprite_background_collision_register) {
+        sprite_background_collisions_ = 0;
+    }
+    cleared_collisions_ = 0;
+    if (could_collide_sprites && sprite_sprite_collisions_ != 0) {
+        interrupt_latch_ |= sprite_sprite_interrupt;
+    }
+    if (could_collide_background && sprite_background_collisions_ != 0) {
+        interrupt_latch_ |= sprite_background_interrupt;
+    }
+    // Φ2, before the CPU's access.
+    run_phi2(cycle);
+    if (is_light_pen_due_) {
+        is_light_pen_due_ = false;
+        latch_light_pen(false);
+    }
+    fresh_interrupts_ = static_cast<std::uint8_t>(interrupt_latch_ & ~latch_before);
+    has_begun_frame_ = line_ == 0 && cycle_ == 0;
 }
 
-void vic_ii::begin_cycle() {
-    const bool is_line_start = line_ == 0 ? cycle_ == 1 : cycle_ == 0;
-    if (is_line_start) {
-        check_raster_compare();
-    }
-    if (line_ == 0 && cycle_ == 1) {
-        // Outside the bad lines the chip starts the matrix over, and a new
-        // frame's bad lines wait for DEN in line $30.
-        vc_base_ = 0;
-        allows_bad_lines_ = false;
-    }
-    allows_bad_lines_ = allows_bad_lines_now();
-    if (is_bad_line()) {
-        is_idle_ = false;
-    }
-    if (cycle_ == row_start_cycle) {
-        vc_ = vc_base_;
-        vmli_ = 0;
-        if (is_bad_line()) {
-            rc_ = 0;
-        }
-    }
-    update_sprites_before_fetches();
-    if (cycle_ == row_counter_cycle) {
-        update_row_counter();
-    }
-    if (cycle_ == vertical_border_cycle) {
-        check_vertical_border();
-    }
-}
-
-void vic_ii::check_raster_compare() {
-    if (raster_y() == raster_compare_) {
-        interrupt_latch_ |= raster_interrupt;
-    }
-}
-
-void vic_ii::update_sprites_before_fetches() {
-    const std::uint8_t tall = registers_[sprite_y_expand_register];
-    for (unsigned n = 0; n < sprites_.size(); ++n) {
-        sprite_unit& sprite = sprites_[n];
-        const bool is_tall = is_set(tall, bit_of(n));
-        if (is_tall == false) {
-            sprite.expansion_flip_flop = true;
-        }
-        if (cycle_ == sprite_base_first_cycle && sprite.expansion_flip_flop) {
-            sprite.mc_base = (sprite.mc_base + 2) & sprite_counter_mask;
-        }
-        if (cycle_ == sprite_base_second_cycle) {
-            if (sprite.expansion_flip_flop) {
-                sprite.mc_base = (sprite.mc_base + 1) & sprite_counter_mask;
+void vic_ii::fetch_sprite_phi2(const vic_cycle& cycle) {
+    const auto fetch_byte = [this](sprite_unit& sprite, unsigned n) {
+        std::uint8_t value = phi2_bus_;
+        if (is_set(sprite_dma_, bit_of(n))) {
+            if (cpu_release_cycles_ == 0) {
+                value = bus_.fetch_phi2(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
             }
-            if (sprite.mc_base == sprite_end_base) {
-                sprite.is_dma_on = false;
-            }
+            sprite.mc = (sprite.mc + 1) & sprite_counter_mask;
         }
-        if (cycle_ == schedule_.sprite_dma_check_cycle && is_tall) {
-            sprite.expansion_flip_flop = !sprite.expansion_flip_flop;
-        }
-        if ((cycle_ == schedule_.sprite_dma_check_cycle || cycle_ == schedule_.sprite_dma_check_cycle + 1) &&
-            would_switch_dma_on(n)) {
-            sprite.is_dma_on = true;
-            sprite.mc_base = 0;
-            if (is_tall) {
-                sprite.expansion_flip_flop = false;
-            }
-        }
-        if (cycle_ == schedule_.sprite_display_cycle) {
-            sprite.mc = sprite.mc_base;
-            if (sprite.is_dma_on == false) {
-                sprite.is_displayed = false;
-            } else if (registers_[2 * n + 1] == (raster_y() & 0xff)) {
-                sprite.is_displayed = true;
-            }
-        }
+        return std::uint32_t{value};
+    };
+    if ((cycle.jobs & job_sprite_pointer) != 0) {
+        sprite_unit& sprite = sprites_[cycle.sprite];
+        sprite.data = (sprite.data & 0x00ffff) | (fetch_byte(sprite, cycle.sprite) << 16);
+    }
+    if ((cycle.jobs & job_sprite_data) != 0) {
+        sprite_unit& sprite = sprites_[cycle.sprite];
+        sprite.data = (sprite.data & 0xffff00) | fetch_byte(sprite, cycle.sprite);
     }
 }
 
-void vic_ii::update_row_counter() {
-    if (rc_ == last_row) {
-        vc_base_ = vc_;
-        is_idle_ = true;
+void vic_ii::fetch_phi1(const vic_cycle& cycle) {
+    if ((cycle.jobs & job_fetch_graphics) != 0) {
+        graphics_fetched_ = is_idle_ ? fetch_idle_graphics() : fetch_graphics();
+        return;
     }
-    if (is_bad_line()) {
-        is_idle_ = false;
+    if ((cycle.jobs & job_sprite_pointer) != 0) {
+        sprite_unit& sprite = sprites_[cycle.sprite];
+        sprite.pointer = bus_.fetch(static_cast<std::uint16_t>(matrix_base() | sprite_pointers_offset | cycle.sprite));
+        return;
     }
-    if (is_idle_ == false) {
-        rc_ = (rc_ + 1) & last_row;
+    if ((cycle.jobs & job_sprite_data) != 0) {
+        sprite_unit& sprite = sprites_[cycle.sprite];
+        std::uint8_t value = 0;
+        if (is_set(sprite_dma_, bit_of(cycle.sprite))) {
+            value = bus_.fetch(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
+            sprite.mc = (sprite.mc + 1) & sprite_counter_mask;
+        } else {
+            value = bus_.fetch(idle_address);
+        }
+        sprite.data = (sprite.data & 0xff00ff) | (std::uint32_t{value} << 8);
+        return;
     }
+    if ((cycle.jobs & job_refresh) != 0) {
+        bus_.fetch(static_cast<std::uint16_t>(refresh_page | refresh_counter_));
+        refresh_counter_ = static_cast<std::uint8_t>(refresh_counter_ - 1);
+        return;
+    }
+    bus_.fetch(idle_address);
+}
+
+std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
+    const std::uint8_t pointers = registers_[memory_pointers_register];
+    std::uint16_t address = 0;
+    if (is_set(control_1, bitmap_mode_bit)) {
+        address = static_cast<std::uint16_t>(((pointers & bitmap_base_bit) << base_shift) | (vc_ << 3) | rc_);
+    } else {
+        address = static_cast<std::uint16_t>(((pointers & character_base_bits) << base_shift) |
+                                             (line_codes_[std::min(vmli_, text_columns - 1)] << 3) | rc_);
+    }
+    if (is_set(control_1, extended_color_bit)) {
+        address &= extended_address_mask;
+    }
+    return address;
+}
+
+std::uint8_t vic_ii::fetch_graphics() {
+    const std::uint8_t control_1 = registers_[control_1_register];
+    std::uint16_t address = 0;
+    if (schedule_.has_color_latency) {
+        // The 6569 takes BMM for the address from the cycle before or this
+        // one, whichever set it; and when the mode moves the fetch from RAM
+        // to the character ROM, the address's low byte still comes from the
+        // old mode.
+        address = graphics_address(static_cast<std::uint8_t>(control_1 | (control_1_before_ & bitmap_mode_bit)));
+        if (((control_1 ^ control_1_before_) & bitmap_mode_bit) != 0) {
+            const std::uint16_t from = graphics_address(control_1_before_);
+            const std::uint16_t to = graphics_address(control_1);
+            if (bus_.is_character_rom(from) == false && bus_.is_character_rom(to)) {
+                address = static_cast<std::uint16_t>((from & 0xff) | (to & 0x3f00));
+            }
+        }
+    } else {
+        address = graphics_address(control_1_before_);
+    }
+    const std::uint8_t value = bus_.fetch(address);
+    fetched_code_ = line_codes_[std::min(vmli_, text_columns - 1)];
+    fetched_color_ = line_colors_[std::min(vmli_, text_columns - 1)];
+    vmli_ = std::min(vmli_ + 1, text_columns);
+    vc_ = (vc_ + 1) & matrix_index_mask;
+    return value;
+}
+
+std::uint8_t vic_ii::fetch_idle_graphics() {
+    const std::uint8_t control_1 = schedule_.has_color_latency ? registers_[control_1_register] : control_1_before_;
+    return bus_.fetch(is_set(control_1, extended_color_bit) ? extended_address_mask : idle_address);
 }
 
 void vic_ii::fetch_matrix() {
     if (vmli_ >= text_columns) {
         return;
     }
-    // For three cycles after BA goes low the CPU still holds the bus: a bad
-    // line that begins late reads $ff as its first codes (the left columns
-    // of an FLI picture). The colour nybble comes from the colour RAM's own
-    // lines all the same.
-    const bool has_bus = bad_line_ba_cycles_ > cpu_release_cycles;
-    line_codes_[vmli_] = has_bus ? bus_.fetch(static_cast<std::uint16_t>(matrix_base() | vc_)) : std::uint8_t{0xff};
+    // For three cycles after BA goes low the CPU still holds the bus: the
+    // chip reads $ff as the codes, and the colour RAM's lines the CPU's
+    // data bus (the FLI bug's left columns).
+    if (cpu_release_cycles_ != 0) {
+        line_codes_[vmli_] = 0xff;
+        line_colors_[vmli_] = bus_.cpu_bus_nybble() & 0x0f;
+        return;
+    }
+    line_codes_[vmli_] = bus_.fetch_phi2(static_cast<std::uint16_t>(matrix_base() | vc_));
     line_colors_[vmli_] = bus_.color_ram(vc_) & 0x0f;
 }
 
-void vic_ii::fetch_graphics() {
-    const std::uint8_t control_1 = registers_[control_1_register];
-    graphics_fetch fetch{.mode = mode_of(control_1, registers_[control_2_register])};
-    std::uint16_t address = idle_address;
-    if (is_idle_ == false && vmli_ < text_columns) {
-        fetch.code = line_codes_[vmli_];
-        fetch.color = line_colors_[vmli_];
-        const std::uint8_t pointers = registers_[memory_pointers_register];
-        if (is_set(control_1, bitmap_mode_bit)) {
-            address = static_cast<std::uint16_t>(((pointers & bitmap_base_bit) << base_shift) | (vc_ << 3) | rc_);
-        } else {
-            address =
-                static_cast<std::uint16_t>(((pointers & character_base_bits) << base_shift) | (fetch.code << 3) | rc_);
-        }
-        vc_ = (vc_ + 1) & matrix_index_mask;
-        vmli_ += 1;
-    }
-    if (is_set(control_1, extended_color_bit)) {
-        address &= extended_address_mask;
-    }
-    fetch.bits = bus_.fetch(address);
-    fetched_ = fetch;
-    has_fetched_ = true;
-}
-
-void vic_ii::fetch_sprite(unsigned n) {
-    sprite_unit& sprite = sprites_[n];
-    sprite.pointer = bus_.fetch(static_cast<std::uint16_t>(matrix_base() | sprite_pointers_offset | n));
-    if (sprite.is_dma_on == false) {
+void vic_ii::check_side_border(const vic_cycle& cycle) {
+    constexpr std::uint32_t border_jobs =
+        job_border_left_40 | job_border_left_38 | job_border_right_40 | job_border_right_38;
+    if ((cycle.jobs & border_jobs) == 0) {
         return;
     }
-    sprite.data = 0;
-    for (unsigned i = 0; i < 3; ++i) {
-        const auto address = static_cast<std::uint16_t>(sprite.pointer * sprite_block_size + sprite.mc);
-        sprite.data = (sprite.data << 8) | bus_.fetch(address);
-        sprite.mc = (sprite.mc + 1) & sprite_counter_mask;
-    }
-}
-
-graphics_dot vic_ii::next_graphics_dot() {
-    if (shifter_position_ >= pixels_per_cycle) {
-        // Nothing fetched shows the background; black in the invalid modes.
-        const display_mode mode = mode_of(registers_[control_1_register], registers_[control_2_register]);
-        if (is_invalid(mode)) {
-            return {};
-        }
-        return {.color = static_cast<std::uint8_t>(drawn_colors_[1] & 0x0f), .background = 0};
-    }
-    const std::array<std::uint8_t, 4> backgrounds = {
-        static_cast<std::uint8_t>(drawn_colors_[1] & 0x0f), static_cast<std::uint8_t>(drawn_colors_[2] & 0x0f),
-        static_cast<std::uint8_t>(drawn_colors_[3] & 0x0f), static_cast<std::uint8_t>(drawn_colors_[4] & 0x0f)};
-    const graphics_dot dot = graphics_dot_of(shifter_, shifter_position_, backgrounds);
-    shifter_position_ += 1;
-    return dot;
-}
-
-void vic_ii::skip_graphics_dot() {
-    if (shifter_position_ < pixels_per_cycle) {
-        shifter_position_ += 1;
-    }
-}
-
-void vic_ii::compare_border(unsigned x) {
     const bool is_40_columns = is_set(registers_[control_2_register], forty_columns_bit);
-    if (x == (is_40_columns ? right_x_40_columns : right_x_38_columns)) {
-        is_main_border_ = true;
-    }
-    if (x == (is_40_columns ? left_x_40_columns : left_x_38_columns)) {
-        check_vertical_border();
+    const std::uint32_t left = is_40_columns ? job_border_left_40 : job_border_left_38;
+    const std::uint32_t right = is_40_columns ? job_border_right_40 : job_border_right_38;
+    if ((cycle.jobs & left) != 0) {
+        const bool is_25_rows = is_set(registers_[control_1_register], twenty_five_rows_bit);
+        if (raster_y() == (is_25_rows ? bottom_line_25_rows : bottom_line_24_rows)) {
+            sets_vertical_border_ = true;
+        }
+        is_vertical_border_ = sets_vertical_border_;
         if (is_vertical_border_ == false) {
             is_main_border_ = false;
         }
+    }
+    if ((cycle.jobs & right) != 0) {
+        is_main_border_ = true;
+    }
+}
+
+void vic_ii::run_phi2(const vic_cycle& cycle) {
+    if (cycle_ == 0) {
+        start_line();
+    }
+    if (line_ == 0 && cycle_ == 1) {
+        // Outside the bad lines the chip starts the matrix over, and a new
+        // frame's bad lines wait for DEN in line $30.
+        vc_base_ = 0;
+        vc_ = 0;
+        allows_bad_lines_ = false;
+        refresh_counter_ = 0xff;
+        has_light_pen_latched_ = false;
+        if (is_light_pen_low_) {
+            light_pen_extra_x_ = schedule_.has_color_latency ? 2 : 1;
+            latch_light_pen(true);
+        }
+    }
+    check_raster_compare();
+    check_vertical_border();
+    if (cycle_ == 0) {
+        is_vertical_border_ = sets_vertical_border_;
+    }
+    update_sprites(cycle);
+    update_sequencer(cycle);
+    update_ba(cycle);
+    if (is_bad_line_ && (cycle.jobs & job_fetch_matrix) != 0) {
+        fetch_matrix();
+    }
+    phi2_bus_ = 0xff;
+    control_1_before_ = registers_[control_1_register];
+}
+
+void vic_ii::start_line() {
+    // The line that just ended: DEN in its last cycle still allows the bad
+    // lines when it was line $30, and none come after line $f7.
+    const unsigned lines = schedule_.timing.lines;
+    const unsigned ended = (line_ + lines - 1) % lines;
+    if (ended == first_bad_line && allows_bad_lines_ == false && is_display_enabled()) {
+        allows_bad_lines_ = true;
+    }
+    if (ended == last_bad_line) {
+        allows_bad_lines_ = false;
+    }
+    is_bad_line_ = false;
+}
+
+void vic_ii::check_raster_compare() {
+    // The latch sees the compare go from no match to a match.
+    if (raster_y() == raster_compare_) {
+        if (is_raster_matched_ == false) {
+            interrupt_latch_ |= raster_interrupt;
+        }
+        is_raster_matched_ = true;
+    } else {
+        is_raster_matched_ = false;
     }
 }
 
@@ -553,164 +682,631 @@ void vic_ii::check_vertical_border() {
     const std::uint8_t control_1 = registers_[control_1_register];
     const bool is_25_rows = is_set(control_1, twenty_five_rows_bit);
     const unsigned y = raster_y();
-    if (y == (is_25_rows ? bottom_line_25_rows : bottom_line_24_rows)) {
-        is_vertical_border_ = true;
-    }
     if (y == (is_25_rows ? top_line_25_rows : top_line_24_rows) && is_set(control_1, display_enable_bit)) {
         is_vertical_border_ = false;
+        sets_vertical_border_ = false;
+    }
+    if (y == (is_25_rows ? bottom_line_25_rows : bottom_line_24_rows)) {
+        sets_vertical_border_ = true;
     }
 }
 
-void vic_ii::draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t frame_row, bool is_row_visible) {
-    if (has_fetched_ && position == (registers_[control_2_register] & fine_scroll_mask)) {
-        shifter_ = fetched_;
-        shifter_position_ = 0;
-        has_fetched_ = false;
-    }
-    compare_border(x);
-    const bool is_in_view = is_row_visible && frame_x >= 0 && frame_x < static_cast<long>(view_.width);
-    if (sprites_in_play_ == 0 && (is_main_border_ || is_in_view == false)) {
-        // No sprite to collide with, and the display does not show: the
-        // graphics only move on, and the border is drawn where it is seen.
-        skip_graphics_dot();
-        if (is_in_view) {
-            const bool is_grey_dot = shows_grey_dot_ && position == 0 && (changed_colors_ & 1u) != 0;
-            frame_.at(static_cast<std::size_t>(frame_x), frame_row) =
-                is_grey_dot ? grey_dot_color : static_cast<std::uint8_t>(drawn_colors_[0] & 0x0f);
-        }
+void vic_ii::update_sprites(const vic_cycle& cycle) {
+    constexpr std::uint32_t sprite_jobs =
+        job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
+    if ((cycle.jobs & sprite_jobs) == 0) {
         return;
     }
-    const graphics_dot dot = next_graphics_dot();
-    const bool is_on_frame = is_in_view && is_main_border_ == false;
+    const unsigned y = raster_y() & 0xff;
+    const std::uint8_t enabled = registers_[sprite_enable_register];
+    const std::uint8_t tall = registers_[sprite_y_expand_register];
+    if ((cycle.jobs & job_update_mc_base) != 0) {
+        for (unsigned n = 0; n < sprites_.size(); ++n) {
+            sprite_unit& sprite = sprites_[n];
+            if (sprite.expansion_flip_flop) {
+                sprite.mc_base = sprite.mc;
+                if (sprite.mc_base == sprite_end_base) {
+                    sprite_dma_ = static_cast<std::uint8_t>(sprite_dma_ & ~bit_of(n));
+                }
+            }
+        }
+    }
+    if ((cycle.jobs & job_check_sprite_dma) != 0) {
+        for (unsigned n = 0; n < sprites_.size(); ++n) {
+            const std::uint8_t bit = bit_of(n);
+            if (is_set(enabled, bit) && registers_[2 * n + 1] == y && is_set(sprite_dma_, bit) == false) {
+                sprite_dma_ |= bit;
+                sprites_[n].mc_base = 0;
+                sprites_[n].expansion_flip_flop = true;
+            }
+        }
+    }
+    if ((cycle.jobs & job_check_sprite_expansion) != 0) {
+        for (unsigned n = 0; n < sprites_.size(); ++n) {
+            if (is_set(sprite_dma_, bit_of(n)) && is_set(tall, bit_of(n))) {
+                sprites_[n].expansion_flip_flop = !sprites_[n].expansion_flip_flop;
+            }
+        }
+    }
+    if ((cycle.jobs & job_check_sprite_display) != 0) {
+        for (unsigned n = 0; n < sprites_.size(); ++n) {
+            const std::uint8_t bit = bit_of(n);
+            sprites_[n].mc = sprites_[n].mc_base;
+            if (is_set(sprite_dma_, bit)) {
+                if (is_set(enabled, bit) && registers_[2 * n + 1] == y) {
+                    sprite_display_ |= bit;
+                }
+            } else {
+                sprite_display_ = static_cast<std::uint8_t>(sprite_display_ & ~bit);
+            }
+        }
+    }
+}
 
-    std::uint8_t opaque = 0;
+void vic_ii::update_sequencer(const vic_cycle& cycle) {
+    const unsigned y = raster_y();
+    if (y == first_bad_line && allows_bad_lines_ == false) {
+        allows_bad_lines_ = is_display_enabled();
+    }
+    if (allows_bad_lines_) {
+        is_bad_line_ = (y & fine_scroll_mask) == (registers_[control_1_register] & fine_scroll_mask);
+        if (is_bad_line_) {
+            is_idle_ = false;
+        }
+    }
+    if ((cycle.jobs & job_update_vc) != 0) {
+        vc_ = vc_base_;
+        vmli_ = 0;
+        if (is_bad_line_) {
+            rc_ = 0;
+        }
+    }
+    if ((cycle.jobs & job_update_rc) != 0) {
+        if (rc_ == last_row) {
+            is_idle_ = true;
+            vc_base_ = vc_;
+        }
+        if (is_idle_ == false || is_bad_line_) {
+            rc_ = (rc_ + 1) & last_row;
+            is_idle_ = false;
+        }
+    }
+}
+
+void vic_ii::update_ba(const vic_cycle& cycle) {
+    is_ba_low_ = (is_bad_line_ && (cycle.jobs & job_bad_line_ba) != 0) || (sprite_dma_ & cycle.sprite_ba) != 0;
+    if (is_ba_low_) {
+        if (cpu_release_cycles_ != 0) {
+            cpu_release_cycles_ -= 1;
+        }
+    } else {
+        cpu_release_cycles_ = cpu_release_cycles;
+    }
+}
+
+void vic_ii::draw_cycle() {
+    const vic_cycle& before = schedule_.cycles[previous_cycle_];
+    draw_graphics_8(before);
+    draw_sprites_8(before);
+    draw_border_8();
+    draw_colors_8();
+    previous_cycle_ = cycle_;
+}
+
+void vic_ii::update_graphics_sources() {
+    pipeline& p = pipe_;
+    const unsigned mode = p.mode_11 | p.mode_16;
+    for (unsigned pixel = 0; pixel < 4; ++pixel) {
+        std::uint8_t source = graphics_sources[mode | pixel];
+        switch (source) {
+        case from_black:
+            source = 0;
+            break;
+        case from_code_low:
+            source = p.vbuf & 0x0f;
+            break;
+        case from_code_high:
+            source = p.vbuf >> 4;
+            break;
+        case from_cell:
+            source = p.cbuf & 0x0f;
+            break;
+        case from_cell_multicolor:
+            source = p.cbuf & 0x07;
+            break;
+        case from_extended_background:
+            source = static_cast<std::uint8_t>(source_background + (p.vbuf >> 6));
+            break;
+        default:
+            break;
+        }
+        p.graphics_sources[pixel] = source;
+    }
+    // Bit pairs in the multicolour bitmap and in multicolour text cells.
+    p.is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
+}
+
+void vic_ii::draw_graphics(unsigned first, unsigned end) {
+    pipeline& p = pipe_;
+    // The shifter's state and the cell's colours in locals, the pixels
+    // gathered in locals too: stores to the pixel arrays could alias them.
+    std::uint8_t shifter = p.shifter;
+    std::uint8_t pixel = p.pixel;
+    bool is_pair_start = p.is_pair_start;
+    const unsigned load_at = p.xscroll;
+    const bool is_pair_mode = p.mode_16_before != 0;
+    std::array<std::uint8_t, 4> colors = p.graphics_sources;
+    bool is_pair_cell = p.is_pair_cell;
+    std::array<std::uint8_t, 8> sources = p.sources;
+    std::uint8_t foreground = 0;
+    for (unsigned i = first; i < end; ++i) {
+        if (i == load_at) {
+            shifter = p.gbuf_1;
+            is_pair_start = true;
+            if (p.vbuf != p.vbuf_1 || p.cbuf != p.cbuf_1) {
+                p.vbuf = p.vbuf_1;
+                p.cbuf = p.cbuf_1;
+                update_graphics_sources();
+                colors = p.graphics_sources;
+                is_pair_cell = p.is_pair_cell;
+            }
+        }
+        // A mode switched to multicolour within a group keeps drawing
+        // single bits as a pair's high bit until the group ends.
+        const unsigned high = shifter >> 7;
+        if (is_pair_mode == false) {
+            pixel = static_cast<std::uint8_t>(high * (is_pair_cell ? 2u : 3u));
+        } else if (is_pair_cell == false) {
+            pixel = static_cast<std::uint8_t>(high * 3u);
+        } else if (is_pair_start) {
+            pixel = static_cast<std::uint8_t>(shifter >> 6);
+        }
+        shifter = static_cast<std::uint8_t>(shifter << 1);
+        is_pair_start = !is_pair_start;
+        sources[i] = colors[pixel];
+        foreground = static_cast<std::uint8_t>(foreground | ((pixel >> 1) << i));
+    }
+    p.sources = sources;
+    const auto drawn = static_cast<std::uint8_t>(((1u << end) - 1u) & ~((1u << first) - 1u));
+    p.foreground = static_cast<std::uint8_t>((p.foreground & ~drawn) | foreground);
+    p.shifter = shifter;
+    p.pixel = pixel;
+    p.is_pair_start = is_pair_start;
+}
+
+void vic_ii::draw_single_bits_8() {
+    pipeline& p = pipe_;
+    // Without MCM every pixel is one bit: the group's eight bits are the
+    // old shifter's up to the load at XSCROLL and the new byte's from it,
+    // bit 15 of `bits` the group's first pixel.
+    const unsigned load_at = p.xscroll;
+    const std::array<std::uint8_t, 4> before = p.graphics_sources;
+    const unsigned before_value = p.is_pair_cell ? 2 : 3;
+    const unsigned old_bits = p.shifter;
+    const unsigned new_bits = p.gbuf_1;
+    if (p.vbuf != p.vbuf_1 || p.cbuf != p.cbuf_1) {
+        p.vbuf = p.vbuf_1;
+        p.cbuf = p.cbuf_1;
+        update_graphics_sources();
+    }
+    const std::array<std::uint8_t, 4> after = p.graphics_sources;
+    const unsigned after_value = p.is_pair_cell ? 2 : 3;
+    const unsigned old_mask = (0xffffu << (16 - load_at)) & 0xffffu;
+    const unsigned bits = ((old_bits << 8) & old_mask) | (new_bits << (8 - load_at));
+    // Eight shifts: the new byte's bits past the group's end are left.
+    p.shifter = static_cast<std::uint8_t>(new_bits << (pixels_per_cycle - load_at));
+    p.is_pair_start = (pixels_per_cycle - load_at) % 2 == 0;
+    if (bits == 0) {
+        // No bit set (the border, blank cells): the cells' value 0.
+        std::fill_n(p.sources.begin(), load_at, before[0]);
+        std::fill(p.sources.begin() + load_at, p.sources.end(), after[0]);
+        p.foreground = 0;
+        p.pixel = 0;
+        return;
+    }
+    std::array<std::uint8_t, 8> sources{};
+    unsigned foreground = 0;
+    unsigned pixel = 0;
+    for (unsigned i = 0; i < pixels_per_cycle; ++i) {
+        const unsigned high = (bits >> (15 - i)) & 1u;
+        const bool is_loaded = i >= load_at;
+        pixel = high * (is_loaded ? after_value : before_value);
+        sources[i] = is_loaded ? after[pixel] : before[pixel];
+        foreground |= (pixel >> 1) << i;
+    }
+    p.sources = sources;
+    p.foreground = static_cast<std::uint8_t>(foreground);
+    p.pixel = static_cast<std::uint8_t>(pixel);
+}
+
+void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
+    const std::uint8_t control_1 = registers_[control_1_register];
+    const bool has_latency = schedule_.has_color_latency;
+    const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
+    const std::uint8_t mode_11 = mode_bits_of_11(control_1);
+    if (mode_16 == p.mode_16 && mode_11 == p.mode_11 && mode_16 == p.mode_16_before) {
+        // No mode bit changes within the group.
+        if (mode_16 == 0) {
+            draw_single_bits_8();
+        } else {
+            draw_graphics(0, pixels_per_cycle);
+        }
+        return finish_graphics_8(cycle);
+    }
+    draw_graphics(0, 4);
+    // MCM takes effect from the group's fifth pixel; ECM and BMM on the
+    // 6569 rise there and fall at the seventh, on the 8565 with the group
+    // after.
+    if (has_latency) {
+        if (mode_16 != p.mode_16 || (mode_11 & ~p.mode_11) != 0) {
+            p.mode_16 = mode_16;
+            p.mode_11 |= mode_11;
+            update_graphics_sources();
+        }
+    } else if (mode_16 != p.mode_16) {
+        p.mode_16 = mode_16;
+        update_graphics_sources();
+    }
+    draw_graphics(4, 6);
+    if (has_latency && (p.mode_11 & ~mode_11) != 0) {
+        p.mode_11 &= mode_11;
+        update_graphics_sources();
+    }
+    draw_graphics(6, 7);
+    if (p.mode_16 != 0 && p.mode_16_before == 0) {
+        p.is_pair_start = false;
+    }
+    p.mode_16_before = p.mode_16;
+    draw_graphics(7, 8);
+    if (has_latency == false && mode_11 != p.mode_11) {
+        p.mode_11 = mode_11;
+        update_graphics_sources();
+    }
+    finish_graphics_8(cycle);
+}
+
+void vic_ii::finish_graphics_8(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
+    const bool is_visible = (cycle.jobs & job_fetch_matrix) != 0;
+    p.vbuf_1 = p.vbuf_0;
+    p.cbuf_1 = p.cbuf_0;
+    p.gbuf_1 = p.gbuf_0;
+    // The border's vertical flip-flop keeps the shifter empty, and the
+    // idle state has no matrix data.
+    if (is_visible && is_vertical_border_ == false) {
+        p.gbuf_0 = graphics_fetched_;
+        p.xscroll = registers_[control_2_register] & fine_scroll_mask;
+        if (is_idle_) {
+            p.vbuf_0 = 0;
+            p.cbuf_0 = 0;
+        } else {
+            p.vbuf_0 = fetched_code_;
+            p.cbuf_0 = fetched_color_;
+        }
+    } else {
+        p.gbuf_0 = 0;
+    }
+    p.dmli = is_visible ? p.dmli + 1 : 0;
+}
+
+void vic_ii::trigger_sprites(unsigned x, std::uint8_t candidates) {
+    pipeline& p = pipe_;
+    const auto waiting = static_cast<std::uint8_t>(candidates & p.sprite_pending & ~p.sprite_active & ~p.sprite_halted);
+    if (waiting == 0) {
+        return;
+    }
+    for (unsigned n = 0; n < 8; ++n) {
+        const std::uint8_t bit = bit_of(n);
+        if (is_set(waiting, bit) && x == p.sprite_x[n]) {
+            p.sprite_expansion_flops |= bit;
+            p.sprite_pair_flops |= bit;
+            p.sprite_active |= bit;
+            p.span_left[n] = static_cast<std::uint8_t>(is_set(p.sprite_wide, bit) ? 48 : 24);
+            p.spanning |= bit;
+        }
+    }
+}
+
+void vic_ii::draw_sprites(unsigned i) {
+    pipeline& p = pipe_;
+    p.sprites_at[i] = p.spanning;
+    for (unsigned spanning = p.spanning; spanning != 0; spanning &= spanning - 1) {
+        const auto n = static_cast<unsigned>(std::countr_zero(spanning));
+        if (--p.span_left[n] == 0) {
+            p.spanning = static_cast<std::uint8_t>(p.spanning & ~bit_of(n));
+        }
+    }
+    if (p.sprite_active == 0) {
+        return;
+    }
     int front = -1;
-    std::uint8_t front_color = 0;
-    std::size_t front_register = 0;
-    for (unsigned n = 0; (sprites_in_play_ >> n) != 0; ++n) {
+    std::uint8_t opaque = 0;
+    // From sprite 7 down: the lowest number with a pixel is in front.
+    for (unsigned active = p.sprite_active; active != 0;) {
+        const auto n = static_cast<unsigned>(std::bit_width(active) - 1);
         const std::uint8_t bit = bit_of(n);
-        if ((sprites_in_play_ & bit) == 0) {
+        active &= ~unsigned{bit};
+        std::uint32_t& shifter = p.sprite_shifter[n];
+        std::uint8_t& pixel = p.sprite_pixel[n];
+        if (shifter == 0 && pixel == 0) {
+            p.sprite_active = static_cast<std::uint8_t>(p.sprite_active & ~bit);
             continue;
         }
-        sprite_unit& sprite = sprites_[n];
-        const unsigned sprite_x = registers_[2 * n] | (is_set(registers_[sprite_x_msb_register], bit) ? 0x100u : 0u);
-        if (sprite.is_displayed && x == sprite_x) {
-            sprite.is_drawing = true;
-            sprite.drawn_pixels = 0;
-            sprite.is_wide = is_set(registers_[sprite_x_expand_register], bit);
-            sprite.is_multicolor = is_set(registers_[sprite_multicolor_register], bit);
+        if (is_set(p.sprite_halted, bit) == false) {
+            if (is_set(p.sprite_expansion_flops, bit)) {
+                if (is_set(p.sprite_multicolor, bit)) {
+                    if (is_set(p.sprite_pair_flops, bit)) {
+                        pixel = static_cast<std::uint8_t>((shifter >> 22) & 3u);
+                    }
+                    p.sprite_pair_flops ^= bit;
+                } else if (is_set(p.sprite_pair_flops, bit) || schedule_.has_color_latency) {
+                    pixel = static_cast<std::uint8_t>(((shifter >> 23) & 1u) << 1);
+                } else {
+                    // On the 8565, a hires pixel with the flop clear (just
+                    // switched from multicolour) sets it and loads nothing:
+                    // the last pixel holds.
+                    p.sprite_pair_flops |= bit;
+                }
+                shifter = (shifter << 1) & 0xffffffu;
+            }
+            if (is_set(p.sprite_wide, bit)) {
+                p.sprite_expansion_flops ^= bit;
+            } else {
+                p.sprite_expansion_flops |= bit;
+            }
         }
-        if (sprite.is_drawing == false) {
-            continue;
-        }
-        if (is_on_frame) {
-            sprite.is_seen_this_line = true;
-        }
-        const unsigned dot_index = sprite.drawn_pixels / (sprite.is_wide ? 2u : 1u);
-        unsigned value = 0;
-        if (sprite.is_multicolor) {
-            value = (sprite.data >> (sprite_dots - 2 - (dot_index & ~1u))) & 3u;
-        } else {
-            value = ((sprite.data >> (sprite_dots - 1 - dot_index)) & 1u) != 0 ? 2u : 0u;
-        }
-        sprite.drawn_pixels += 1;
-        if (sprite.drawn_pixels == sprite_dots * (sprite.is_wide ? 2u : 1u)) {
-            sprite.is_drawing = false;
-        }
-        if (value == 0) {
-            continue;
-        }
-        opaque |= bit;
-        if (front < 0) {
+        if (pixel != 0) {
             front = static_cast<int>(n);
-            const std::size_t color_index = value == 1   ? sprite_multicolor_0_register
-                                            : value == 2 ? sprite_color_register + n
-                                                         : sprite_multicolor_1_register;
-            front_register = color_index - border_color_register;
-            front_color = drawn_colors_[front_register] & 0x0f;
+            opaque |= bit;
         }
     }
-    const bool is_several = (opaque & (opaque - 1)) != 0;
-    set_collisions(is_several ? opaque : std::uint8_t{0},
-                   dot.is_foreground && is_main_border_ == false ? opaque : std::uint8_t{0});
+    if (opaque != 0) {
+        const bool is_foreground = ((unsigned{p.foreground} >> i) & 1u) != 0;
+        const auto n = static_cast<unsigned>(front);
+        if (!(is_foreground && is_set(p.sprite_priority, bit_of(n)))) {
+            switch (p.sprite_pixel[n]) {
+            case 1:
+                p.sources[i] = source_sprite_multicolor_0;
+                break;
+            case 2:
+                p.sources[i] = static_cast<std::uint8_t>(source_sprite_color + n);
+                break;
+            default:
+                p.sources[i] = source_sprite_multicolor_1;
+                break;
+            }
+        }
+        if (is_foreground) {
+            sprite_background_collisions_ |= opaque;
+        }
+    }
+    if ((opaque & (opaque - 1)) != 0) {
+        sprite_sprite_collisions_ |= opaque;
+    }
+}
 
-    if (is_in_view == false) {
+void vic_ii::take_sprite_multicolor(bool is_6569) {
+    pipeline& p = pipe_;
+    const std::uint8_t next = registers_[sprite_multicolor_register];
+    const auto toggled = static_cast<std::uint8_t>(next ^ p.sprite_multicolor);
+    if (is_6569) {
+        p.sprite_pair_flops = static_cast<std::uint8_t>(p.sprite_pair_flops & ~toggled);
+    } else {
+        // The 8565 flips the flop of a changed sprite, but not between the
+        // two halves of an expanded pixel; a switch to hires sets it.
+        const auto flipped = static_cast<std::uint8_t>(toggled & ~p.sprite_expansion_flops);
+        p.sprite_pair_flops ^= flipped;
+        p.sprite_pair_flops |= static_cast<std::uint8_t>(flipped & ~next);
+    }
+    p.sprite_multicolor = next;
+}
+
+void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
+    p.has_sprite_pixels = false;
+    if ((cycle.jobs & job_sprite_pointer) != 0) {
+        p.sprite_halted |= bit_of(cycle.sprite);
+    }
+    if ((cycle.jobs & job_check_sprite_display) != 0) {
+        p.sprite_pending = sprite_display_;
+    }
+    if ((cycle.jobs & job_sprite_data) != 0) {
+        p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
+        p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~bit_of(cycle.sprite));
+    }
+    take_sprite_multicolor(schedule_.has_color_latency);
+    p.sprite_priority = registers_[sprite_priority_register];
+    p.sprite_wide = registers_[sprite_x_expand_register];
+    p.sprites_at.fill(0);
+    take_sprite_x();
+}
+
+void vic_ii::take_sprite_x() {
+    if (is_sprite_x_written_ == false) {
         return;
     }
-    std::uint8_t color = dot.color;
-    // The colour register the pixel shows, or -1 for another source.
-    long source = dot.background < 0 ? -1 : 1 + dot.background;
-    if (is_main_border_) {
-        color = drawn_colors_[0] & 0x0f;
-        source = 0;
-    } else if (front >= 0) {
-        const bool is_behind = is_set(registers_[sprite_priority_register], bit_of(static_cast<unsigned>(front)));
-        if (!(is_behind && dot.is_foreground)) {
-            color = front_color;
-            source = static_cast<long>(front_register);
-        }
-    }
-    if (shows_grey_dot_ && position == 0 && source >= 0 &&
-        ((unsigned{changed_colors_} >> static_cast<unsigned>(source)) & 1u) != 0) {
-        color = grey_dot_color;
-    }
-    frame_.at(static_cast<std::size_t>(frame_x), frame_row) = color;
-}
-
-void vic_ii::set_collisions(std::uint8_t sprite_sprite, std::uint8_t sprite_background) {
-    if (sprite_sprite != 0) {
-        if (sprite_sprite_collisions_ == 0) {
-            interrupt_latch_ |= sprite_sprite_interrupt;
-        }
-        sprite_sprite_collisions_ |= sprite_sprite;
-    }
-    if (sprite_background != 0) {
-        if (sprite_background_collisions_ == 0) {
-            interrupt_latch_ |= sprite_background_interrupt;
-        }
-        sprite_background_collisions_ |= sprite_background;
+    is_sprite_x_written_ = false;
+    for (unsigned n = 0; n < 8; ++n) {
+        pipe_.sprite_x[n] = sprites_[n].x;
     }
 }
 
-void vic_ii::record_seen_sprites() {
-    for (unsigned n = 0; n < sprites_.size(); ++n) {
-        sprite_unit& sprite = sprites_[n];
-        if (sprite.is_seen_this_line == false) {
-            continue;
+void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
+    const unsigned x = cycle.x;
+    const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
+    const std::uint8_t pointer_sprite = (cycle.jobs & job_sprite_pointer) != 0 ? bit_of(cycle.sprite) : 0;
+    const std::uint8_t data_sprite = (cycle.jobs & job_sprite_data) != 0 ? bit_of(cycle.sprite) : 0;
+    std::uint8_t candidates = 0;
+    for (unsigned n = 0; n < 8; ++n) {
+        if ((x & sprite_x_group_mask) == (p.sprite_x[n] & sprite_x_group_mask)) {
+            candidates |= bit_of(n);
         }
-        sprite.is_seen_this_line = false;
-        const std::uint8_t bit = bit_of(n);
-        // The image is read for the record, not fetched: the bus's last
-        // byte, which the CPU reads as open bus, stays the chip's fetch.
-        const auto block = static_cast<std::uint16_t>(sprite.pointer * sprite_block_size);
-        sprite_in_frame shown{
-            .address = static_cast<std::uint16_t>(bus_.bank_address() + block),
-            .color = static_cast<std::uint8_t>(registers_[sprite_color_register + n] & 0x0f),
-            .is_multicolor = sprite.is_multicolor,
-            .multicolor_0 = static_cast<std::uint8_t>(registers_[sprite_multicolor_0_register] & 0x0f),
-            .multicolor_1 = static_cast<std::uint8_t>(registers_[sprite_multicolor_1_register] & 0x0f),
-            .is_wide = sprite.is_wide,
-            .is_tall = is_set(registers_[sprite_y_expand_register], bit),
-            .first_line = line_,
-            .last_line = line_,
-            .sprites = bit};
-        for (unsigned i = 0; i < sprite_bytes; ++i) {
-            shown.data[i] = bus_.peek(static_cast<std::uint16_t>(block + i));
+    }
+    const bool has_latency = schedule_.has_color_latency;
+    const std::uint8_t may_trigger =
+        candidates & static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
+    if (p.sprite_active == 0 && p.spanning == 0 && may_trigger == 0) {
+        // No sprite draws in this group: only the unit's switches move on.
+        draw_no_sprites_8(cycle);
+        return;
+    }
+    p.has_sprite_pixels = true;
+    for (unsigned i = 0; i < 8; ++i) {
+        switch (i) {
+        case 2:
+            // The DMA's last cycle ends the line's drawing of its sprite.
+            p.sprite_active = static_cast<std::uint8_t>(p.sprite_active & ~data_sprite);
+            break;
+        case 3:
+            // The shifter stands still while its sprite's DMA runs.
+            p.sprite_halted |= pointer_sprite;
+            break;
+        case 4:
+            if (takes_display) {
+                p.sprite_pending = sprite_display_;
+            }
+            if (data_sprite != 0) {
+                p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
+            }
+            break;
+        case 6:
+            if (has_latency == false) {
+                take_sprite_multicolor(false);
+            }
+            p.sprite_priority = registers_[sprite_priority_register];
+            p.sprite_wide = registers_[sprite_x_expand_register];
+            break;
+        case 7:
+            if (has_latency) {
+                take_sprite_multicolor(true);
+            }
+            p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~data_sprite);
+            break;
+        default:
+            break;
         }
-        const auto same_image = [&](const sprite_in_frame& other) {
-            return other.address == shown.address && other.data == shown.data && other.color == shown.color &&
-                   other.is_multicolor == shown.is_multicolor && other.multicolor_0 == shown.multicolor_0 &&
-                   other.multicolor_1 == shown.multicolor_1 && other.is_wide == shown.is_wide &&
-                   other.is_tall == shown.is_tall;
-        };
-        const auto known = std::find_if(sprites_shown_.begin(), sprites_shown_.end(), same_image);
-        if (known != sprites_shown_.end()) {
-            known->last_line = line_;
-            known->sprites |= bit;
+        if (candidates != 0 && p.sprite_pending != 0) {
+            trigger_sprites(x + i, candidates);
+        }
+        draw_sprites(i);
+    }
+    take_sprite_x();
+}
+
+void vic_ii::draw_border_8() {
+    pipeline& p = pipe_;
+    p.is_border_at.fill(false);
+    if (p.is_border == false && is_main_border_ == false) {
+        return;
+    }
+    const auto cover = [&p](unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            p.sources[i] = source_border;
+            p.is_border_at[i] = true;
+        }
+    };
+    if (p.is_border && is_main_border_) {
+        cover(pixels_per_cycle);
+        return;
+    }
+    // The flip-flop changes at the group's first pixel with 40 columns, at
+    // its last with 38.
+    if (is_set(registers_[control_2_register], forty_columns_bit)) {
+        if (p.is_border) {
+            cover(pixels_per_cycle);
+        }
+        p.is_border = is_main_border_;
+        return;
+    }
+    if (p.is_border) {
+        cover(pixels_per_cycle - 1);
+    }
+    p.is_border = is_main_border_;
+    if (p.is_border) {
+        p.sources[pixels_per_cycle - 1] = source_border;
+        p.is_border_at[pixels_per_cycle - 1] = true;
+    }
+}
+
+void vic_ii::draw_colors_8() {
+    pipeline& p = pipe_;
+    if (p.written_color != no_color_write) {
+        p.colors[p.written_color] = p.written_value;
+    }
+    const frame_timing& timing = schedule_.timing;
+    // The pixels leave one cycle after they were drawn: cycle 1's are the
+    // line's first.
+    const unsigned line_pixel = pixels_per_cycle * ((cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line);
+    const std::size_t frame_row = (line_ + timing.lines - view_.first_raster_line) % timing.lines;
+    // The frame's columns stand at whole groups of the line's pixels.
+    std::uint8_t* out = nullptr;
+    if (frame_row < view_.height && cycle_ != 0 && line_pixel >= frame_first_pixel &&
+        line_pixel < frame_first_pixel + view_.width) {
+        out = &frame_.pixels[frame_row * view_.width + (line_pixel - frame_first_pixel)];
+    }
+    if (out != nullptr) {
+        if (schedule_.has_color_latency) {
+            // The 6569 resolves a pixel's colour one pixel ahead: the
+            // group's first pixel was resolved with the colours of before.
+            out[0] = p.pending[0];
+            for (unsigned i = 1; i < pixels_per_cycle; ++i) {
+                out[i] = p.colors[p.pending[i]];
+            }
         } else {
-            sprites_shown_.push_back(shown);
+            for (unsigned i = 0; i < pixels_per_cycle; ++i) {
+                out[i] = p.colors[p.pending[i]];
+            }
+            if (p.pending[0] == p.written_color) {
+                out[0] = grey_dot_color;
+            }
         }
     }
+    // The 6569's first pixel of the next group is resolved now, with the
+    // colours of this cycle.
+    p.pending = p.sources;
+    if (schedule_.has_color_latency) {
+        p.pending[0] = p.colors[p.pending[0]];
+    }
+    // Which sprites drew on the frame outside the border: the pixels drawn
+    // now leave in the next cycle, on the same line.
+    const unsigned next_pixel = line_pixel + pixels_per_cycle;
+    if (p.has_sprite_pixels && frame_row < view_.height && next_pixel >= frame_first_pixel &&
+        next_pixel < frame_first_pixel + view_.width) {
+        for (unsigned i = 0; i < pixels_per_cycle; ++i) {
+            if (p.sprites_at[i] != 0 && p.is_border_at[i] == false) {
+                const auto fresh = static_cast<std::uint8_t>(p.sprites_at[i] & ~sprites_seen_this_line_);
+                for (unsigned n = 0; n < 8; ++n) {
+                    if (is_set(fresh, bit_of(n))) {
+                        seen_multicolor_[n] = is_set(p.sprite_multicolor, bit_of(n));
+                        seen_wide_[n] = is_set(p.sprite_wide, bit_of(n));
+                    }
+                }
+                sprites_seen_this_line_ |= p.sprites_at[i];
+            }
+        }
+    }
+    p.written_color = written_color_;
+    p.written_value = written_value_;
+    written_color_ = no_color_write;
+}
+
+void vic_ii::end_sprite_line() {
+    last_line_sprites_.line = line_;
+    last_line_sprites_.shown = sprites_seen_this_line_;
+    last_line_sprites_.multicolor = 0;
+    last_line_sprites_.wide = 0;
+    for (unsigned n = 0; n < sprites_.size(); ++n) {
+        last_line_sprites_.pointers[n] = sprites_[n].pointer;
+        if (seen_multicolor_[n]) {
+            last_line_sprites_.multicolor |= bit_of(n);
+        }
+        if (seen_wide_[n]) {
+            last_line_sprites_.wide |= bit_of(n);
+        }
+    }
+    sprites_seen_this_line_ = 0;
 }
 
 }  // namespace memlens

@@ -1,20 +1,20 @@
-// The VIC-II as the running machine has it: the raster and its interrupt,
-// the bad lines and sprite DMA that take the CPU's cycles (BA), and the
-// picture drawn cycle by cycle into VICE's visible frame, each line with
-// the registers of its time.
+// The VIC-II as the running machine has it, cycle by cycle as x64sc has
+// it: the raster and its interrupts, the sequencer with its bad lines and
+// idle state, sprite DMA and BA with its lead-in, the border unit's
+// flip-flops, the light pen, and the pixel pipeline that draws VICE's
+// visible frame pixel by pixel, a register write showing at the pixel its
+// delay reaches. The chip records nothing for its users: what a frame
+// showed is collected outside it (frame_record) from its outputs.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "c64/vic_model.h"
-#include "machine/frame_replay.h"
+#include "image/indexed_image.h"
 #include "machine/replay_state.h"
-#include "machine/vic_graphics_dot.h"
 #include "machine/vic_schedule.h"
-#include "picture/indexed_image.h"
 
 namespace memlens {
 
@@ -25,47 +25,76 @@ public:
     virtual ~vic_bus() = default;
     // `address` counts from the bank's start; only its 14 low bits count.
     virtual std::uint8_t fetch(std::uint16_t address) = 0;
+    // A fetch in Φ2 (the matrix and sprite data on the cycles the CPU
+    // gives up): the same byte, but the byte the CPU sees on an open bus
+    // stays Φ1's.
+    virtual std::uint8_t fetch_phi2(std::uint16_t address) { return fetch(address); }
     // The byte that fetch(address) would read, without the fetch: nothing
     // of the bus changes (the chip's bookkeeping reads so).
     virtual std::uint8_t peek(std::uint16_t address) const = 0;
     // The low four bits of colour RAM cell `index` (0-1023).
     virtual std::uint8_t color_ram(std::uint16_t index) = 0;
     // The CPU address of the bank's first byte.
-    virtual std::uint16_t bank_address() = 0;
+    virtual std::uint16_t bank_address() const = 0;
+    // Whether `address` of the bank reads the character ROM.
+    virtual bool is_character_rom(std::uint16_t address) const {
+        (void)address;
+        return false;
+    }
+    // What the colour RAM's four data lines read while the CPU still holds
+    // the bus in the first cycles of a bad line: the low nybble of the byte
+    // the CPU's bus carries (the byte at the CPU's program counter).
+    virtual std::uint8_t cpu_bus_nybble() { return 0x0f; }
 };
 
 class vic_ii {
 public:
-    // Resumes the chip at the snapshot's raster position; `bus` must outlive
-    // it. x64 stores no row counter: in the display state it follows from
-    // the line's distance to the row's bad line (raster - YSCROLL, one more
-    // after cycle 57), in the idle state it is 7, where a row ends.
+    // Resumes the chip at the snapshot's raster position, whose first half
+    // (Φ1) and the chip's own work of its second half have run, as VICE
+    // stores it: the CPU's access of that cycle comes next. `bus` must
+    // outlive it. x64 stores no row counter: in the display state it
+    // follows from the line's distance to the row's bad line (raster -
+    // YSCROLL, one more after cycle 57), in the idle state it is 7, where a
+    // row ends.
     vic_ii(const vic_record_state& start, vic_bus& bus);
 
-    // One cycle, Φ1 and Φ2: the chip's fetches, the raster counter, the
-    // raster compare, BA, and the 8 pixels of the cycle.
+    // Ends the cycle the chip stands at (its sprite fetches in Φ2, after
+    // the CPU's access) and runs the next one up to the CPU's access: its
+    // Φ1 fetch, the border, the 8 pixels of the pixel pipeline, then the
+    // raster counter and compare, the sequencer, BA and the matrix fetch.
     void tick();
 
-    // BA low: the CPU must not read in the coming cycle.
+    // BA low in the cycle the chip stands at: the CPU must not read in it.
     bool is_ba_low() const;
     bool is_irq_asserted() const;
 
-    // Register 0-63 (the CPU's address & $3f); $2f-$3f read $ff.
+    // Register 0-63 (the CPU's address & $3f); $2f-$3f read $ff. A read of
+    // a collision register clears it once the next cycle's pixels are drawn.
     std::uint8_t read(std::uint8_t reg);
-    // Takes effect as the chip takes it; every write is kept with the
-    // raster position it landed at. A write lands in the cycle about to run,
-    // before tick() runs it: a mode, scroll or memory write shows from that
-    // cycle's column on, a colour write from the next cycle's 8 pixels on
-    // (on the 8565 and 8562 that group's first pixel shows colour 15 where
-    // it shows the changed register).
+    // The CPU's write in the cycle the chip stands at. The chip takes it as
+    // its pipeline does: a fetch, BA or a compare from the next cycle on; a
+    // mode bit within the pixels of the next cycle's group (the pixels
+    // leave one cycle after they are drawn); XSCROLL from the column
+    // fetched in this very cycle on, which the shifter takes two cycles
+    // later; a colour register as the pixels that leave two cycles on are
+    // resolved (the 6569 family one pixel later; the 8565 and 8562 show
+    // colour 15 at that group's first pixel where it shows the changed
+    // register); a sprite's X with the next cycle's pixels.
     void write(std::uint8_t reg, std::uint8_t value);
+
+    // The light pen's input (CIA1's port B bit 4, the joystick port's fire
+    // line): going low latches the raster position into $d013/$d014 in the
+    // next cycle, once a frame, and sets the light pen's interrupt; held low
+    // at a frame's start it latches there.
+    void set_light_pen_line(bool is_low);
 
     unsigned raster_line() const;
     // 0 to cycles_per_line - 1, as VICE counts them.
     unsigned raster_cycle() const;
-    // Whether the last tick was the first cycle of line 0: cycle 0 as VICE
-    // counts, in which the raster register still reads the last line; it
-    // reads 0, and line 0's raster compare is made, one cycle later.
+    // Whether the last tick brought the chip to the first cycle of line 0:
+    // cycle 0 as VICE counts, in which the raster register still reads the
+    // last line; it reads 0, and line 0's raster compare is made, one cycle
+    // later. The frame that ended is drawn whole by then.
     bool has_begun_frame() const;
 
     // The frame drawn since the last frame began, visible_frame_of the
@@ -73,118 +102,213 @@ public:
     // Frame row y is raster line first_raster_line + y (modulo the lines of
     // the frame); frame x is sprite X + 8.
     const indexed_image& frame() const;
-    // Every distinct sprite image shown since the last frame began: a
-    // sprite counts as shown on a line when some of its 24 (48) pixels of
-    // that line fall on the frame outside the border. An image shown twice
-    // in a frame (a multiplexed sprite) is one entry, from the first line of
-    // its first showing to the last of its last. While has_begun_frame() is
-    // true this is still the frame that just ended (its last cycle
-    // included); the next tick empties it.
-    const std::vector<sprite_in_frame>& sprites_shown() const;
-    // Every write since the last frame began. While has_begun_frame() is
-    // true these are the frame that just ended, followed by the writes that
-    // landed in the new frame's cycles 0 and 1 so far; the next tick keeps
-    // only those.
-    const std::vector<register_write>& writes() const;
+    // The sprites of the line that ended when the chip last reached a
+    // line's first cycle: those with some of their 24 (48) pixels on the
+    // visible frame outside the border, with the pointer each had and
+    // whether it was drawn in multicolour and X-expanded there.
+    struct line_sprites {
+        unsigned line = 0;
+        std::uint8_t shown = 0;
+        std::array<std::uint8_t, 8> pointers{};
+        std::uint8_t multicolor = 0;
+        std::uint8_t wide = 0;
+    };
+    const line_sprites& last_line_sprites() const { return last_line_sprites_; }
+
+    // Register `index` (0-63) as the chip holds it, without the side
+    // effects of a read and without the bits a read fills in.
+    std::uint8_t register_value(std::size_t index) const { return registers_[index & (vic_register_count - 1)]; }
 
 private:
-    // A sprite's sequencer: its DMA and display switches, its counters, the
-    // 24 bits of the line and how far they are drawn.
+    // A sprite's sequencer: its counters, pointer, the 24 bits its DMA
+    // fetched and its X coordinate as the registers hold it.
     struct sprite_unit {
         std::uint8_t mc = 0;
         std::uint8_t mc_base = 0;
         bool expansion_flip_flop = true;
-        bool is_dma_on = false;
-        bool is_displayed = false;
         std::uint8_t pointer = 0;
         std::uint32_t data = 0;
-        // Pixels of the line drawn since X matched; none left at the
-        // line's pixel count.
-        unsigned drawn_pixels = 0;
-        bool is_drawing = false;
-        bool is_wide = false;
-        bool is_multicolor = false;
-        // Some pixel of this line fell on the frame outside the border.
-        bool is_seen_this_line = false;
+        unsigned x = 0;
     };
 
-    unsigned raster_y() const;
-    bool is_bad_line() const;
-    bool allows_bad_lines_now() const;
-    bool would_switch_dma_on(unsigned n) const;
-    std::uint16_t matrix_base() const;
+    // The pixel pipeline as x64sc has it: a graphics fetch passes two
+    // stages before the shifter takes it at the pixel of XSCROLL; each
+    // pixel is drawn as a colour source (a register or a colour) and turned
+    // into a colour one cycle later, with the colour registers of then.
+    struct pipeline {
+        std::uint8_t gbuf_0 = 0;
+        std::uint8_t cbuf_0 = 0;
+        std::uint8_t vbuf_0 = 0;
+        std::uint8_t gbuf_1 = 0;
+        std::uint8_t cbuf_1 = 0;
+        std::uint8_t vbuf_1 = 0;
+        std::uint8_t xscroll = 0;
+        std::uint8_t mode_11 = 0;
+        std::uint8_t mode_16 = 0;
+        std::uint8_t mode_16_before = 0;
+        std::uint8_t shifter = 0;
+        bool is_pair_start = false;
+        std::uint8_t pixel = 0;
+        std::uint8_t cbuf = 0;
+        std::uint8_t vbuf = 0;
+        unsigned dmli = 0;
+        // The colour source of each pixel value (0-3) in the mode and cell
+        // the shifter draws now, and whether the cell draws bit pairs.
+        std::array<std::uint8_t, 4> graphics_sources{};
+        bool is_pair_cell = false;
 
-    void begin_cycle();
-    void check_raster_compare();
-    void update_sprites_before_fetches();
-    void update_row_counter();
+        std::array<unsigned, 8> sprite_x{};
+        std::uint8_t sprite_priority = 0;
+        std::uint8_t sprite_multicolor = 0;
+        std::uint8_t sprite_wide = 0;
+        std::uint8_t sprite_pending = 0;
+        std::uint8_t sprite_active = 0;
+        std::uint8_t sprite_halted = 0;
+        std::array<std::uint32_t, 8> sprite_shifter{};
+        std::array<std::uint8_t, 8> sprite_pixel{};
+        std::uint8_t sprite_expansion_flops = 0;
+        std::uint8_t sprite_pair_flops = 0;
+
+        bool is_border = true;
+        std::array<std::uint8_t, 8> sources{};
+        // Bit i: pixel i is the graphics' foreground.
+        std::uint8_t foreground = 0;
+        std::array<std::uint8_t, 8> pending{};
+        std::array<std::uint8_t, 0x2f> colors{};
+        // The sprites that drew each pixel, and the pixels the border
+        // covers.
+        std::array<std::uint8_t, 8> sprites_at{};
+        // Whether some sprite drew or spanned a pixel of this group.
+        bool has_sprite_pixels = false;
+        // Per sprite, the pixels of its 24 (48) that are still to come on
+        // this line since its X matched, drawn or transparent; and the
+        // sprites with some.
+        std::array<std::uint8_t, 8> span_left{};
+        std::uint8_t spanning = 0;
+        std::array<bool, 8> is_border_at{};
+        // The colour register written in the cycle before, taken into
+        // `colors` as this cycle's pixels are resolved.
+        std::uint8_t written_color = no_color_write;
+        std::uint8_t written_value = 0;
+    };
+    static constexpr std::uint8_t no_color_write = 0xff;
+
+    // The raster register turns to 0 one cycle into line 0.
+    unsigned raster_y() const { return line_ == 0 && cycle_ == 0 ? schedule_.timing.lines - 1 : line_; }
+    std::uint16_t matrix_base() const;
+    bool is_display_enabled() const;
+
+    void fetch_sprite_phi2(const vic_cycle& cycle);
+    void fetch_phi1(const vic_cycle& cycle);
+    std::uint8_t fetch_graphics();
+    std::uint8_t fetch_idle_graphics();
+    std::uint16_t graphics_address(std::uint8_t control_1) const;
     void fetch_matrix();
-    void fetch_graphics();
-    void fetch_sprite(unsigned n);
-    void draw_pixel(unsigned position, unsigned x, long frame_x, std::size_t frame_row, bool is_row_visible);
-    graphics_dot next_graphics_dot();
-    // Moves the graphics on by a pixel that nothing shows.
-    void skip_graphics_dot();
-    void compare_border(unsigned x);
+    void check_side_border(const vic_cycle& cycle);
+    void run_phi2(const vic_cycle& cycle);
+    void start_line();
+    void check_raster_compare();
     void check_vertical_border();
-    void set_raster_compare(std::uint16_t line);
-    void record_seen_sprites();
-    void set_collisions(std::uint8_t sprite_sprite, std::uint8_t sprite_background);
+    void update_sprites(const vic_cycle& cycle);
+    void update_sequencer(const vic_cycle& cycle);
+    void update_ba(const vic_cycle& cycle);
+
+    void draw_cycle();
+    void update_graphics_sources();
+    // The graphics' pixels first to end - 1 of the group.
+    void draw_graphics(unsigned first, unsigned end);
+    void draw_graphics_8(const vic_cycle& cycle);
+    // draw_graphics for a whole group without MCM and without a mode change.
+    void draw_single_bits_8();
+    // The pipeline's stages move on by a cycle.
+    void finish_graphics_8(const vic_cycle& cycle);
+    void trigger_sprites(unsigned x, std::uint8_t candidates);
+    void draw_sprites(unsigned i);
+    void draw_sprites_8(const vic_cycle& cycle);
+    void draw_no_sprites_8(const vic_cycle& cycle);
+    void take_sprite_multicolor(bool is_6569);
+    // The sprites' X as the registers hold them into the pipeline, at the
+    // end of the cycle's pixels.
+    void take_sprite_x();
+    void draw_border_8();
+    void draw_colors_8();
+    void end_sprite_line();
+    void store_crunch(std::uint8_t value);
+    void latch_light_pen(bool is_frame_start);
 
     vic_schedule schedule_;
     visible_frame view_;
     vic_bus& bus_;
     std::array<std::uint8_t, vic_register_count> registers_{};
-    // The colour registers $d020-$d02e as the pixels of this cycle use
-    // them: a write shows from the next 8 pixels on.
-    std::array<std::uint8_t, 15> drawn_colors_{};
-    // The colour registers whose value changed for this cycle's pixels, bit
-    // n for $d020 + n: the 8565 and 8562 show the first pixel drawn with
-    // one of them in colour 15 (the grey dot).
-    std::uint16_t changed_colors_ = 0;
-    bool shows_grey_dot_ = false;
     std::uint16_t raster_compare_ = 0;
+    bool is_raster_matched_ = false;
     std::uint8_t interrupt_latch_ = 0;
     std::uint8_t interrupt_mask_ = 0;
+    // The latch bits set by the last tick: they assert the IRQ line from the
+    // next cycle on.
+    std::uint8_t fresh_interrupts_ = 0;
     std::uint8_t sprite_sprite_collisions_ = 0;
     std::uint8_t sprite_background_collisions_ = 0;
+    // The collision register read in this cycle, cleared once the next
+    // cycle's pixels are drawn.
+    std::size_t cleared_collisions_ = 0;
 
     unsigned line_ = 0;
     unsigned cycle_ = 0;
+    // The cycle before: its jobs steer the pixel pipeline of this one.
+    unsigned previous_cycle_ = 0;
     bool has_begun_frame_ = false;
 
     bool allows_bad_lines_ = false;
+    bool is_bad_line_ = false;
     bool is_idle_ = true;
     std::uint16_t vc_ = 0;
     std::uint16_t vc_base_ = 0;
     std::uint8_t rc_ = 0;
     unsigned vmli_ = 0;
-    // The cycles, this one included, that a bad line has held BA low.
-    unsigned bad_line_ba_cycles_ = 0;
+    std::uint8_t refresh_counter_ = 0xff;
+    // $d011 as the cycle before had it, which the 8565's fetches use.
+    std::uint8_t control_1_before_ = 0;
     std::array<std::uint8_t, text_columns> line_codes_{};
     std::array<std::uint8_t, text_columns> line_colors_{};
-    // The graphics fetch of this cycle, until the pixel at XSCROLL moves it
-    // into the shifter.
-    graphics_fetch fetched_{};
-    bool has_fetched_ = false;
-    graphics_fetch shifter_{};
-    // Pixels of the shifter drawn; 8: empty, background shows.
-    unsigned shifter_position_ = 8;
+    std::uint8_t graphics_fetched_ = 0;
+    std::uint8_t fetched_code_ = 0;
+    std::uint8_t fetched_color_ = 0;
+    bool is_ba_low_ = false;
+    // The cycles of BA low left before the chip has the bus in Φ2.
+    unsigned cpu_release_cycles_ = 0;
+    // What Φ2 carries when no one drives it: $ff, or a byte the CPU wrote
+    // to the chip in this cycle.
+    std::uint8_t phi2_bus_ = 0xff;
+    // The colour register the CPU wrote in this cycle, and its value.
+    std::uint8_t written_color_ = no_color_write;
+    std::uint8_t written_value_ = 0;
+
+    bool is_light_pen_low_ = false;
+    bool is_light_pen_due_ = false;
+    bool has_light_pen_latched_ = false;
+    // The pixels within the cycle at which the line's change is seen.
+    unsigned light_pen_extra_x_ = 0;
 
     std::array<sprite_unit, 8> sprites_{};
+    std::uint8_t sprite_dma_ = 0;
+    std::uint8_t sprite_display_ = 0;
+    // A sprite X register was written since the pipeline last took them.
+    bool is_sprite_x_written_ = false;
 
     bool is_main_border_ = true;
-    // The sprites displayed or drawing in the cycle being drawn: the others'
-    // pixels pass over their units.
-    std::uint8_t sprites_in_play_ = 0;
     bool is_vertical_border_ = true;
+    bool sets_vertical_border_ = true;
+
+    pipeline pipe_;
+    // Per sprite: some pixel of this line fell on the frame outside the
+    // border.
+    std::uint8_t sprites_seen_this_line_ = 0;
+    std::array<bool, 8> seen_multicolor_{};
+    std::array<bool, 8> seen_wide_{};
 
     indexed_image frame_;
-    std::vector<sprite_in_frame> sprites_shown_;
-    std::vector<register_write> writes_;
-    // The writes at the end of writes_ that landed in line 0's cycles 0 and
-    // 1: the frame that begins there keeps them.
-    std::size_t frame_start_writes_ = 0;
+    line_sprites last_line_sprites_;
 };
 
 }  // namespace memlens

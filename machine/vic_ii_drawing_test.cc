@@ -230,13 +230,15 @@ constexpr std::size_t row_of(unsigned line) {
 struct colour_write_case {
     const char* name;
     vic_model model;
-    // The colour of the first pixel of the group that shows the write.
+    // The colour of the first pixel of the group that shows the write: the
+    // colour of before on the 6569 and 6567, which take a colour one pixel
+    // late.
     std::uint8_t first_pixel;
 };
 
 class colour_write_test : public ::testing::TestWithParam<colour_write_case> {};
 
-TEST_P(colour_write_test, ShowsFromTheNextGroupOfEightPixels) {
+TEST_P(colour_write_test, ShowsFromTheGroupTwoCyclesOn) {
     const colour_write_case& row = GetParam();
     vic_chip_fixture machine;  // a blank screen: the window is $d021
     machine.start.model = row.model;
@@ -250,8 +252,9 @@ TEST_P(colour_write_test, ShowsFromTheNextGroupOfEightPixels) {
     const std::size_t first_raster_line = visible_frame_of(standard_of(row.model)).first_raster_line;
     const std::size_t y = 100 - first_raster_line;
     for (std::size_t x = 32; x < 352; ++x) {
-        // Cycle 31 draws frame columns 160-167.
-        const std::uint8_t expected = x < 160 ? 0x06 : x == 160 ? row.first_pixel : 0x02;
+        // Written in cycle 30's access, the colour resolves the pixels that
+        // leave in cycle 32: those cycle 31 drew, frame columns 144-151.
+        const std::uint8_t expected = x < 144 ? 0x06 : x == 144 ? row.first_pixel : 0x02;
         EXPECT_EQ(frame.at(x, y), expected) << x;
         EXPECT_EQ(frame.at(x, y - 1), 0x06) << x;
         EXPECT_EQ(frame.at(x, y + 1), 0x02) << x;
@@ -261,9 +264,9 @@ TEST_P(colour_write_test, ShowsFromTheNextGroupOfEightPixels) {
 // The 8565 and 8562 draw the first pixel after a colour change in colour
 // 15, the grey dot.
 INSTANTIATE_TEST_SUITE_P(models, colour_write_test,
-                         ::testing::Values(colour_write_case{"mos6569", vic_model::mos6569r3, 0x02},
+                         ::testing::Values(colour_write_case{"mos6569", vic_model::mos6569r3, 0x06},
                                            colour_write_case{"mos8565_grey_dot", vic_model::mos8565, 0x0f},
-                                           colour_write_case{"mos6567", vic_model::mos6567r8, 0x02},
+                                           colour_write_case{"mos6567", vic_model::mos6567r8, 0x06},
                                            colour_write_case{"mos8562_grey_dot", vic_model::mos8562, 0x0f}),
                          [](const ::testing::TestParamInfo<colour_write_case>& param_info) {
                              return std::string(param_info.param.name);
@@ -319,12 +322,13 @@ TEST_P(character_set_switch_test, ShowsFromTheLineAndColumnOfItsCycle) {
     }
 }
 
-// Column n is fetched in cycle 15 + n and stands at frame x 32 + 8n.
+// Column n is fetched in cycle 15 + n, in its first half, and stands at
+// frame x 32 + 8n: a write in cycle c's access switches column c + 1 - 15 on.
 INSTANTIATE_TEST_SUITE_P(lines_and_columns, character_set_switch_test,
                          ::testing::Values(character_set_switch_case{"before_the_line", 100, 2, 0},
                                            character_set_switch_case{"mid_row_line", 123, 10, 0},
-                                           character_set_switch_case{"column_25", 100, 40, 32 + 8 * 25},
-                                           character_set_switch_case{"column_1", 150, 16, 32 + 8 * 1}),
+                                           character_set_switch_case{"column_26", 100, 40, 32 + 8 * 26},
+                                           character_set_switch_case{"column_2", 150, 16, 32 + 8 * 2}),
                          [](const ::testing::TestParamInfo<character_set_switch_case>& param_info) {
                              return std::string(param_info.param.name);
                          });
@@ -336,25 +340,26 @@ TEST(multiplexed_sprite, ShowsTwiceAsOneImageWithBothShowingsLines) {
         machine.in_bank(static_cast<std::uint16_t>(0x3000 + i)) = 0xff;
     }
     vic_ii chip(machine.start, machine);
-    run_frame(chip);
-    run_to(chip, 90, 20);
-    chip.write(0x01, 120);
-    finish_frame(chip);
+    run_frame(chip, &machine);
+    run_to(chip, 90, 20, &machine);
+    machine.write(chip, 0x01, 120);
+    finish_frame(chip, &machine);
     const indexed_image& frame = chip.frame();
     const std::size_t x = 100 + 8;
     for (unsigned line = 55; line < 150; ++line) {
         const bool is_shown = (line >= 61 && line <= 81) || (line >= 121 && line <= 141);
         EXPECT_EQ(frame.at(x, row_of(line)), is_shown ? 0x08 : 0x06) << line;
     }
-    ASSERT_EQ(chip.sprites_shown().size(), 1u);
-    const sprite_in_frame& shown = chip.sprites_shown()[0];
+    ASSERT_EQ(machine.record.sprites_shown().size(), 1u);
+    const sprite_in_frame& shown = machine.record.sprites_shown()[0];
     EXPECT_EQ(shown.address, 0x7000);
     EXPECT_EQ(shown.first_line, 61u);
     EXPECT_EQ(shown.last_line, 141u);
     EXPECT_EQ(shown.color, 0x08);
     EXPECT_EQ(shown.data[62], 0xff);
     chip.tick();
-    EXPECT_TRUE(chip.sprites_shown().empty());
+    machine.record.cycle_ended(chip, machine);
+    EXPECT_TRUE(machine.record.sprites_shown().empty());
 }
 
 TEST(multiplexed_sprite, AnotherPointerIsAnotherImage) {
@@ -362,19 +367,19 @@ TEST(multiplexed_sprite, AnotherPointerIsAnotherImage) {
     machine.sprite(3, 100, 60, 0xc0);
     machine.reg(0xd01d) = 0x08;
     vic_ii chip(machine.start, machine);
-    run_frame(chip);
-    run_to(chip, 90, 20);
-    chip.write(0x07, 200);
+    run_frame(chip, &machine);
+    run_to(chip, 90, 20, &machine);
+    machine.write(chip, 0x07, 200);
     machine.in_bank(0x07fb) = 0xc1;  // sprite 3's pointer
-    finish_frame(chip);
-    ASSERT_EQ(chip.sprites_shown().size(), 2u);
-    EXPECT_EQ(chip.sprites_shown()[0].address, 0x7000);
-    EXPECT_EQ(chip.sprites_shown()[0].first_line, 61u);
-    EXPECT_EQ(chip.sprites_shown()[0].last_line, 81u);
-    EXPECT_TRUE(chip.sprites_shown()[0].is_wide);
-    EXPECT_EQ(chip.sprites_shown()[1].address, 0x7040);
-    EXPECT_EQ(chip.sprites_shown()[1].first_line, 201u);
-    EXPECT_EQ(chip.sprites_shown()[1].last_line, 221u);
+    finish_frame(chip, &machine);
+    ASSERT_EQ(machine.record.sprites_shown().size(), 2u);
+    EXPECT_EQ(machine.record.sprites_shown()[0].address, 0x7000);
+    EXPECT_EQ(machine.record.sprites_shown()[0].first_line, 61u);
+    EXPECT_EQ(machine.record.sprites_shown()[0].last_line, 81u);
+    EXPECT_TRUE(machine.record.sprites_shown()[0].is_wide);
+    EXPECT_EQ(machine.record.sprites_shown()[1].address, 0x7040);
+    EXPECT_EQ(machine.record.sprites_shown()[1].first_line, 201u);
+    EXPECT_EQ(machine.record.sprites_shown()[1].last_line, 221u);
 }
 
 TEST(sprites_shown, SpritesUnderTheBorderAreNotShown) {
@@ -384,11 +389,11 @@ TEST(sprites_shown, SpritesUnderTheBorderAreNotShown) {
     machine.sprite(2, 0, 100, 0xc2);    // X 0-23: left border
     machine.sprite(3, 1, 100, 0xc3);    // its last pixel on the window's first column
     vic_ii chip(machine.start, machine);
-    run_frame(chip);
-    ASSERT_EQ(chip.sprites_shown().size(), 1u);
-    EXPECT_EQ(chip.sprites_shown()[0].address, 0x70c0);
-    EXPECT_EQ(chip.sprites_shown()[0].first_line, 101u);
-    EXPECT_EQ(chip.sprites_shown()[0].last_line, 121u);
+    run_frame(chip, &machine);
+    ASSERT_EQ(machine.record.sprites_shown().size(), 1u);
+    EXPECT_EQ(machine.record.sprites_shown()[0].address, 0x70c0);
+    EXPECT_EQ(machine.record.sprites_shown()[0].first_line, 101u);
+    EXPECT_EQ(machine.record.sprites_shown()[0].last_line, 121u);
 }
 
 TEST(collisions, SpritesOverEachOtherAndOverForegroundAreLatched) {
@@ -411,9 +416,13 @@ TEST(collisions, SpritesOverEachOtherAndOverForegroundAreLatched) {
     run_frame(chip);
     EXPECT_TRUE(chip.is_irq_asserted());
     EXPECT_EQ(chip.read(0x19), 0xf6);
+    // A read clears the register once the next cycle's pixels are drawn.
     EXPECT_EQ(chip.read(0x1e), 0x03);
+    EXPECT_EQ(chip.read(0x1e), 0x03);
+    chip.tick();
     EXPECT_EQ(chip.read(0x1e), 0x00);
     EXPECT_EQ(chip.read(0x1f), 0x04);
+    chip.tick();
     EXPECT_EQ(chip.read(0x1f), 0x00);
 }
 

@@ -37,7 +37,7 @@ public:
         return reference::vic_byte(state_.ram, rom, c64_address);
     }
     std::uint8_t color_ram(std::uint16_t index) override { return state_.vic.color_ram[index & 0x3ffu] & 0x0f; }
-    std::uint16_t bank_address() override { return bank_; }
+    std::uint16_t bank_address() const override { return bank_; }
 
 private:
     const replay_state& state_;

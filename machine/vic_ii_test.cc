@@ -51,8 +51,8 @@ TEST(raster_position, BeginsTheFrameOnceAFrameAfterLineZerosFirstCycle) {
         EXPECT_EQ(chip.raster_cycle(), 2u);
         std::vector<unsigned> begins;
         for (unsigned i = 0; i < 3 * timing.cycles_per_frame(); ++i) {
-            const bool is_at_frame_start = chip.raster_line() == 0 && chip.raster_cycle() == 0;
             chip.tick();
+            const bool is_at_frame_start = chip.raster_line() == 0 && chip.raster_cycle() == 0;
             ASSERT_EQ(chip.has_begun_frame(), is_at_frame_start) << i;
             if (chip.has_begun_frame()) {
                 begins.push_back(i);
@@ -107,7 +107,9 @@ struct raster_interrupt_case {
     const char* name;
     vic_model model;
     std::uint16_t compare;
-    // The cycle whose tick latches the interrupt.
+    // The position from which the next tick latches the interrupt: the
+    // tick that brings the chip to the compare line's first cycle (line 0's
+    // second).
     unsigned line;
     unsigned cycle;
 };
@@ -126,8 +128,11 @@ TEST_P(raster_interrupt_test, LatchesAtTheLinesStartAndClearsByWritingOne) {
     EXPECT_FALSE(chip.is_irq_asserted());
     EXPECT_EQ(chip.read(0x19), 0x70);
     chip.tick();
-    EXPECT_TRUE(chip.is_irq_asserted());
     EXPECT_EQ(chip.read(0x19), 0xf1);
+    // The IRQ line follows the latch one cycle later.
+    EXPECT_FALSE(chip.is_irq_asserted());
+    chip.tick();
+    EXPECT_TRUE(chip.is_irq_asserted());
     chip.write(0x19, 0x0e);
     EXPECT_TRUE(chip.is_irq_asserted());
     chip.write(0x19, 0x01);
@@ -141,13 +146,13 @@ TEST_P(raster_interrupt_test, LatchesAtTheLinesStartAndClearsByWritingOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(compare_lines, raster_interrupt_test,
-                         ::testing::Values(raster_interrupt_case{"line_100", vic_model::mos6569r3, 100, 100, 0},
+                         ::testing::Values(raster_interrupt_case{"line_100", vic_model::mos6569r3, 100, 99, 62},
                                            raster_interrupt_case{"line_0_one_cycle_late", vic_model::mos6569r3, 0, 0,
-                                                                 1},
-                                           raster_interrupt_case{"last_line", vic_model::mos6569r3, 311, 311, 0},
-                                           raster_interrupt_case{"line_260", vic_model::mos6569r3, 260, 260, 0},
-                                           raster_interrupt_case{"ntsc_last_line", vic_model::mos6567r8, 262, 262, 0},
-                                           raster_interrupt_case{"ntsc_line_0", vic_model::mos6567r56a, 0, 0, 1}),
+                                                                 0},
+                                           raster_interrupt_case{"last_line", vic_model::mos6569r3, 311, 310, 62},
+                                           raster_interrupt_case{"line_260", vic_model::mos6569r3, 260, 259, 62},
+                                           raster_interrupt_case{"ntsc_last_line", vic_model::mos6567r8, 262, 261, 64},
+                                           raster_interrupt_case{"ntsc_line_0", vic_model::mos6567r56a, 0, 0, 0}),
                          [](const ::testing::TestParamInfo<raster_interrupt_case>& param_info) {
                              return std::string(param_info.param.name);
                          });
@@ -172,12 +177,22 @@ TEST(raster_interrupt, WritingTheCurrentLineAsCompareLatches) {
     chip.write(0x12, 150);
     EXPECT_FALSE(chip.is_irq_asserted());  // bit 8 still set: line 406
     chip.write(0x11, 0x1b);
+    // The compare is made in each cycle: the next one latches the match,
+    // and the IRQ line follows a cycle later.
+    EXPECT_EQ(chip.read(0x19), 0x70);
+    chip.tick();
+    EXPECT_EQ(chip.read(0x19), 0xf1);
+    chip.tick();
     EXPECT_TRUE(chip.is_irq_asserted());
     chip.write(0x19, 0x01);
     run_to(chip, 280, 5);
     chip.write(0x12, 280 - 256);
+    chip.tick();
+    chip.tick();
     EXPECT_FALSE(chip.is_irq_asserted());
     chip.write(0x11, 0x9b);
+    chip.tick();
+    chip.tick();
     EXPECT_TRUE(chip.is_irq_asserted());
 }
 
@@ -254,7 +269,9 @@ TEST(bad_line, DisplayEnabledInOneCycleOfLine30AllowsTheFrames) {
     EXPECT_EQ(ba_cycles(chip, 0x3b), cycle_range(11, 53));
 }
 
-TEST(bad_line, ScrollWriteMakesTheLineBadFromItsCycle) {
+// A write lands in the CPU's half of a cycle whose BA the chip has set:
+// the line turns bad from the next cycle on.
+TEST(bad_line, ScrollWriteMakesTheLineBadFromTheNextCycle) {
     vic_chip_fixture machine;
     vic_ii chip(machine.start, machine);
     run_to(chip, 0x34, 20);
@@ -267,22 +284,24 @@ TEST(bad_line, ScrollWriteMakesTheLineBadFromItsCycle) {
         }
         chip.tick();
     }
-    EXPECT_EQ(cycles, cycle_range(20, 53));
+    EXPECT_EQ(cycles, cycle_range(21, 53));
 }
 
-TEST(bad_line, ScrollWriteEndsTheBadLineFromItsCycle) {
+TEST(bad_line, ScrollWriteEndsTheBadLineFromTheNextCycle) {
     vic_chip_fixture machine;
     vic_ii chip(machine.start, machine);
     run_to(chip, 0x33, 30);
     EXPECT_TRUE(chip.is_ba_low());
     chip.write(0x11, 0x1c);
+    EXPECT_TRUE(chip.is_ba_low());
+    chip.tick();
     EXPECT_FALSE(chip.is_ba_low());
 }
 
-// A bad line that begins mid-line: the chip leaves the idle state in that
-// cycle and fetches the matrix from there on, so that row 1 shows from the
-// column of that cycle, displaced to it.
-TEST(bad_line, LateBadLineDrawsFromItsCycle) {
+// A bad line that begins mid-line: the chip leaves the idle state in the
+// cycle after the write and fetches the matrix from there on, so that row 1
+// shows from the column of that cycle, displaced to it.
+TEST(bad_line, LateBadLineDrawsFromTheNextCycle) {
     vic_chip_fixture machine;
     // Row 0 empty; row 1 character 1, solid, in white.
     for (std::uint16_t i = 0; i < 40; ++i) {
@@ -293,28 +312,30 @@ TEST(bad_line, LateBadLineDrawsFromItsCycle) {
         machine.in_bank(static_cast<std::uint16_t>(0x2008 + i)) = 0xff;
     }
     machine.in_bank(0x27ff) = 0xf0;  // character $ff, row 7
+    machine.cpu_bus = 0x0d;
     vic_ii chip(machine.start, machine);
     testing::run_frame(chip);
     // YSCROLL 5, written after row 0's last RC step, skips row 1's bad line
     // $3b (written in $3b itself, the line's first cycles would be bad and
     // draw it); YSCROLL 4 in cycle 34 of line $3c makes that line bad from
-    // there.
+    // cycle 35.
     run_to(chip, 0x3a, 60);
     chip.write(0x11, 0x1d);
     run_to(chip, 0x3c, 34);
     EXPECT_FALSE(chip.is_ba_low());
     chip.write(0x11, 0x1c);
+    chip.tick();
     EXPECT_TRUE(chip.is_ba_low());
     testing::finish_frame(chip);
     const indexed_image& frame = chip.frame();
     const std::size_t row = 0x3c - 16;
-    // Cycle 34's graphics fetch, in display state already, still draws the
-    // line buffer's first column (row 0's empty code). Its matrix fetch and
-    // the next two, while the CPU still holds the bus, read code $ff (row 7:
-    // $f0), in cycles 35-37 from frame column 192; row 1's codes follow,
-    // from column 216.
+    // Cycle 35's graphics fetch, in its first half, is still the idle
+    // state's ($3fff: 0). Its matrix fetch and the next two, while the CPU
+    // still holds the bus, read code $ff (row 7: $f0) with the colour of the
+    // CPU's data bus, drawn by the fetches of cycles 36-38 from frame column
+    // 200; row 1's codes follow, from column 224.
     for (std::size_t x = 32; x < 352; ++x) {
-        const int expected = x < 192 ? 6 : x < 216 ? (x % 8 < 4 ? 1 : 6) : 1;
+        const int expected = x < 200 ? 6 : x < 224 ? (x % 8 < 4 ? 0x0d : 6) : 1;
         EXPECT_EQ(frame.at(x, row), expected) << x;
     }
 }
@@ -398,40 +419,43 @@ TEST(sprite_dma, ResumesFromTheStoredCounters) {
     EXPECT_EQ(ba_cycles(chip, 42), std::set<unsigned>{});
 }
 
+// The machine's observer keeps each write with the raster position the
+// chip stood at, frame by frame.
 TEST(writes, KeepsEachWriteWithItsPosition) {
     vic_chip_fixture machine;
     machine.start.raster_line = 200;
     vic_ii chip(machine.start, machine);
-    run_to(chip, 250, 12);
-    chip.write(0x20, 1);
-    chip.write(0x61, 2);
-    ASSERT_EQ(chip.writes().size(), 2u);
-    EXPECT_EQ(chip.writes()[0].line, 250u);
-    EXPECT_EQ(chip.writes()[0].cycle, 12u);
-    EXPECT_EQ(chip.writes()[0].reg, 0x20);
-    EXPECT_EQ(chip.writes()[1].reg, 0x21);
-    EXPECT_EQ(chip.writes()[1].value, 2);
-    run_to(chip, 0, 0);
-    chip.write(0x21, 3);
-    chip.tick();
+    frame_record& record = machine.record;
+    run_to(chip, 250, 12, &machine);
+    machine.write(chip, 0x20, 1);
+    machine.write(chip, 0x21, 2);
+    ASSERT_EQ(record.writes().size(), 2u);
+    EXPECT_EQ(record.writes()[0].line, 250u);
+    EXPECT_EQ(record.writes()[0].cycle, 12u);
+    EXPECT_EQ(record.writes()[0].reg, 0x20);
+    EXPECT_EQ(record.writes()[1].reg, 0x21);
+    EXPECT_EQ(record.writes()[1].value, 2);
+    run_to(chip, 0, 0, &machine);
     ASSERT_TRUE(chip.has_begun_frame());
-    // The frame that ended, then the new frame's write of its cycle 0.
-    EXPECT_EQ(chip.writes().size(), 3u);
-    chip.write(0x20, 4);
-    chip.tick();
-    // The new frame keeps its writes of cycles 0 and 1.
-    ASSERT_EQ(chip.writes().size(), 2u);
-    EXPECT_EQ(chip.writes()[0].line, 0u);
-    EXPECT_EQ(chip.writes()[0].cycle, 0u);
-    EXPECT_EQ(chip.writes()[0].value, 3);
-    EXPECT_EQ(chip.writes()[1].line, 0u);
-    EXPECT_EQ(chip.writes()[1].cycle, 1u);
-    EXPECT_EQ(chip.writes()[1].value, 4);
+    // The frame that ended, until the new frame's first write.
+    EXPECT_EQ(record.writes().size(), 2u);
+    machine.write(chip, 0x21, 3);
+    ASSERT_EQ(record.writes().size(), 1u);
+    run_to(chip, 0, 1, &machine);
+    machine.write(chip, 0x20, 4);
+    ASSERT_EQ(record.writes().size(), 2u);
+    EXPECT_EQ(record.writes()[0].line, 0u);
+    EXPECT_EQ(record.writes()[0].cycle, 0u);
+    EXPECT_EQ(record.writes()[0].value, 3);
+    EXPECT_EQ(record.writes()[1].line, 0u);
+    EXPECT_EQ(record.writes()[1].cycle, 1u);
+    EXPECT_EQ(record.writes()[1].value, 4);
     // A frame without writes keeps none of them.
-    run_to(chip, 0, 0);
+    run_to(chip, 0, 0, &machine);
+    EXPECT_EQ(record.writes().size(), 2u);
     chip.tick();
-    chip.tick();
-    EXPECT_TRUE(chip.writes().empty());
+    record.cycle_ended(chip, machine);
+    EXPECT_TRUE(record.writes().empty());
 }
 
 }  // namespace

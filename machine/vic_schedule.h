@@ -1,74 +1,84 @@
-// The cycles of a raster line at which the VIC-II does each of its jobs,
-// per chip model, numbered from 0 as VICE counts them (one less than the
-// chip documentation's numbers). The video matrix and graphics fetches
-// stand at the same cycles on every model; the sprite fetches and checks
-// move with the line's length.
+// What the VIC-II does in each cycle of a raster line, per chip model:
+// its two fetches (Φ1 and Φ2), the checks of its sequencer and border unit,
+// when BA is low for the sprites, and the sprite X coordinate its pixel
+// pipeline stands at. Cycles are numbered from 0 as VICE counts them (one
+// less than the chip documentation's numbers). The video matrix and
+// graphics fetches stand at the same cycles on every model; the sprite
+// fetches and checks move with the line's length.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "c64/vic_model.h"
 
 namespace memlens {
 
-struct vic_schedule {
-    frame_timing timing;
-    // The cycle of sprite n's pointer fetch; its three data fetches follow
-    // in that cycle and the next, and BA is low from three cycles before it
-    // to the one after it.
-    std::array<unsigned, 8> sprite_fetch_cycles{};
-    // Two cycles in a row that switch sprite DMA on.
-    unsigned sprite_dma_check_cycle = 0;
-    // MC <- MCBASE and the sprites' display switch.
-    unsigned sprite_display_cycle = 0;
+// What a cycle does, as bits of vic_cycle::jobs.
+enum vic_job : std::uint32_t {
+    // Φ1: a graphics fetch (display or idle state).
+    job_fetch_graphics = 1u << 0,
+    // Φ1: sprite `sprite`'s pointer; Φ2: its first data byte.
+    job_sprite_pointer = 1u << 1,
+    // Φ1 and Φ2: sprite `sprite`'s second and third data bytes.
+    job_sprite_data = 1u << 2,
+    // Φ1: a DRAM refresh.
+    job_refresh = 1u << 3,
+    // Φ2: a video matrix fetch on a bad line; the graphics pipeline takes
+    // a column in the cycle after.
+    job_fetch_matrix = 1u << 4,
+    // BA low on a bad line.
+    job_bad_line_ba = 1u << 5,
+    // VC <- VCBASE, VMLI <- 0, and RC <- 0 on a bad line.
+    job_update_vc = 1u << 6,
+    // RC counts, or the row ends and the sequencer goes idle.
+    job_update_rc = 1u << 7,
+    job_check_sprite_dma = 1u << 8,
+    job_check_sprite_expansion = 1u << 9,
+    job_check_sprite_display = 1u << 10,
+    job_update_mc_base = 1u << 11,
+    // A $d017 write in this cycle crunches the sprite.
+    job_check_sprite_crunch = 1u << 12,
+    // The border's compares: left and right, for CSEL 1 (40 columns) and 0.
+    job_border_left_40 = 1u << 13,
+    job_border_left_38 = 1u << 14,
+    job_border_right_40 = 1u << 15,
+    job_border_right_38 = 1u << 16,
 };
 
-// BA low on a bad line, three cycles ahead of the first matrix fetch up to
-// the last one.
-constexpr unsigned bad_line_ba_first_cycle = 11;
-constexpr unsigned bad_line_ba_last_cycle = 53;
-// VC <- VCBASE, VMLI <- 0, and RC <- 0 on a bad line.
-constexpr unsigned row_start_cycle = 13;
-// The matrix fetches of a bad line, one column a cycle.
+struct vic_cycle {
+    std::uint32_t jobs = 0;
+    // The sprite of a job_sprite_pointer or job_sprite_data cycle.
+    std::uint8_t sprite = 0;
+    // The sprites whose DMA holds BA low in this cycle.
+    std::uint8_t sprite_ba = 0;
+    // The sprite X coordinate of the cycle's first pixel, a multiple of 8.
+    std::uint16_t x = 0;
+};
+
+struct vic_schedule {
+    frame_timing timing;
+    // One entry a cycle of the line.
+    std::vector<vic_cycle> cycles;
+    // The 6569 family (and the old NTSC chips) take a colour write one
+    // pixel late and a mode write in the middle of the 8 pixels; the 8565
+    // and 8562 take both at once, and show a grey dot where a colour
+    // register changed.
+    bool has_color_latency = true;
+    // The 6569R1 and 6567R56A set the light pen's interrupt only for a line
+    // held low at the frame's start.
+    bool has_old_light_pen_interrupt = false;
+    // The cycle of sprite n's pointer fetch.
+    std::array<unsigned, 8> sprite_pointer_cycles{};
+};
+
+// The cycles of a bad line's matrix fetches, and of the graphics fetches,
+// one column a cycle.
 constexpr unsigned first_matrix_fetch_cycle = 14;
-// The graphics fetches, one column a cycle; column n in cycle 15 + n.
 constexpr unsigned first_graphics_fetch_cycle = 15;
 constexpr unsigned text_columns = 40;
-// The sprites' MCBASE steps: +2 in the first, +1 in the second.
-constexpr unsigned sprite_base_first_cycle = 14;
-constexpr unsigned sprite_base_second_cycle = 15;
-// RC == 7 ends a text row; RC counts on in display state.
-constexpr unsigned row_counter_cycle = 57;
-// The vertical border's compare of the line, besides the one at the left
-// border's edge.
-constexpr unsigned vertical_border_cycle = 62;
-// The 8 pixels drawn in cycle c are the sprite X coordinates from
-// 8 * (c - this) on.
-constexpr unsigned x_origin_cycle = 12;
 
-constexpr vic_schedule schedule_of(vic_model model) {
-    switch (model) {
-    case vic_model::mos6567r8:
-    case vic_model::mos8562:
-    case vic_model::mos6572:
-        return {.timing = timing_of(model),
-                .sprite_fetch_cycles = {58, 60, 62, 64, 1, 3, 5, 7},
-                .sprite_dma_check_cycle = 55,
-                .sprite_display_cycle = 58};
-    case vic_model::mos6567r56a:
-        return {.timing = timing_of(model),
-                .sprite_fetch_cycles = {58, 60, 62, 0, 2, 4, 6, 8},
-                .sprite_dma_check_cycle = 55,
-                .sprite_display_cycle = 57};
-    case vic_model::mos6569r3:
-    case vic_model::mos8565:
-    case vic_model::mos6569r1:
-        break;
-    }
-    return {.timing = timing_of(model),
-            .sprite_fetch_cycles = {57, 59, 61, 0, 2, 4, 6, 8},
-            .sprite_dma_check_cycle = 54,
-            .sprite_display_cycle = 57};
-}
+vic_schedule schedule_of(vic_model model);
 
 }  // namespace memlens

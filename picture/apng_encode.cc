@@ -92,6 +92,17 @@ std::vector<std::uint8_t> image_stream(std::span<const std::uint8_t> file) {
     return stream;
 }
 
+std::vector<std::uint8_t> chunk_bytes(std::span<const char, 4> type, std::span<const std::uint8_t> data) {
+    std::vector<std::uint8_t> chunk(chunk_head_size + data.size() + chunk_crc_size);
+    std::uint8_t* out = chunk.data();
+    put_be32(out, static_cast<std::uint32_t>(data.size()));
+    std::copy(type.begin(), type.end(), out + 4);
+    std::copy(data.begin(), data.end(), out + chunk_head_size);
+    const std::span<const std::uint8_t> covered(out + 4, 4 + data.size());
+    put_be32(out + chunk_head_size + data.size(), chunk_crc(covered));
+    return chunk;
+}
+
 }  // namespace
 
 frame_delay nearest_delay(std::uint64_t cycles, std::uint64_t clock_hz) {
@@ -127,20 +138,13 @@ frame_delay frame_delay_of(vic_model model) {
     return nearest_delay(timing_of(model).cycles_per_frame(), cpu_clock_hz(standard_of(model)));
 }
 
-apng_encoder::apng_encoder(const c64_colors& colors, std::size_t scale, frame_delay delay)
-    : colors_(colors), scale_(scale), delay_(delay) {
+apng_encoder::apng_encoder(const c64_colors& colors, std::size_t scale, frame_delay delay, byte_store& out)
+    : colors_(colors), scale_(scale), delay_(delay), out_(out) {
     assert(scale > 0 && delay.numerator > 0 && delay.denominator > 0);
 }
 
 void apng_encoder::write_chunk(std::span<const char, 4> type, std::span<const std::uint8_t> data) {
-    const std::size_t start = file_.size();
-    file_.resize(start + chunk_head_size + data.size() + chunk_crc_size);
-    std::uint8_t* out = &file_[start];
-    put_be32(out, static_cast<std::uint32_t>(data.size()));
-    std::copy(type.begin(), type.end(), out + 4);
-    std::copy(data.begin(), data.end(), out + chunk_head_size);
-    const std::span<const std::uint8_t> covered(out + 4, 4 + data.size());
-    put_be32(out + chunk_head_size + data.size(), chunk_crc(covered));
+    out_.append(chunk_bytes(type, data));
 }
 
 void apng_encoder::write_frame_control(const pixel_window& area, unsigned repeats) {
@@ -204,14 +208,14 @@ void apng_encoder::add(const indexed_image& frame) {
         // The signature and every chunk before the image data: IHDR, sRGB
         // and PLTE, as libpng wrote them; then acTL, filled in at the end.
         const std::vector<png_chunk> chunks = chunks_of(still);
-        file_.assign(still.begin(), still.begin() + signature_size);
+        out_.append(std::span(still).first(signature_size));
         for (const png_chunk& chunk : chunks) {
             if (is_type(chunk, idat_type)) {
                 break;
             }
-            file_.insert(file_.end(), chunk.whole.begin(), chunk.whole.end());
+            out_.append(chunk.whole);
         }
-        animation_control_at_ = file_.size();
+        animation_control_at_ = out_.size();
         write_chunk(actl_type, std::array<std::uint8_t, animation_control_size>{});
         pending_stream_ = image_stream(still);
     } else {
@@ -224,7 +228,7 @@ void apng_encoder::add(const indexed_image& frame) {
     distinct_ += 1;
 }
 
-std::vector<std::uint8_t> apng_encoder::finish() {
+void apng_encoder::finish() {
     assert(frames_ > 0);
     flush_pending();
     write_chunk(iend_type, {});
@@ -232,11 +236,7 @@ std::vector<std::uint8_t> apng_encoder::finish() {
     put_be32(&control[0], written_frames_);
     // 0 plays: the animation loops for ever.
     put_be32(&control[4], 0);
-    std::uint8_t* chunk = &file_[animation_control_at_];
-    std::copy(control.begin(), control.end(), chunk + chunk_head_size);
-    put_be32(chunk + chunk_head_size + animation_control_size,
-             chunk_crc(std::span<const std::uint8_t>(chunk + 4, 4 + animation_control_size)));
-    return std::move(file_);
+    out_.patch(animation_control_at_, chunk_bytes(actl_type, control));
 }
 
 }  // namespace memlens

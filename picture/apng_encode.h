@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "c64/vic_model.h"
+#include "common/byte_store.h"
+#include "image/indexed_image.h"
 #include "picture/frame_change.h"
-#include "picture/indexed_image.h"
 #include "picture/palette.h"
 
 namespace memlens {
@@ -48,7 +49,9 @@ class apng_encoder {
 public:
     // Every frame is drawn in `colors`, each pixel `scale` x `scale`; all
     // frames have the first one's size.
-    apng_encoder(const c64_colors& colors, std::size_t scale, frame_delay delay);
+    // The file goes to `out` as the frames come, which must outlive the
+    // encoder.
+    apng_encoder(const c64_colors& colors, std::size_t scale, frame_delay delay, byte_store& out);
 
     // Adds the next frame (pixels 0-15, at least 1 x 1). Its image data is
     // compressed now; only the frame before it is kept.
@@ -59,9 +62,9 @@ public:
     unsigned frames() const { return frames_; }
     unsigned changes() const { return distinct_; }
 
-    // The whole file; at least one frame must have been added. The encoder
-    // is spent.
-    std::vector<std::uint8_t> finish();
+    // Writes the rest of the file; at least one frame must have been added.
+    // The encoder is spent.
+    void finish();
 
 private:
     void write_chunk(std::span<const char, 4> type, std::span<const std::uint8_t> data);
@@ -72,8 +75,8 @@ private:
     const c64_colors& colors_;
     std::size_t scale_;
     frame_delay delay_;
-    std::vector<std::uint8_t> file_;
-    std::size_t animation_control_at_ = 0;
+    byte_store& out_;
+    std::uint64_t animation_control_at_ = 0;
     frame_changes changes_;
     // The last distinct frame, not yet written: its region, its compressed
     // image data, its top left pixel and how many frames it lasts.

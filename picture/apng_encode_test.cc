@@ -56,13 +56,15 @@ TEST(AnimatedPng, FramesComeBackAsAddedWithEqualOnesMerged) {
     const indexed_image c = frame_with_block(6, 2, 9);
     for (const std::size_t scale : {std::size_t{1}, std::size_t{4}}) {
         SCOPED_TRACE(scale);
-        apng_encoder encoder(c64_palette, scale, {273, 13684});
+        memory_bytes file;
+        apng_encoder encoder(c64_palette, scale, {273, 13684}, file);
         for (const indexed_image* frame : {&a, &a, &b, &c, &c, &c}) {
             encoder.add(*frame);
         }
         EXPECT_EQ(encoder.frames(), 6u);
         EXPECT_EQ(encoder.changes(), 3u);
-        const testing::decoded_animation decoded = testing::decode_apng(encoder.finish(), c64_palette);
+        encoder.finish();
+        const testing::decoded_animation decoded = testing::decode_apng(file.bytes(), c64_palette);
         ASSERT_EQ(decoded.frames.size(), 3u);
         EXPECT_EQ(decoded.loops, 0);
         const std::vector<indexed_image> expected = {scaled(a, scale), scaled(b, scale), scaled(c, scale)};
@@ -89,12 +91,14 @@ TEST(AnimatedPng, AHoldLongerThanADelayFieldIsSplitWithoutAChange) {
     // repeat; b's does not.
     const indexed_image a = frame_with_block(0, 1, 0);
     const indexed_image b = frame_with_block(0, 1, 4);
-    apng_encoder encoder(c64_palette, 1, {273, 13684});
+    memory_bytes file;
+    apng_encoder encoder(c64_palette, 1, {273, 13684}, file);
     encoder.add(b);
     for (int n = 0; n < 500; ++n) {
         encoder.add(a);
     }
-    const testing::decoded_animation decoded = testing::decode_apng(encoder.finish(), c64_palette);
+    encoder.finish();
+    const testing::decoded_animation decoded = testing::decode_apng(file.bytes(), c64_palette);
     // 65535 / 273 = 240 frames a field: b, then a as 240 + 240 + 20.
     ASSERT_EQ(decoded.frames.size(), 4u);
     unsigned total = 0;
@@ -111,11 +115,13 @@ TEST(AnimatedGif, FramesComeBackAsAddedAtTwoHundredthsEach) {
     const indexed_image b = frame_with_block(6, 14, 9);
     for (const std::size_t scale : {std::size_t{1}, std::size_t{3}}) {
         SCOPED_TRACE(scale);
-        gif_encoder encoder(c64_palette, scale);
+        memory_bytes file;
+        gif_encoder encoder(c64_palette, scale, file);
         for (const indexed_image* frame : {&a, &b, &b, &b, &a}) {
             encoder.add(*frame);
         }
-        const testing::decoded_animation decoded = testing::decode_gif(encoder.finish(), c64_palette);
+        encoder.finish();
+        const testing::decoded_animation decoded = testing::decode_gif(file.bytes(), c64_palette);
         ASSERT_EQ(decoded.frames.size(), 3u);
         EXPECT_EQ(decoded.loops, 0);
         const unsigned delays[] = {2, 6, 2};

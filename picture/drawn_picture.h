@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "c64/vic_model.h"
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 #include "vice/drawn_frame.h"
 
 namespace memlens {

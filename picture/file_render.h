@@ -7,9 +7,9 @@
 #include <span>
 
 #include "c64/c64_file_format.h"
-#include "picture/indexed_image.h"
+#include "c64/vic_memory.h"
+#include "image/indexed_image.h"
 #include "picture/screen_render.h"
-#include "picture/vic_memory.h"
 
 namespace memlens {
 

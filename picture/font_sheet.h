@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "image/indexed_image.h"
 #include "picture/display_mode.h"
-#include "picture/indexed_image.h"
 
 namespace memlens {
 

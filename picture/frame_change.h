@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "c64/pixel_window.h"
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 
 namespace memlens {
 

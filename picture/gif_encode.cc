@@ -5,12 +5,20 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "picture/frame_change.h"
 
 namespace memlens {
+
+// Where giflib's output goes, and what stopped it.
+struct gif_output {
+    byte_store* out = nullptr;
+    std::exception_ptr failure;
+};
 
 namespace {
 
@@ -18,40 +26,46 @@ GifFileType* gif_of(void* handle) {
     return static_cast<GifFileType*>(handle);
 }
 
-// giflib's output: the file grows in memory. Nothing may unwind through
-// giflib's C frames, so a failed allocation is a short write.
+// giflib's output. Nothing may unwind through giflib's C frames, so a
+// failure (no memory, a full disk) is a short write, taken up again by
+// check().
 int append_to_file(GifFileType* gif, const GifByteType* data, int length) {
-    auto* file = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    auto* output = static_cast<gif_output*>(gif->UserData);
     try {
-        file->insert(file->end(), data, data + length);
-    } catch (const std::bad_alloc&) {
+        output->out->append(std::span<const std::uint8_t>(data, static_cast<std::size_t>(length)));
+    } catch (...) {
+        output->failure = std::current_exception();
         return 0;
     }
     return length;
 }
 
-void check(int status) {
+void check(int status, const gif_output& output) {
     if (status != GIF_OK) {
+        if (output.failure) {
+            std::rethrow_exception(output.failure);
+        }
         throw std::bad_alloc();
     }
 }
 
 // The Netscape application extension: loop for ever.
-void put_loop_forever(GifFileType* gif) {
+void put_loop_forever(GifFileType* gif, const gif_output& output) {
     static constexpr std::array<GifByteType, 11> name = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static constexpr std::array<GifByteType, 3> loop = {1, 0, 0};
-    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
-    check(EGifPutExtensionBlock(gif, static_cast<int>(name.size()), name.data()));
-    check(EGifPutExtensionBlock(gif, static_cast<int>(loop.size()), loop.data()));
-    check(EGifPutExtensionTrailer(gif));
+    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), output);
+    check(EGifPutExtensionBlock(gif, static_cast<int>(name.size()), name.data()), output);
+    check(EGifPutExtensionBlock(gif, static_cast<int>(loop.size()), loop.data()), output);
+    check(EGifPutExtensionTrailer(gif), output);
 }
 
 }  // namespace
 
-gif_encoder::gif_encoder(const c64_colors& colors, std::size_t scale) : colors_(colors), scale_(scale) {
+gif_encoder::gif_encoder(const c64_colors& colors, std::size_t scale, byte_store& out)
+    : colors_(colors), scale_(scale), output_(std::make_unique<gif_output>(gif_output{.out = &out, .failure = {}})) {
     assert(scale > 0);
     int error = 0;
-    gif_ = EGifOpen(&file_, append_to_file, &error);
+    gif_ = EGifOpen(output_.get(), append_to_file, &error);
     if (gif_ == nullptr) {
         throw std::bad_alloc();
     }
@@ -84,10 +98,12 @@ void gif_encoder::flush_pending() {
         const std::array<GifByteType, 4> control = {static_cast<GifByteType>(1 << 2),
                                                     static_cast<GifByteType>(delay & 0xff),
                                                     static_cast<GifByteType>(delay >> 8), 0};
-        check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(control.size()), control.data()));
+        check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(control.size()), control.data()),
+              *output_);
         const std::size_t width = image.width * scale_;
         check(EGifPutImageDesc(gif, static_cast<int>(x * scale_), static_cast<int>(y * scale_), static_cast<int>(width),
-                               static_cast<int>(image.height * scale_), false, nullptr));
+                               static_cast<int>(image.height * scale_), false, nullptr),
+              *output_);
         row.resize(width);
         for (std::size_t source_y = 0; source_y < image.height; ++source_y) {
             for (std::size_t source_x = 0; source_x < image.width; ++source_x) {
@@ -95,7 +111,7 @@ void gif_encoder::flush_pending() {
                             static_cast<GifPixelType>(image.at(source_x, source_y) & 0x0f));
             }
             for (std::size_t repeat = 0; repeat < scale_; ++repeat) {
-                check(EGifPutLine(gif, row.data(), static_cast<int>(width)));
+                check(EGifPutLine(gif, row.data(), static_cast<int>(width)), *output_);
             }
         }
         left -= repeats;
@@ -123,8 +139,8 @@ void gif_encoder::add(const indexed_image& frame) {
         const int status = EGifPutScreenDesc(gif_of(gif_), static_cast<int>(frame.width * scale_),
                                              static_cast<int>(frame.height * scale_), 8, 0, map);
         GifFreeMapObject(map);
-        check(status);
-        put_loop_forever(gif_of(gif_));
+        check(status, *output_);
+        put_loop_forever(gif_of(gif_), *output_);
     } else {
         flush_pending();
     }
@@ -134,14 +150,13 @@ void gif_encoder::add(const indexed_image& frame) {
     pending_repeats_ = 1;
 }
 
-std::vector<std::uint8_t> gif_encoder::finish() {
+void gif_encoder::finish() {
     assert(changes_.shown().width > 0);
     flush_pending();
     int error = 0;
     const int status = EGifCloseFile(gif_of(gif_), &error);
     gif_ = nullptr;
-    check(status);
-    return std::move(file_);
+    check(status, *output_);
 }
 
 }  // namespace memlens

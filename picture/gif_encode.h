@@ -10,10 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "common/byte_store.h"
+#include "image/indexed_image.h"
 #include "picture/frame_change.h"
-#include "picture/indexed_image.h"
 #include "picture/palette.h"
 
 namespace memlens {
@@ -21,12 +23,16 @@ namespace memlens {
 // A frame's delay in the GIF's units of 1/100 s.
 constexpr std::uint16_t gif_frame_delay = 2;
 
+struct gif_output;
+
 class gif_encoder {
 public:
     // Every frame is drawn in `colors`, each pixel `scale` x `scale`; all
     // frames have the first one's size. Throws std::bad_alloc when giflib
     // cannot get memory.
-    gif_encoder(const c64_colors& colors, std::size_t scale);
+    // The file goes to `out` as the frames come, which must outlive the
+    // encoder.
+    gif_encoder(const c64_colors& colors, std::size_t scale, byte_store& out);
     ~gif_encoder();
     gif_encoder(const gif_encoder&) = delete;
     gif_encoder& operator=(const gif_encoder&) = delete;
@@ -34,15 +40,15 @@ public:
     // Adds the next frame (pixels 0-15, at least 1 x 1).
     void add(const indexed_image& frame);
 
-    // The whole file; at least one frame must have been added.
-    std::vector<std::uint8_t> finish();
+    // Writes the rest of the file; at least one frame must have been added.
+    void finish();
 
 private:
     void flush_pending();
 
     const c64_colors& colors_;
     std::size_t scale_;
-    std::vector<std::uint8_t> file_;
+    std::unique_ptr<gif_output> output_;
     void* gif_ = nullptr;
     frame_changes changes_;
     // The last distinct frame, not yet written: its changed rectangle, its

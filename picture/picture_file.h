@@ -11,7 +11,7 @@
 #include "c64/c64_file_format.h"
 #include "c64/c64_memory.h"
 #include "c64/picture_formats.h"
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 
 namespace memlens {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 #include "picture/palette.h"
 
 namespace memlens {

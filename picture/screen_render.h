@@ -3,10 +3,10 @@
 // sprites, and the border. Pure: state in, palette indices out.
 //
 // Its pixel decoding (draw_graphics, a whole cell at a time) and the running
-// chip's (machine/vic_graphics_dot.h, a dot at a time as the sequencer
-// shifts) are written twice on purpose, in two shapes, as each other's
-// check: the chip's frame of a snapshot that runs no raster effect must be
-// this picture pixel for pixel (machine/vic_ii_real_samples_test.cc).
+// chip's (machine/vic_ii.cc's pixel pipeline, a dot at a time as the
+// sequencer shifts) are written twice on purpose, in two shapes, as each
+// other's check: the chip's frame of a snapshot that runs no raster effect
+// must be this picture pixel for pixel (machine/vic_ii_real_samples_test.cc).
 #pragma once
 
 #include <array>
@@ -15,9 +15,9 @@
 
 #include "c64/c64_memory.h"
 #include "c64/vic_geometry.h"
+#include "c64/vic_memory.h"
 #include "c64/vic_model.h"
-#include "picture/indexed_image.h"
-#include "picture/vic_memory.h"
+#include "image/indexed_image.h"
 
 namespace memlens {
 

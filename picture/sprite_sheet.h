@@ -9,7 +9,7 @@
 #include <span>
 
 #include "c64/vic_geometry.h"
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 
 namespace memlens {
 

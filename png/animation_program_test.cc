@@ -235,7 +235,7 @@ TEST_F(PngAnimationInBrowser, ChromiumPlaysTheFrames) {
     const std::string timeout = on_path("timeout");
     ASSERT_FALSE(timeout.empty());
     std::set<std::uint8_t> seen;
-    for (const int milliseconds : {5, 65, 500, 1000}) {
+    for (const int milliseconds : {5, 40, 65, 130, 250, 500, 1000, 2000}) {
         const std::string shot = dir.file("shot-" + std::to_string(milliseconds) + ".png");
         std::vector<std::string> arguments = {"60",
                                               chromium(),
@@ -252,7 +252,7 @@ TEST_F(PngAnimationInBrowser, ChromiumPlaysTheFrames) {
         }
         arguments.push_back("file://" + dir.file("page.html"));
         const testing::captured_run run = run_tool(timeout, arguments, dir.path());
-        ASSERT_EQ(run.exit_status, 0) << run.errors;
+        ASSERT_EQ(run.exit_status, 0) << milliseconds << " ms: " << run.errors;
         const testing::rgb_picture picture = testing::decode_rgb_png(file_bytes(shot));
         ASSERT_GT(picture.width * picture.height, upper_row * picture.width);
         const rgb_color corner = picture.pixels[upper_row * picture.width];

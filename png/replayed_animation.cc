@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/output_spool.h"
 #include "common/output_writer.h"
 #include "common/quoted_name.h"
 #include "machine/frame_replay.h"
@@ -38,10 +39,14 @@ public:
         colors_ = colors;
         if (options_.sequence_folder.has_value()) {
             sequence_ = std::make_unique<frame_sequence_folder>(*options_.sequence_folder);
-        } else if (writes_gif(options_.output)) {
-            gif_ = std::make_unique<gif_encoder>(colors_, options_.scale);
+            return;
+        }
+        // The file grows with the frames: it is made on the disk.
+        spool_ = std::make_unique<output_spool>(options_.output);
+        if (writes_gif(options_.output)) {
+            gif_ = std::make_unique<gif_encoder>(colors_, options_.scale, *spool_);
         } else {
-            apng_ = std::make_unique<apng_encoder>(colors_, options_.scale, frame_delay_of(model));
+            apng_ = std::make_unique<apng_encoder>(colors_, options_.scale, frame_delay_of(model), *spool_);
         }
     }
 
@@ -59,10 +64,15 @@ public:
     void finish() {
         if (sequence_ != nullptr) {
             sequence_->finish();
-        } else if (gif_ != nullptr) {
-            write_output_file(options_.output, gif_->finish(), output_replacing_rule(options_));
+            return;
+        }
+        if (gif_ != nullptr) {
+            gif_->finish();
         } else if (apng_ != nullptr) {
-            write_output_file(options_.output, apng_->finish(), output_replacing_rule(options_));
+            apng_->finish();
+        }
+        if (spool_ != nullptr) {
+            spool_->write_as(options_.output, output_replacing_rule(options_));
         }
     }
 
@@ -72,6 +82,7 @@ private:
     c64_colors colors_{};
     unsigned added_ = 0;
     std::unique_ptr<frame_sequence_folder> sequence_;
+    std::unique_ptr<output_spool> spool_;
     std::unique_ptr<gif_encoder> gif_;
     std::unique_ptr<apng_encoder> apng_;
 };
@@ -113,14 +124,18 @@ void write_one_frame_animation(const picture_options& options, const indexed_ima
         sequence.add(1, encode_png(still, colors, options.scale));
         sequence.finish();
     } else if (writes_gif(options.output)) {
-        gif_encoder gif(colors, options.scale);
+        memory_bytes file;
+        gif_encoder gif(colors, options.scale, file);
         gif.add(still);
-        write_output_file(options.output, gif.finish(), output_replacing_rule(options));
+        gif.finish();
+        write_output_file(options.output, file.bytes(), output_replacing_rule(options));
     } else {
         // The instant has no time of its own: it shows for one PAL frame.
-        apng_encoder apng(colors, options.scale, frame_delay_of(vic_model::mos6569r3));
+        memory_bytes file;
+        apng_encoder apng(colors, options.scale, frame_delay_of(vic_model::mos6569r3), file);
         apng.add(still);
-        write_output_file(options.output, apng.finish(), output_replacing_rule(options));
+        apng.finish();
+        write_output_file(options.output, file.bytes(), output_replacing_rule(options));
     }
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "c64/character_rom.h"
+#include "image/indexed_image.h"
 #include "machine/replay_roms_choice.h"
-#include "picture/indexed_image.h"
 #include "picture/palette_choice.h"
 #include "png/command_line.h"
 

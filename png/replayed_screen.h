@@ -9,8 +9,8 @@
 
 #include "c64/character_rom.h"
 #include "c64/vic_model.h"
+#include "image/indexed_image.h"
 #include "machine/replay_roms_choice.h"
-#include "picture/indexed_image.h"
 #include "png/command_line.h"
 
 namespace memlens {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "c64/vic_memory.h"
 #include "picture/png_encode.h"
 #include "picture/sprite_sheet.h"
-#include "picture/vic_memory.h"
 
 namespace memlens {
 
@@ -157,7 +157,7 @@ animation_recorder::animation_recorder(unsigned count, const chosen_palette& pal
 void animation_recorder::take(const replayed_frame& frame) {
     if (frames_png_ == nullptr) {
         colors_ = &palette_colors(palette_, frame.model);
-        frames_png_ = std::make_unique<apng_encoder>(*colors_, 1, frame_delay_of(frame.model));
+        frames_png_ = std::make_unique<apng_encoder>(*colors_, 1, frame_delay_of(frame.model), frames_file_);
         frame_width_ = frame.image.width;
         frame_height_ = frame.image.height;
     }
@@ -285,7 +285,8 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
     }
     rip.frame_width = frame_width_;
     rip.frame_height = frame_height_;
-    rip.files.push_back({"frames.png", frames_png_->finish()});
+    frames_png_->finish();
+    rip.files.push_back({"frames.png", frames_file_.take()});
     if (summary.sprite_animations.empty() == false) {
         const indexed_image picture = sprite_animations_picture(summary, background_);
         rip.sprite_animations_width = picture.width;
@@ -296,7 +297,8 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
         const frame_delay delay = frame_delay_of(run.model);
         for (std::size_t k = 0; k < summary.sprite_animations.size(); ++k) {
             sprite_animation& animation = summary.sprite_animations[k];
-            apng_encoder strip(*colors_, 1, delay);
+            memory_bytes file;
+            apng_encoder strip(*colors_, 1, delay, file);
             for (const image_run& each : animation.runs) {
                 const std::array<sheet_sprite, 1> cell = {sheet_sprite_of(summary.sprite_images[each.image].image)};
                 const indexed_image picture = render_sprite_sheet(cell, 1, {.background = background_});
@@ -305,7 +307,8 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
                 }
             }
             animation.file = "sprite-animation-" + std::to_string(k + 1) + ".png";
-            rip.files.push_back({animation.file, strip.finish()});
+            strip.finish();
+            rip.files.push_back({animation.file, file.take()});
         }
     }
     if (summary.character_animations.empty() == false) {

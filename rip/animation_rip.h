@@ -137,6 +137,8 @@ private:
     const character_rom* rom_;
     std::uint8_t background_;
     const c64_colors* colors_ = nullptr;
+    // The rip's files are kept in memory until the folder is written.
+    memory_bytes frames_file_;
     std::unique_ptr<apng_encoder> frames_png_;
     std::size_t frame_width_ = 0;
     std::size_t frame_height_ = 0;

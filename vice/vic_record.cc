@@ -134,6 +134,21 @@ std::string read_x64sc(const state_payload& payload, const record_layout& row, v
     into.raster_compare = static_cast<std::uint16_t>(payload.value_of(row, vic_raster_compare) & compare_line_bits);
     into.rc = static_cast<std::uint8_t>(payload.value_of(row, vic_rc) & row_counter_bits);
     read_counters(payload, row, into);
+    vic_record_state::sequencer_latches latches;
+    latches.is_vertical_border = payload.value_of(row, vic_vertical_border) != 0;
+    latches.sets_vertical_border = payload.value_of(row, vic_sets_vertical_border) != 0;
+    latches.is_main_border = payload.value_of(row, vic_main_border) != 0;
+    latches.sprite_display = static_cast<std::uint8_t>(payload.value_of(row, vic_sprite_display));
+    latches.vmli = static_cast<unsigned>(std::min(payload.value_of(row, vic_vmli), std::uint64_t{40}));
+    const std::span<const std::uint8_t> codes = payload.field_bytes_of(row, vic_matrix_codes);
+    const std::span<const std::uint8_t> colors = payload.field_bytes_of(row, vic_matrix_colors);
+    for (std::size_t i = 0; i < latches.matrix_codes.size(); ++i) {
+        latches.matrix_codes[i] = codes[i];
+        latches.matrix_colors[i] = static_cast<std::uint8_t>(colors[i] & 0x0f);
+    }
+    latches.is_light_pen_low = payload.value_of(row, vic_light_pen_low) != 0;
+    latches.has_light_pen_latched = payload.value_of(row, vic_light_pen_latched) != 0;
+    into.latches = latches;
     return {};
 }
 

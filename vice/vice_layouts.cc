@@ -137,9 +137,14 @@ constexpr std::uint32_t x64_vicii_payload = x64_layout::vicii_tail_offset;
 //                  5 6567R56A, 6 6572)
 //   payload 1      registers $d000-$d03f, 64 bytes
 //   payload 65     the raster cycle and line (DWORDs at 65 and 73), the
-//                  interrupt latch (78), the compare line (DWORD, 79)
-//   payload 693    allow_bad_lines; idle_state, vcbase, vc, rc (DWORDs,
-//                  697 to 709); bad_line (DWORD, 717); the sprite DMA (748)
+//                  interrupt latch (78), the compare line (DWORD, 79), the
+//                  video matrix line's codes (84) and colours (124), 40
+//                  bytes each
+//   payload 693    allow_bad_lines; idle_state, vcbase, vc, rc, vmli
+//                  (DWORDs, 697 to 713); bad_line (DWORD, 717); the light
+//                  pen's line (721) and latch (722); the sprites' display
+//                  bits (DWORD, 744); the sprite DMA (748); the vertical
+//                  border, its set flag and the main border (753 to 755)
 //   payload 757    colour RAM, 1024 bytes, of which the chip has the low 4 bits
 //   payload 1781   twelve bytes a sprite: the shift data (DWORD), MC,
 //                  MCBASE, the pointer, the expansion flip-flop, x (DWORD)
@@ -147,7 +152,7 @@ constexpr std::uint32_t x64_vicii_payload = x64_layout::vicii_tail_offset;
 // light pen's trigger cycle on (the sprite DMA, the colour RAM, the
 // sprites) 4 bytes later, that cycle being a CLOCK.
 template <std::uint32_t s>
-constexpr std::array<field_place, 17> x64sc_vicii_fields_at() {
+constexpr std::array<field_place, 26> x64sc_vicii_fields_at() {
     constexpr std::uint32_t sprites = 1781 + s;
     return {{
         {chip_model, x64sc_layout::chip_model_offset, 1},
@@ -156,13 +161,22 @@ constexpr std::array<field_place, 17> x64sc_vicii_fields_at() {
         {vic_raster_line, 73, 4, 0xff, replay},
         {vic_interrupt_latch, 78, 1, 0xff, replay},
         {vic_raster_compare, 79, 4, 0xff, replay},
+        {vic_matrix_codes, 84, 40, 0xff, replay},
+        {vic_matrix_colors, 124, 40, 0xff, replay},
         {vic_allows_bad_lines, 693, 1, 0xff, replay},
         {vic_idle_state, 697, 4, 0xff, replay},
         {vic_vc_base, 701, 4, 0xff, replay},
         {vic_vc, 705, 4, 0xff, replay},
         {vic_rc, 709, 4, 0xff, replay},
+        {vic_vmli, 713, 4, 0xff, replay},
         {vic_bad_line, 717, 4, 0xff, replay},
+        {vic_light_pen_low, 721, 1, 0xff, replay},
+        {vic_light_pen_latched, 722, 1, 0xff, replay},
+        {vic_sprite_display, 744 + s, 4, 0xff, replay},
         {vic_sprite_dma, 748 + s, 1, 0xff, replay},
+        {vic_vertical_border, 753 + s, 1, 0xff, replay},
+        {vic_sets_vertical_border, 754 + s, 1, 0xff, replay},
+        {vic_main_border, 755 + s, 1, 0xff, replay},
         {color_ram, x64sc_layout::color_ram_offset_1_1 + s, color_ram_size, color_nibble},
         {vic_sprite_mc, sprites + 4, 1, 0xff, replay, 8, 12},
         {vic_sprite_mc_base, sprites + 5, 1, 0xff, replay, 8, 12},
@@ -171,8 +185,8 @@ constexpr std::array<field_place, 17> x64sc_vicii_fields_at() {
 }
 constexpr std::uint32_t x64sc_shift = x64sc_layout::color_ram_offset - x64sc_layout::color_ram_offset_1_1;
 static_assert(x64sc_layout::color_ram_offset == 761);
-constexpr std::array<field_place, 17> x64sc_1_1_vicii_fields = x64sc_vicii_fields_at<0>();
-constexpr std::array<field_place, 17> x64sc_vicii_fields = x64sc_vicii_fields_at<x64sc_shift>();
+constexpr std::array<field_place, 26> x64sc_1_1_vicii_fields = x64sc_vicii_fields_at<0>();
+constexpr std::array<field_place, 26> x64sc_vicii_fields = x64sc_vicii_fields_at<x64sc_shift>();
 constexpr std::uint32_t x64sc_vicii_1_1_payload = 2051;
 // 1.3 appends the raster tail.
 constexpr std::uint32_t x64sc_vicii_payload = x64sc_layout::vicii_tail_offset;

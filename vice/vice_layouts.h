@@ -89,6 +89,18 @@ enum class payload_field {
     vic_sprite_mc,
     vic_sprite_mc_base,
     vic_sprite_expansion_flip_flop,
+    // x64sc's alone: the video matrix line (codes and colours, 40 bytes
+    // each) and its index, the light pen's line and latch, the sprites'
+    // display switches and the border unit's flip-flops.
+    vic_matrix_codes,
+    vic_matrix_colors,
+    vic_vmli,
+    vic_light_pen_low,
+    vic_light_pen_latched,
+    vic_sprite_display,
+    vic_vertical_border,
+    vic_sets_vertical_border,
+    vic_main_border,
 };
 
 // Which reading takes a field.

@@ -77,11 +77,27 @@ indexed_image vic_chip_fixture::rendered() const {
     return render_screen(state, {.shows_border = true, .shows_sprites = true}).image;
 }
 
-void run_frame(vic_ii& chip) {
+void vic_chip_fixture::write(vic_ii& chip, std::uint8_t reg, std::uint8_t value) {
+    record.vic_written(chip, reg, value);
+    chip.write(reg, value);
+}
+
+namespace {
+
+void tick(vic_ii& chip, vic_chip_fixture* recorded) {
+    chip.tick();
+    if (recorded != nullptr) {
+        recorded->record.cycle_ended(chip, *recorded);
+    }
+}
+
+}  // namespace
+
+void run_frame(vic_ii& chip, vic_chip_fixture* recorded) {
     unsigned starts = 0;
     // Two frames' cycles and a line bound the run.
     for (unsigned i = 0; i < 2 * 20280 + 65 && starts < 2; ++i) {
-        chip.tick();
+        tick(chip, recorded);
         if (chip.has_begun_frame()) {
             starts += 1;
         }
@@ -89,9 +105,9 @@ void run_frame(vic_ii& chip) {
     ASSERT_EQ(starts, 2u);
 }
 
-void finish_frame(vic_ii& chip) {
+void finish_frame(vic_ii& chip, vic_chip_fixture* recorded) {
     for (unsigned i = 0; i < 20280 + 65; ++i) {
-        chip.tick();
+        tick(chip, recorded);
         if (chip.has_begun_frame()) {
             return;
         }
@@ -99,12 +115,12 @@ void finish_frame(vic_ii& chip) {
     FAIL() << "no frame began";
 }
 
-void run_to(vic_ii& chip, unsigned line, unsigned cycle) {
+void run_to(vic_ii& chip, unsigned line, unsigned cycle, vic_chip_fixture* recorded) {
     for (unsigned i = 0; i < 2 * 20280; ++i) {
         if (chip.raster_line() == line && chip.raster_cycle() == cycle) {
             return;
         }
-        chip.tick();
+        tick(chip, recorded);
     }
     FAIL() << "never reached line " << line << " cycle " << cycle;
 }

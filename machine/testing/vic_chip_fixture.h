@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/frame_record.h"
 #include "machine/vic_ii.h"
 #include "picture/screen_render.h"
 
@@ -27,7 +28,11 @@ public:
     std::uint8_t fetch(std::uint16_t address) override;
     std::uint8_t peek(std::uint16_t address) const override;
     std::uint8_t color_ram(std::uint16_t index) override;
-    std::uint16_t bank_address() override { return bank; }
+    std::uint16_t bank_address() const override { return bank; }
+    // The CPU's data bus as the colour RAM's lines read it while the CPU
+    // holds the bus in a bad line's first cycles.
+    std::uint8_t cpu_bus = 0x0f;
+    std::uint8_t cpu_bus_nybble() override { return cpu_bus; }
 
     std::uint8_t& reg(unsigned c64_register) { return start.registers.at(c64_register - 0xd000); }
     std::uint8_t& in_bank(std::uint16_t offset) { return ram.at(std::size_t{bank} + offset); }
@@ -41,16 +46,23 @@ public:
 
     // The renderer's picture of the state as it stands.
     indexed_image rendered() const;
+
+    // What the frames showed, as the machine's observer collects it, for
+    // the runs below that are given this fixture and the writes made
+    // through write().
+    frame_record record;
+    void write(vic_ii& chip, std::uint8_t reg, std::uint8_t value);
 };
 
 // Ticks until a frame begins and then through one whole frame, so that
 // the chip stands at the next frame's first cycle with the frame drawn.
-void run_frame(vic_ii& chip);
+// With `recorded`, its record is told of every cycle.
+void run_frame(vic_ii& chip, vic_chip_fixture* recorded = nullptr);
 
 // Ticks until the next frame begins: the frame in progress is drawn.
-void finish_frame(vic_ii& chip);
+void finish_frame(vic_ii& chip, vic_chip_fixture* recorded = nullptr);
 
-// Ticks until the chip is about to run (line, cycle).
-void run_to(vic_ii& chip, unsigned line, unsigned cycle);
+// Ticks until the chip stands at (line, cycle).
+void run_to(vic_ii& chip, unsigned line, unsigned cycle, vic_chip_fixture* recorded = nullptr);
 
 }  // namespace memlens::testing

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 #include "picture/palette.h"
 
 namespace memlens::testing {

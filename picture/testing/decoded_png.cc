@@ -146,10 +146,17 @@ indexed_image c64_picture(std::span<const std::uint8_t> file, const c64_colors& 
     return png.image;
 }
 
-::testing::AssertionResult equals_up_to_palette(const indexed_image& frame, const rgb_picture& picture) {
+std::ostream& operator<<(std::ostream& out, const pixel_difference& d) {
+    if (d.pixels == 0) {
+        return out << "no pixel differs";
+    }
+    return out << d.pixels << " pixels differ, within x " << d.left << "-" << d.right << ", y " << d.top << "-"
+               << d.bottom;
+}
+
+pixel_difference difference_up_to_palette(const indexed_image& frame, const rgb_picture& picture) {
     if (frame.width != picture.width || frame.height != picture.height) {
-        return ::testing::AssertionFailure() << "frame " << frame.width << " x " << frame.height << ", picture "
-                                             << picture.width << " x " << picture.height;
+        return {.pixels = frame.pixels.size(), .left = 0, .top = 0, .right = frame.width, .bottom = frame.height};
     }
     std::map<std::uint8_t, std::uint32_t> rgb_of_number;
     std::map<std::uint32_t, std::uint8_t> number_of_rgb;
@@ -157,28 +164,21 @@ indexed_image c64_picture(std::span<const std::uint8_t> file, const c64_colors& 
         rgb_of_number.try_emplace(frame.pixels[i], packed(picture.pixels[i]));
         number_of_rgb.try_emplace(packed(picture.pixels[i]), frame.pixels[i]);
     }
-    std::size_t differing = 0;
-    std::size_t left = frame.width;
-    std::size_t top = frame.height;
-    std::size_t right = 0;
-    std::size_t bottom = 0;
-    for (std::size_t y = 0; y < frame.height; ++y) {
-        for (std::size_t x = 0; x < frame.width; ++x) {
-            const std::size_t i = y * frame.width + x;
-            const std::uint32_t rgb = packed(picture.pixels[i]);
-            if (rgb_of_number[frame.pixels[i]] != rgb || number_of_rgb[rgb] != frame.pixels[i]) {
-                differing += 1;
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x);
-                bottom = std::max(bottom, y);
-            }
-        }
+    return difference_where(frame.width, frame.height, [&](std::size_t x, std::size_t y) {
+        const std::size_t i = y * frame.width + x;
+        const std::uint32_t rgb = packed(picture.pixels[i]);
+        return rgb_of_number[frame.pixels[i]] != rgb || number_of_rgb[rgb] != frame.pixels[i];
+    });
+}
+
+::testing::AssertionResult equals_up_to_palette(const indexed_image& frame, const rgb_picture& picture) {
+    if (frame.width != picture.width || frame.height != picture.height) {
+        return ::testing::AssertionFailure() << "frame " << frame.width << " x " << frame.height << ", picture "
+                                             << picture.width << " x " << picture.height;
     }
-    if (differing != 0) {
-        return ::testing::AssertionFailure()
-               << differing << " pixels differ, within x " << left << "-" << right << ", y " << top << "-" << bottom
-               << " (first colour of each number taken as its RGB)";
+    const pixel_difference d = difference_up_to_palette(frame, picture);
+    if (d.pixels != 0) {
+        return ::testing::AssertionFailure() << d << " (first colour of each number taken as its RGB)";
     }
     return ::testing::AssertionSuccess();
 }

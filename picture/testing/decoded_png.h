@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 #include "picture/palette.h"
 
 namespace memlens::testing {
@@ -62,6 +65,43 @@ rgb_picture decode_rgb_png(std::span<const std::uint8_t> file);
 // for one number. A failure counts the pixels that break it and the box
 // around them.
 ::testing::AssertionResult equals_up_to_palette(const indexed_image& frame, const rgb_picture& picture);
+
+// How two pictures of one size differ: the count of differing pixels and
+// the box around them.
+struct pixel_difference {
+    std::size_t pixels = 0;
+    std::size_t left = 0;
+    std::size_t top = 0;
+    std::size_t right = 0;
+    std::size_t bottom = 0;
+};
+
+// "no pixel differs", or "N pixels differ, within x L-R, y T-B".
+std::ostream& operator<<(std::ostream& out, const pixel_difference& d);
+
+// The pixels of a width x height picture where is_different(x, y).
+template <typename differs>
+pixel_difference difference_where(std::size_t width, std::size_t height, differs is_different) {
+    pixel_difference d{.left = width, .top = height};
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            if (is_different(x, y)) {
+                d.pixels += 1;
+                d.left = std::min(d.left, x);
+                d.top = std::min(d.top, y);
+                d.right = std::max(d.right, x);
+                d.bottom = std::max(d.bottom, y);
+            }
+        }
+    }
+    return d;
+}
+
+// The pixels that break equals_up_to_palette's rule (each colour number
+// taken as the RGB value of its first pixel, each RGB value as the number
+// of its first pixel); of a picture of another size, every pixel of the
+// frame.
+pixel_difference difference_up_to_palette(const indexed_image& frame, const rgb_picture& picture);
 
 // The pixels of `image` from (x, y) rightwards as hex digits, one a pixel:
 // "16166161".

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 
 namespace memlens {
 

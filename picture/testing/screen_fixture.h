@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "picture/indexed_image.h"
+#include "c64/vic_memory.h"
+#include "image/indexed_image.h"
 #include "picture/screen_render.h"
-#include "picture/vic_memory.h"
 
 namespace memlens::testing {
 

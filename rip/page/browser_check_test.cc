@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/indexed_image.h"
+#include "image/indexed_image.h"
 #include "picture/png_encode.h"
 #include "rip/page/page.h"
 #include "tests/support/files.h"

@@ -25,16 +25,28 @@ public:
     // A view; `ram` and `rom` must outlive it. `bank_address` is the first
     // address of the bank ($0000, $4000, $8000 or $c000); `rom` is null when
     // the character ROM is not known.
-    vic_memory(std::span<const std::uint8_t, c64_ram_size> ram, std::uint16_t bank_address, const character_rom* rom);
+    vic_memory(std::span<const std::uint8_t, c64_ram_size> ram, std::uint16_t bank_address, const character_rom* rom)
+        : ram_(ram), bank_address_(static_cast<std::uint16_t>(bank_address & ~address_mask)), rom_(rom) {}
 
     // The byte the chip reads at `address`, counted from the bank's start;
     // only the 14 address lines of the chip count. A ROM address of a view
     // without the ROM reads 0.
-    std::uint8_t fetch(std::uint16_t address) const;
+    std::uint8_t fetch(std::uint16_t address) const {
+        const std::uint16_t in_bank = address & address_mask;
+        if (is_rom_address(in_bank)) {
+            return rom_ == nullptr ? std::uint8_t{0} : (*rom_)[in_bank - character_rom_window];
+        }
+        return ram_[std::size_t{bank_address_} + in_bank];
+    }
 
     // Whether the chip reads the character ROM at `address` (banks 0 and 2,
     // $1000-$1fff), whether or not the view holds it.
-    bool is_rom_address(std::uint16_t address) const;
+    bool is_rom_address(std::uint16_t address) const {
+        // Bit 14 of the bank address is what tells banks 1 and 3 (which see
+        // RAM only) from banks 0 and 2.
+        const std::uint16_t in_bank = address & address_mask;
+        return (bank_address_ & 0x4000) == 0 && in_bank >= character_rom_window && in_bank < character_rom_window_end;
+    }
 
     // Whether a fetch at `address` needs the ROM that the view does not hold.
     bool misses_rom(std::uint16_t address) const { return rom_ == nullptr && is_rom_address(address); }
@@ -42,6 +54,8 @@ public:
     std::uint16_t bank_address() const { return bank_address_; }
 
 private:
+    static constexpr std::uint16_t address_mask = vic_bank_size - 1;
+
     std::span<const std::uint8_t, c64_ram_size> ram_;
     std::uint16_t bank_address_;
     const character_rom* rom_;
