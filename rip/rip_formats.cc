@@ -4,10 +4,11 @@
 
 namespace memlens {
 
-std::vector<std::uint8_t> font_file_bytes(std::uint16_t address, std::span<const std::uint8_t, 2048> character_set) {
+std::vector<std::uint8_t> character_set_file_bytes(std::uint16_t address,
+                                                   std::span<const std::uint8_t, 2048> character_set) {
     std::vector<std::uint8_t> file;
-    file.reserve(font_file_size);
-    for (const rip_part_size& each : rip_tables::font) {
+    file.reserve(character_set_file_size);
+    for (const rip_part_size& each : rip_tables::character_set_file) {
         if (each.part == rip_part::load_address) {
             const auto load_address = le16_bytes(address);
             file.insert(file.end(), load_address.begin(), load_address.end());
@@ -96,10 +97,10 @@ std::vector<std::uint8_t> charpad_file_bytes(const charpad_screen& screen) {
             add16(25);
             break;
         case rip_part::character_set:
-            file.insert(file.end(), screen.glyphs.begin(), screen.glyphs.end());
+            file.insert(file.end(), screen.character_set.begin(), screen.character_set.end());
             break;
         case rip_part::character_attributes:
-            for (const std::uint8_t color : screen.glyph_colors) {
+            for (const std::uint8_t color : screen.character_set_colors) {
                 file.push_back(color & 0x0f);
             }
             break;
