@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "c64/c64_file_format.h"
+#include "c64/rip_formats.h"
 #include "c64/vic_memory.h"
 #include "c64/vic_registers.h"
 #include "common/hex_text.h"
 #include "picture/display_mode.h"
 #include "picture/picture_file.h"
 #include "picture/png_encode.h"
-#include "rip/rip_formats.h"
 
 namespace memlens {
 

@@ -128,26 +128,31 @@ void put_replay(json_text& out, const frame_replay* replay) {
     out.end_object();
 }
 
+// A shown sprite image's fields: its address, colours and expansion.
+void put_sprite_image(json_text& out, const sprite_in_frame& image) {
+    out.key("address");
+    out.value(image.address);
+    out.key("color");
+    out.value(color_of(image.color));
+    out.key("multicolor");
+    out.value(image.is_multicolor);
+    out.key("multicolors");
+    out.begin_array();
+    out.value(color_of(image.multicolor_0));
+    out.value(color_of(image.multicolor_1));
+    out.end_array();
+    out.key("expand_x");
+    out.value(image.is_wide);
+    out.key("expand_y");
+    out.value(image.is_tall);
+}
+
 void put_sprites_in_frame(json_text& out, const frame_replay* replay) {
     out.begin_array();
     if (replay != nullptr && replay->frame.has_value()) {
         for (const sprite_in_frame& shown : replay->sprites_in_frame) {
             out.begin_object();
-            out.key("address");
-            out.value(shown.address);
-            out.key("color");
-            out.value(color_of(shown.color));
-            out.key("multicolor");
-            out.value(shown.is_multicolor);
-            out.key("multicolors");
-            out.begin_array();
-            out.value(color_of(shown.multicolor_0));
-            out.value(color_of(shown.multicolor_1));
-            out.end_array();
-            out.key("expand_x");
-            out.value(shown.is_wide);
-            out.key("expand_y");
-            out.value(shown.is_tall);
+            put_sprite_image(out, shown);
             out.key("first_line");
             out.value(shown.first_line);
             out.key("last_line");
@@ -184,21 +189,7 @@ void put_animation(json_text& out, const animation_summary* animation) {
     out.begin_array();
     for (const animated_sprite_image& each : animation->sprite_images) {
         out.begin_object();
-        out.key("address");
-        out.value(each.image.address);
-        out.key("color");
-        out.value(color_of(each.image.color));
-        out.key("multicolor");
-        out.value(each.image.is_multicolor);
-        out.key("multicolors");
-        out.begin_array();
-        out.value(color_of(each.image.multicolor_0));
-        out.value(color_of(each.image.multicolor_1));
-        out.end_array();
-        out.key("expand_x");
-        out.value(each.image.is_wide);
-        out.key("expand_y");
-        out.value(each.image.is_tall);
+        put_sprite_image(out, each.image);
         out.key("sprites");
         out.begin_array();
         for (unsigned n = 0; n < 8; ++n) {

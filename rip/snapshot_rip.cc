@@ -5,6 +5,7 @@
 #include <span>
 
 #include "c64/c64_file_format.h"
+#include "c64/rip_formats.h"
 #include "c64/vic_geometry.h"
 #include "c64/vic_registers.h"
 #include "common/hex_text.h"
@@ -21,7 +22,6 @@
 #include "picture/sprite_sheet.h"
 #include "rip/frame_pictures.h"
 #include "rip/replay_rip.h"
-#include "rip/rip_formats.h"
 #include "rip/rip_json.h"
 #include "snapshot/classic_capture.h"
 #include "video/video_derivation.h"

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -167,5 +168,26 @@ constexpr std::uint8_t charpad_multicolor_flag = 0x04;
 
 // The CharPad project of `screen`, colours with their low four bits.
 std::vector<std::uint8_t> charpad_file_bytes(const charpad_screen& screen);
+
+// The files read back, for memlens-png. A font file: font_file_size bytes,
+// any load address.
+struct font_file {
+    std::uint16_t address = 0;
+    std::array<std::uint8_t, 2048> glyphs{};
+};
+std::optional<font_file> font_file_of(std::span<const std::uint8_t> file);
+
+// A CharPad project of the form charpad_file_bytes writes: version 5, the
+// character set expanded, 256 characters as 1 x 1 tiles, a map of 40 x 25
+// cells of codes below 256, a colour per character (or, colouring method
+// 0, the character colour for all); none otherwise.
+std::optional<charpad_screen> charpad_screen_of(std::span<const std::uint8_t> file);
+
+// A SpritePad file of 8 or 256 sprites, the sizes memlens-rip writes.
+struct spritepad_file {
+    spritepad_colors colors;
+    std::vector<spritepad_sprite> sprites;
+};
+std::optional<spritepad_file> spritepad_file_of(std::span<const std::uint8_t> file);
 
 }  // namespace memlens

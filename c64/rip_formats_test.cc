@@ -1,6 +1,6 @@
 // The two file formats memlens-rip adds: their sizes, their byte order and
 // where each part lies.
-#include "rip/rip_formats.h"
+#include "c64/rip_formats.h"
 
 #include <gtest/gtest.h>
 
