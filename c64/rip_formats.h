@@ -169,13 +169,13 @@ constexpr std::uint8_t charpad_multicolor_flag = 0x04;
 // The CharPad project of `screen`, colours with their low four bits.
 std::vector<std::uint8_t> charpad_file_bytes(const charpad_screen& screen);
 
-// The files read back, for memlens-png. A font file: font_file_size bytes,
-// any load address.
-struct font_file {
+// The files read back, for memlens-png. A character set file:
+// character_set_file_size bytes, any load address.
+struct character_set_file {
     std::uint16_t address = 0;
-    std::array<std::uint8_t, 2048> glyphs{};
+    std::array<std::uint8_t, 2048> character_set{};
 };
-std::optional<font_file> font_file_of(std::span<const std::uint8_t> file);
+std::optional<character_set_file> character_set_file_of(std::span<const std::uint8_t> file);
 
 // A CharPad project of the form charpad_file_bytes writes: version 5, the
 // character set expanded, 256 characters as 1 x 1 tiles, a map of 40 x 25

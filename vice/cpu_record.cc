@@ -1,5 +1,6 @@
 // MAINCPU and MAINC64CPU at their rows of the layout table, which the
 // payload's size tells apart within a version.
+#include "common/byte_fields.h"
 #include "vice/state_records.h"
 
 namespace memlens {
@@ -16,10 +17,9 @@ std::string read_cpu_record(const state_payload& payload, std::string_view machi
     into.registers.x = run[1];
     into.registers.y = run[2];
     into.registers.sp = run[3];
-    into.registers.pc = static_cast<std::uint16_t>(run[4] | (run[5] << 8));
+    into.registers.pc = le16(run.subspan<4, 2>());
     into.registers.p = run[6];
-    into.last_opcode_info =
-        static_cast<std::uint32_t>(run[7] | (run[8] << 8) | (run[9] << 16) | (std::uint32_t{run[10]} << 24));
+    into.last_opcode_info = le32(run.subspan<7, 4>());
     into.is_jammed =
         field_of(*row, payload_field::cpu_jammed) != nullptr && payload.value_of(*row, payload_field::cpu_jammed) != 0;
     into.irq_lines = static_cast<std::uint32_t>(payload.value_of(*row, payload_field::cpu_interrupt_lines, 0));
