@@ -5,9 +5,9 @@
 
 namespace memlens {
 
-std::string read_cpu_record(const state_payload& payload, std::string_view machine, cpu_record_state& into) {
+std::string read_cpu_record(const state_payload& payload, cpu_record_state& into) {
     const record_layout* row = layout_row(payload, payload.header.name);
-    if (row == nullptr || row->role != record_role::cpu || payload.machine != machine) {
+    if (row == nullptr || row->role != record_role::cpu) {
         return no_layout_problem(payload);
     }
     into.clock = payload.value_of(*row, payload_field::cpu_clock);

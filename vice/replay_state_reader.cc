@@ -92,8 +92,7 @@ replay_state_reading read_replay_state(const regular_file& file) {
     const auto payload = [&](state_part part, std::uint64_t wanted) {
         return read_state_payload(file, header.machine, *found[index_of(part)], wanted);
     };
-    std::string problem =
-        read_cpu_record(payload(state_part::cpu, replay_bytes_wanted(record_role::cpu)), header.machine, state->cpu);
+    std::string problem = read_cpu_record(payload(state_part::cpu, replay_bytes_wanted(record_role::cpu)), state->cpu);
     if (problem.empty()) {
         problem = read_memory_record(payload(state_part::memory, replay_bytes_wanted(record_role::memory)), *state);
     }

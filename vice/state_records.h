@@ -17,8 +17,8 @@
 
 namespace memlens {
 
-// MAINCPU or MAINC64CPU of `machine` ("C64" or "C64SC").
-std::string read_cpu_record(const state_payload& payload, std::string_view machine, cpu_record_state& into);
+// MAINCPU or MAINC64CPU of the payload's machine ("C64" or "C64SC").
+std::string read_cpu_record(const state_payload& payload, cpu_record_state& into);
 
 // C64MEM: the CPU port, the cartridge lines and the RAM.
 std::string read_memory_record(const state_payload& payload, replay_state& into);
