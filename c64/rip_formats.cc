@@ -6,10 +6,11 @@
 
 namespace memlens {
 
-std::vector<std::uint8_t> font_file_bytes(std::uint16_t address, std::span<const std::uint8_t, 2048> character_set) {
+std::vector<std::uint8_t> character_set_file_bytes(std::uint16_t address,
+                                                   std::span<const std::uint8_t, 2048> character_set) {
     std::vector<std::uint8_t> file;
-    file.reserve(font_file_size);
-    for (const rip_part_size& each : rip_tables::font) {
+    file.reserve(character_set_file_size);
+    for (const rip_part_size& each : rip_tables::character_set_file) {
         if (each.part == rip_part::load_address) {
             const auto load_address = le16_bytes(address);
             file.insert(file.end(), load_address.begin(), load_address.end());
@@ -98,10 +99,10 @@ std::vector<std::uint8_t> charpad_file_bytes(const charpad_screen& screen) {
             add16(25);
             break;
         case rip_part::character_set:
-            file.insert(file.end(), screen.glyphs.begin(), screen.glyphs.end());
+            file.insert(file.end(), screen.character_set.begin(), screen.character_set.end());
             break;
         case rip_part::character_attributes:
-            for (const std::uint8_t color : screen.glyph_colors) {
+            for (const std::uint8_t color : screen.character_set_colors) {
                 file.push_back(color & 0x0f);
             }
             break;
@@ -117,14 +118,14 @@ std::vector<std::uint8_t> charpad_file_bytes(const charpad_screen& screen) {
     return file;
 }
 
-std::optional<font_file> font_file_of(std::span<const std::uint8_t> file) {
-    if (file.size() != font_file_size) {
+std::optional<character_set_file> character_set_file_of(std::span<const std::uint8_t> file) {
+    if (file.size() != character_set_file_size) {
         return std::nullopt;
     }
-    font_file font;
-    font.address = static_cast<std::uint16_t>(file[0] | (file[1] << 8));
-    std::copy(file.begin() + 2, file.end(), font.glyphs.begin());
-    return font;
+    character_set_file set;
+    set.address = static_cast<std::uint16_t>(file[0] | (file[1] << 8));
+    std::copy(file.begin() + 2, file.end(), set.character_set.begin());
+    return set;
 }
 
 std::optional<charpad_screen> charpad_screen_of(std::span<const std::uint8_t> file) {
@@ -148,12 +149,12 @@ std::optional<charpad_screen> charpad_screen_of(std::span<const std::uint8_t> fi
     screen.multicolor_2 = file[6] & 0x0f;
     screen.character_color = file[7] & 0x0f;
     screen.is_multicolor = (file[9] & charpad_multicolor_flag) != 0;
-    constexpr std::size_t glyphs_at = 20;
-    constexpr std::size_t attributes_at = glyphs_at + 2048;
+    constexpr std::size_t character_set_at = 20;
+    constexpr std::size_t attributes_at = character_set_at + 2048;
     constexpr std::size_t map_at = attributes_at + 256;
-    std::copy_n(file.begin() + glyphs_at, screen.glyphs.size(), screen.glyphs.begin());
-    for (std::size_t code = 0; code < screen.glyph_colors.size(); ++code) {
-        screen.glyph_colors[code] =
+    std::copy_n(file.begin() + character_set_at, screen.character_set.size(), screen.character_set.begin());
+    for (std::size_t code = 0; code < screen.character_set_colors.size(); ++code) {
+        screen.character_set_colors[code] =
             file[8] == charpad_per_character_coloring ? file[attributes_at + code] & 0x0f : screen.character_color;
     }
     for (std::size_t cell = 0; cell < screen.map.size(); ++cell) {

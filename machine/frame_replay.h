@@ -117,7 +117,7 @@ struct replayed_frame {
     const std::array<std::uint8_t, c64_ram_size>& ram;
     // The VIC-II's registers as the snapshot held them and every write up
     // to the frame's end left them, and the CPU address of the bank that
-    // CIA2 selects then: where the chip fetches the next frame's font and
+    // CIA2 selects then: where the chip fetches the next frame's character set and
     // screen from.
     const std::array<std::uint8_t, vic_register_count>& registers;
     std::uint16_t bank_address = 0;

@@ -79,7 +79,7 @@ TEST(PictureFiles, TheRipsFontCharPadAndSpritePadFilesAreDrawnAndNamed) {
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         glyphs[i] = static_cast<std::uint8_t>(i * 37 + i / 8);
     }
-    put_file(dir.file("set.64c"), font_file_bytes(0x3800, glyphs));
+    put_file(dir.file("set.64c"), character_set_file_bytes(0x3800, glyphs));
     const png_run font = run_png({dir.file("set.64c"), dir.file("font.png")});
     ASSERT_EQ(font.exit_status, 0) << font.errors;
     EXPECT_EQ(font.errors, "memlens-png: " + dir.file("set.64c") +
@@ -99,10 +99,10 @@ TEST(PictureFiles, TheRipsFontCharPadAndSpritePadFilesAreDrawnAndNamed) {
     // A CharPad project: the map in its characters' colours on the screen
     // colour.
     charpad_screen screen;
-    screen.glyphs = glyphs;
+    screen.character_set = glyphs;
     screen.screen_color = 6;
     for (std::size_t code = 0; code < 256; ++code) {
-        screen.glyph_colors[code] = static_cast<std::uint8_t>(code % 8);
+        screen.character_set_colors[code] = static_cast<std::uint8_t>(code % 8);
     }
     for (std::size_t cell = 0; cell < screen.map.size(); ++cell) {
         screen.map[cell] = static_cast<std::uint8_t>(cell * 11);
@@ -119,7 +119,7 @@ TEST(PictureFiles, TheRipsFontCharPadAndSpritePadFilesAreDrawnAndNamed) {
         for (std::size_t x = 0; x < 320; x += 3) {
             const std::uint8_t code = screen.map[(y / 8) * 40 + x / 8];
             const bool is_set = ((glyphs[code * 8 + y % 8] >> (7 - x % 8)) & 1) != 0;
-            ASSERT_EQ(map.at(x, y), is_set ? screen.glyph_colors[code] : 6) << x << ", " << y;
+            ASSERT_EQ(map.at(x, y), is_set ? screen.character_set_colors[code] : 6) << x << ", " << y;
         }
     }
 

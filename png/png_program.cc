@@ -23,9 +23,9 @@
 #include "common/text_output.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
+#include "picture/character_set_sheet.h"
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
-#include "picture/font_sheet.h"
 #include "picture/palette_choice.h"
 #include "picture/picture_file.h"
 #include "picture/png_encode.h"
@@ -192,12 +192,12 @@ std::vector<std::string> write_animation(const picture_options& options, const g
 // A C64 file by its load address and length, or by its header, whatever
 // its name: the file, when the input is a regular file short enough to be
 // one and a format has it. The files memlens-rip writes beside the
-// pictures: its fonts by their length (any load address), CharPad projects
+// pictures: its character sets by their length (any load address), CharPad projects
 // by their header, SpritePad files by their lengths.
 struct picture_file {
     small_file file;
     std::optional<recognised_file> recognised;
-    std::optional<font_file> font;
+    std::optional<character_set_file> character_set;
     std::optional<charpad_screen> charpad;
     std::optional<spritepad_file> spritepad;
     // How a user calls it, in the note and a refusal.
@@ -219,12 +219,12 @@ std::optional<picture_file> recognise_picture_file(const std::string& path) {
     }
     const std::uint16_t load_address = le16(bytes.first<load_address_size>());
     picture.recognised = recognise_file(load_address, picture.file.size);
-    picture.font = font_file_of(bytes);
+    picture.character_set = character_set_file_of(bytes);
     picture.charpad = charpad_screen_of(bytes);
     picture.spritepad = spritepad_file_of(bytes);
     if (picture.recognised.has_value()) {
         picture.description = std::string(picture.recognised->description);
-    } else if (picture.font.has_value()) {
+    } else if (picture.character_set.has_value()) {
         picture.description = "a character set";
     } else if (picture.charpad.has_value()) {
         picture.description = "a CharPad project";
@@ -236,7 +236,7 @@ std::optional<picture_file> recognise_picture_file(const std::string& path) {
     return picture;
 }
 
-// The light blue of the C64's start-up text, which a font file's glyphs are
+// The light blue of the C64's start-up text, which a character set file's characters are
 // drawn in.
 constexpr std::uint8_t light_blue = 14;
 
@@ -258,22 +258,23 @@ png_picture draw_picture_file(const picture_options& options, const picture_file
         if (recognised.kind == picture_kind::interlace) {
             note += ": its first field is drawn";
         }
-    } else if (picture.font.has_value()) {
+    } else if (picture.character_set.has_value()) {
         character_set_sheet_colors colors;
         colors.cell_color.fill(light_blue);
         colors.background[0] = options.background;
-        drawn.image = render_character_set_sheet(display_mode::standard_text, picture.font->glyphs, colors);
-        note += " (loads at " + c64_address_text(picture.font->address) + ", " + std::to_string(picture.file.size) +
-                " bytes): its 256 glyphs are drawn";
+        drawn.image =
+            render_character_set_sheet(display_mode::standard_text, picture.character_set->character_set, colors);
+        note += " (loads at " + c64_address_text(picture.character_set->address) + ", " +
+                std::to_string(picture.file.size) + " bytes): its 256 glyphs are drawn";
     } else if (picture.charpad.has_value()) {
         // Its screen as memlens's PETSCII file holds one, each cell in its
         // character's colour.
         const charpad_screen& screen = *picture.charpad;
         picture_parts parts;
-        parts.character_set = screen.glyphs;
+        parts.character_set = screen.character_set;
         for (std::size_t cell = 0; cell < screen_cell_count; ++cell) {
             parts.screens[0][cell] = screen.map[cell];
-            parts.color_ram[cell] = screen.glyph_colors[screen.map[cell]];
+            parts.color_ram[cell] = screen.character_set_colors[screen.map[cell]];
         }
         const std::vector<std::uint8_t> petscii = picture_file_bytes(petscii_format, parts);
         drawn.image = render_petscii(petscii, petscii_format, nullptr,

@@ -181,16 +181,16 @@ void put_animation(json_text& out, const animation_summary* animation) {
     for (const character_animation& each : animation->character_animations) {
         out.begin_object();
         out.key("font");
-        out.value(each.font);
+        out.value(each.character_set);
         out.key("code");
         out.value(each.code);
         out.key("glyphs");
         out.begin_array();
-        for (const glyph_run& run : each.runs) {
+        for (const character_run& run : each.runs) {
             out.begin_object();
             out.key("glyph");
             out.begin_array();
-            for (const std::uint8_t byte : run.glyph) {
+            for (const std::uint8_t byte : run.rows) {
                 out.value(byte);
             }
             out.end_array();

@@ -30,7 +30,6 @@
 #include "common/text_output.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
-#include "machine/snapshot_file_replay.h"
 #include "picture/palette_choice.h"
 #include "rip/animation_rip.h"
 #include "rip/command_line.h"
@@ -46,6 +45,7 @@
 #include "rip/run_roms.h"
 #include "rip/snapshot_rip.h"
 #include "rip/worker_pool.h"
+#include "vice/snapshot_file_replay.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {

@@ -13,9 +13,9 @@
 #include "companion/snapshot_pictures.h"
 #include "export/file_layout.h"
 #include "export/sprite_set_layout.h"
+#include "picture/character_set_sheet.h"
 #include "picture/display_mode.h"
 #include "picture/drawn_picture.h"
-#include "picture/font_sheet.h"
 #include "picture/png_encode.h"
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
@@ -33,7 +33,7 @@ namespace {
 
 constexpr std::size_t current_sprite_count = sprite_count;
 constexpr std::size_t bank_sheet_columns = 16;
-// The colour a font sheet gives a code that the screen does not show: the
+// The colour a character set sheet gives a code that the screen does not show: the
 // C64's start-up text colour.
 constexpr std::uint8_t light_blue = 14;
 
@@ -51,7 +51,7 @@ std::array<std::uint8_t, sprite_data_bytes> chip_sprite(const vic_memory& memory
 
 // The colour-RAM value that the screen pairs most often with each code,
 // the lowest of those that tie, light blue for a code not on the screen.
-std::array<std::uint8_t, 256> font_cell_colors(const vic_instant& state, std::uint16_t screen_offset) {
+std::array<std::uint8_t, 256> character_set_cell_colors(const vic_instant& state, std::uint16_t screen_offset) {
     std::array<std::array<std::uint16_t, 16>, 256> counts{};
     for (std::size_t cell = 0; cell < screen_cell_count; ++cell) {
         const std::uint8_t code = state.memory.fetch(static_cast<std::uint16_t>(screen_offset + cell));
@@ -112,7 +112,7 @@ public:
             add(std::move(instant));
         }
         if (fetches_character_set(mode_)) {
-            add_font();
+            add_character_set();
             add(std::move(instant));
         }
         add_current_sprites();
@@ -163,12 +163,12 @@ public:
             card.animation_pictures = {
                 {"frames.png", animation_->frame_width, animation_->frame_height},
                 {"sprite-animations.png", animation_->sprite_animations_width, animation_->sprite_animations_height},
-                {"font-animation.png", animation_->font_animation_width, animation_->font_animation_height}};
+                {"font-animation.png", animation_->character_animation_width, animation_->character_animation_height}};
         }
         card.bank = video_.addr_vicbank;
         card.bitmap = video_.addr_bitmap;
         card.screen = video_.addr_screen;
-        card.font = video_.addr_font;
+        card.character_set = video_.addr_font;
         for (const rip_file& file : rip_.files) {
             card.files.push_back(file.name);
         }
@@ -258,9 +258,9 @@ private:
             layout_bytes(sprite_set_layout(*machine_, video_)));
     }
 
-    void add_font() {
-        const auto font_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
-        if (state_.memory.misses_rom(font_offset)) {
+    void add_character_set() {
+        const auto character_set_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
+        if (state_.memory.misses_rom(character_set_offset)) {
             note_missing_rom(quoted_name(naming_.input) + ": the font at " + c64_address_text(video_.addr_font) +
                              " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
                              "): no font.64c, font.png or " + naming_.stem + ".ctm");
@@ -268,12 +268,12 @@ private:
         }
         std::array<std::uint8_t, character_set_size> character_set{};
         for (std::size_t i = 0; i < character_set.size(); ++i) {
-            character_set[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
+            character_set[i] = state_.memory.fetch(static_cast<std::uint16_t>(character_set_offset + i));
         }
-        add("font.64c", font_file_bytes(video_.addr_font, character_set));
+        add("font.64c", character_set_file_bytes(video_.addr_font, character_set));
         character_set_sheet_colors colors;
         colors.cell_color =
-            font_cell_colors(state_, static_cast<std::uint16_t>(video_.addr_screen - video_.addr_vicbank));
+            character_set_cell_colors(state_, static_cast<std::uint16_t>(video_.addr_screen - video_.addr_vicbank));
         for (std::size_t n = 0; n < colors.background.size(); ++n) {
             colors.background[n] = snapshot_.vic_registers[background_color_register + n];
         }

@@ -33,7 +33,7 @@ struct snapshot_rip {
     // (when the frame was replayed), memlens's image
     // file and sprite set, the editors' files of its picture (STEM.art,
     // STEM.ocp and the formats asked for), font.64c and font.png (when the
-    // mode fetches a font and the font is known), STEM.ctm, sprites.spd,
+    // mode fetches a character set and it is known), STEM.ctm, sprites.spd,
     // sprites.png, sprites-in-frame.png (when the replayed frame showed a
     // sprite), the files of the frames replayed after it (frames.png and
     // on), bank-sprites.spd, bank-sprites.png, the files of the replayed

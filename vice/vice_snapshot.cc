@@ -163,7 +163,7 @@ struct located_record {
     const record_layout* layout = nullptr;
 };
 
-// One slot for each record_role.
+// One slot for each record_role the pictures read (all but the CPU's).
 constexpr std::size_t role_count = 4;
 
 std::size_t role_index(record_role role) {
@@ -188,6 +188,9 @@ std::string layout_problem(std::string_view machine, const record_header& record
 void read_fields(const regular_file& file, const located_record& record, c64_snapshot& snapshot) {
     const std::uint64_t payload = record.header.offset + record_header_size;
     for (const field_place& place : record.layout->fields) {
+        if (place.reader != field_reader::both) {
+            continue;
+        }
         const std::span<std::uint8_t> into = field_bytes(snapshot, place.what);
         assert(into.size() == place.size);
         // The record's size was checked against its layout and the file's
@@ -217,7 +220,8 @@ c64_snapshot read_c64_snapshot(const regular_file& file) {
     record_walk records(file, snapshot.header.first_record);
     while (std::optional<record_header> record = records.next()) {
         const std::optional<record_role> role = role_of(record->name);
-        if (role.has_value() == false) {
+        // The CPU's records are the replay's alone.
+        if (role.has_value() == false || *role == record_role::cpu) {
             continue;
         }
         located_record located{*record};

@@ -41,7 +41,7 @@ public:
                                .bank = 0,
                                .bitmap = 0x2000,
                                .screen = 0x0400,
-                               .font = 0x1000,
+                               .character_set = 0x1000,
                                .files = {"screen.png", "sprites.png", "font.png", "rip.json"},
                                .frame_pictures = {},
                                .notes = {}};

@@ -57,7 +57,7 @@ public:
             } else if (inner_key_ == "screen") {
                 screen_ = address;
             } else if (inner_key_ == "font") {
-                font_ = address;
+                character_set_ = address;
             }
         }
         return true;
@@ -129,7 +129,7 @@ public:
         card.bank = bank_;
         card.bitmap = bitmap_;
         card.screen = screen_;
-        card.font = font_;
+        card.character_set = character_set_;
         const visible_frame screen = visible_frame_of(standard_named(standard_).value_or(video_standard::pal));
         card.screen_width = screen.width;
         card.screen_height = screen.height;
@@ -160,7 +160,7 @@ private:
     std::uint16_t bank_ = 0;
     std::uint16_t bitmap_ = 0;
     std::uint16_t screen_ = 0;
-    std::uint16_t font_ = 0;
+    std::uint16_t character_set_ = 0;
     std::size_t sprites_in_frame_ = 0;
     std::size_t scale_ = 1;
     unsigned sprite_ = 0;

@@ -31,7 +31,7 @@ struct card_picture {
 
 constexpr std::size_t shown_scale = 2;
 // 16 x 16 cells of 8 x 8 pixels with a line of one pixel between and around.
-constexpr std::size_t font_sheet_side = 16 * 8 + 17;
+constexpr std::size_t character_set_sheet_side = 16 * 8 + 17;
 
 // The screen pictures' sizes are the card's: the frame of the chip's standard.
 constexpr card_picture screen_picture{"screen.png", 0, 0, "Screen", "screen"};
@@ -40,7 +40,7 @@ constexpr card_picture replay_picture{"replay.png", 0, 0, "Frame replayed", "scr
 constexpr card_picture sprites_in_frame_picture{"sprites-in-frame.png", 0, 0, "Sprites in the frame", "sprites"};
 constexpr card_picture detail_pictures[] = {
     {"sprites.png", sprite_set_width, sprite_set_height, "Sprites", "sprites"},
-    {"font.png", font_sheet_side, font_sheet_side, "Font", "font"},
+    {"font.png", character_set_sheet_side, character_set_sheet_side, "Font", "font"},
 };
 
 // Kept short and without external fonts, so the page looks the same
@@ -141,7 +141,8 @@ std::string facts_html(const rip_card& card) {
     }
     return "<dl class=\"facts\">" + fact("Mode", html_escaped(card.mode)) + fact("Bank", c64_address_text(card.bank)) +
            fact("Bitmap", c64_address_text(card.bitmap)) + fact("Screen", c64_address_text(card.screen)) +
-           fact("Font", c64_address_text(card.font)) + (frame.empty() ? "" : fact("In the frame", frame)) + "</dl>\n";
+           fact("Font", c64_address_text(card.character_set)) + (frame.empty() ? "" : fact("In the frame", frame)) +
+           "</dl>\n";
 }
 
 std::string notes_html(const rip_card& card) {
@@ -170,8 +171,8 @@ std::string files_html(const rip_card& card) {
     return html + "</ul>\n";
 }
 
-// The animation (frames.png) when `is_frame`, or the sprite and font
-// animations.
+// The animation (frames.png) when `is_frame`, or the sprite and
+// character set animations.
 std::string animation_pictures_html(const rip_card& card, bool is_frame) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> captions = {{
         {"frames.png", "Frames replayed after it"},

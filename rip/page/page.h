@@ -31,7 +31,7 @@ struct rip_card {
     std::uint16_t bank = 0;
     std::uint16_t bitmap = 0;
     std::uint16_t screen = 0;
-    std::uint16_t font = 0;
+    std::uint16_t character_set = 0;
     // The size of screen.png and drawn.png: the frame VICE shows of the
     // chip's standard.
     std::size_t screen_width = 384;

@@ -157,10 +157,11 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
     EXPECT_EQ(folder_entries(dir.file("out")), top);
 
     if (has_font) {
-        EXPECT_TRUE(holds_bytes(folder + "/font.64c", *reference::expected_font_file(machine)));
+        EXPECT_TRUE(holds_bytes(folder + "/font.64c", *reference::expected_character_set_file(machine)));
         expect_pixels(
             file_bytes(folder + "/font.png"), 145, 145,
-            [&](std::size_t x, std::size_t y) { return reference::font_sheet_pixel(machine, x, y); }, "font.png");
+            [&](std::size_t x, std::size_t y) { return reference::character_set_sheet_pixel(machine, x, y); },
+            "font.png");
     }
     for (const auto& [file_name, bytes] : editor_files) {
         EXPECT_TRUE(holds_bytes(folder + "/" + file_name, bytes)) << file_name;

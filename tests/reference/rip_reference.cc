@@ -136,7 +136,7 @@ bool has_font(std::uint8_t d011, std::uint8_t d016) {
     return (d011 & 0x20) == 0;
 }
 
-std::optional<std::vector<std::uint8_t>> expected_font_file(const rip_machine& machine) {
+std::optional<std::vector<std::uint8_t>> expected_character_set_file(const rip_machine& machine) {
     const std::uint16_t font = character_set_address(rip_bank(machine), reg(machine, 0xd018));
     if (is_character_rom_address(font) && machine.rom.empty()) {
         return std::nullopt;
@@ -175,7 +175,7 @@ std::vector<std::uint8_t> expected_bank_sprites_file(const rip_machine& machine)
     return file;
 }
 
-std::uint8_t font_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y) {
+std::uint8_t character_set_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y) {
     if (x % 9 == 0 || y % 9 == 0) {
         return dark_grey;
     }

@@ -38,7 +38,7 @@ bool has_font(std::uint8_t d011, std::uint8_t d016);
 
 // font.64c: the font's address in the bank, then its 2048 bytes as the chip
 // reads them; none when the font is the ROM and no ROM is known.
-std::optional<std::vector<std::uint8_t>> expected_font_file(const rip_machine& machine);
+std::optional<std::vector<std::uint8_t>> expected_character_set_file(const rip_machine& machine);
 
 // sprites.spd: $d021, $d025, $d026, then for each sprite the 63 bytes of
 // RAM at its address (the pointer in RAM, as memlens reads it) and its
@@ -52,7 +52,7 @@ std::vector<std::uint8_t> expected_sprites_file(const rip_machine& machine);
 std::vector<std::uint8_t> expected_bank_sprites_file(const rip_machine& machine);
 
 // The colour of pixel (x, y) of font.png (145 x 145).
-std::uint8_t font_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y);
+std::uint8_t character_set_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y);
 
 // The colour of pixel (x, y) of sprites.png (201 x 23) and of
 // bank-sprites.png (401 x 353).
