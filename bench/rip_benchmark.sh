@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # memlens-rip's benchmark, side by side in one run: one snapshot ripped
-# against one memlens-png run of the same snapshot (goal: at most 2 times as
-# long), and a folder of 200 snapshots ripped with -j 1 against -j 4 into a
+# with its replayed frame and no animation (--frames 0) against one
+# memlens-png --replay run of the same snapshot (goal: at most 1.5 times as
+# long), the same rip with its default animation of 50 frames, and a folder of 200 snapshots ripped with -j 1 against -j 4 into a
 # fresh output folder (goal: at least 3 times faster, on 4 free cores), then
 # again into the folders those runs left. It measures and reports; its
 # exit status says only whether it could run (1 when a program failed,
@@ -100,15 +101,16 @@ fastest_fresh_run() {
 }
 
 cd "$work/one"
-png_time=$(fastest_batch "$runs" "$png" game.vsf screen.png)
-rip_time=$(fastest_batch "$runs" "$rip" -q -j 1 -o out game.vsf)
+png_time=$(fastest_batch "$runs" "$png" --replay game.vsf screen.png)
+rip_time=$(fastest_batch "$runs" "$rip" -q -j 1 --frames 0 -o out game.vsf)
+animated_rip_time=$(fastest_batch "$runs" "$rip" -q -j 1 -o out game.vsf)
 cd "$work"
-one_job=$(fastest_fresh_run out-1 "$rip" -q -j 1 -o out-1 folder)
-four_jobs=$(fastest_fresh_run out-4 "$rip" -q -j 4 -o out-4 folder)
+one_job=$(fastest_fresh_run out-1 "$rip" -q --frames 0 -j 1 -o out-1 folder)
+four_jobs=$(fastest_fresh_run out-4 "$rip" -q --frames 0 -j 4 -o out-4 folder)
 # Again into the folders those runs left, whose every snapshot folder each
 # run replaces.
-again_one_job=$(fastest_batch 1 "$rip" -q -j 1 -o out-1 folder)
-again_four_jobs=$(fastest_batch 1 "$rip" -q -j 4 -o out-4 folder)
+again_one_job=$(fastest_batch 1 "$rip" -q --frames 0 -j 1 -o out-1 folder)
+again_four_jobs=$(fastest_batch 1 "$rip" -q --frames 0 -j 4 -o out-4 folder)
 diff -r out-1 out-4 > /dev/null || { echo "rip benchmark: -j 1 and -j 4 wrote different files" >&2; exit 1; }
 
 ms() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.2f", t / n / 1e6 }'; }
@@ -118,9 +120,10 @@ echo "memlens-rip benchmark ($(nproc) cores here; the fastest of $rounds batches
 echo
 echo "| What | Time | Ratio | Goal |"
 echo "|---|---|---|---|"
-echo "| memlens-png, one snapshot | $(ms "$png_time" "$runs") ms a run | | |"
-echo "| memlens-rip -j 1, the same snapshot | $(ms "$rip_time" "$runs") ms a run | $(ratio "$rip_time" "$png_time") x memlens-png | at most 2 x |"
-echo "| memlens-rip -j 1, $folder_count snapshots | $(ms "$one_job" 1) ms | | |"
-echo "| memlens-rip -j 4, $folder_count snapshots | $(ms "$four_jobs" 1) ms | $(ratio "$one_job" "$four_jobs") x faster | at least 3 x |"
+echo "| memlens-png --replay, one snapshot | $(ms "$png_time" "$runs") ms a run | | |"
+echo "| memlens-rip -j 1 --frames 0, the same snapshot | $(ms "$rip_time" "$runs") ms a run | $(ratio "$rip_time" "$png_time") x memlens-png --replay | at most 1.5 x |"
+echo "| memlens-rip -j 1, the same snapshot with its 50 frames | $(ms "$animated_rip_time" "$runs") ms a run | $(ratio "$animated_rip_time" "$png_time") x memlens-png --replay | |"
+echo "| memlens-rip -j 1 --frames 0, $folder_count snapshots | $(ms "$one_job" 1) ms | | |"
+echo "| memlens-rip -j 4 --frames 0, $folder_count snapshots | $(ms "$four_jobs" 1) ms | $(ratio "$one_job" "$four_jobs") x faster | at least 3 x |"
 echo "| memlens-rip -j 1, $folder_count snapshots again, replacing | $(ms "$again_one_job" 1) ms | | |"
 echo "| memlens-rip -j 4, $folder_count snapshots again, replacing | $(ms "$again_four_jobs" 1) ms | $(ratio "$again_one_job" "$again_four_jobs") x faster | |"

@@ -28,9 +28,10 @@ set(MEMLENS_ANIM_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/samples/anim" CACHE PA
 
 # memlens_test_executable(NAME SOURCES ... [LIBRARIES ...] [DEFINITIONS ...]
 #                         [DEPENDS targets the tests run, built first]
-#                         [LABELS CTest labels of its tests, for ctest -L])
+#                         [LABELS CTest labels of its tests, for ctest -L]
+#                         [TIMEOUT seconds a test may take, 120 unless given])
 function(memlens_test_executable name)
-  cmake_parse_arguments(PARSE_ARGV 1 test "" "" "SOURCES;LIBRARIES;DEFINITIONS;DEPENDS;LABELS")
+  cmake_parse_arguments(PARSE_ARGV 1 test "" "TIMEOUT" "SOURCES;LIBRARIES;DEFINITIONS;DEPENDS;LABELS")
   add_executable(${name} ${test_SOURCES})
   target_link_libraries(${name} PRIVATE ${test_LIBRARIES} GTest::gtest_main memlens_warnings)
   if(test_DEFINITIONS)
@@ -39,7 +40,10 @@ function(memlens_test_executable name)
   if(test_DEPENDS)
     add_dependencies(${name} ${test_DEPENDS})
   endif()
-  set(test_properties TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  if(NOT test_TIMEOUT)
+    set(test_TIMEOUT 120)
+  endif()
+  set(test_properties TIMEOUT ${test_TIMEOUT} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   if(test_LABELS)
     list(APPEND test_properties LABELS "${test_LABELS}")
   endif()
