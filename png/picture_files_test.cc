@@ -56,8 +56,10 @@ TEST(PictureFiles, AKoalaFileByAnyNameIsAKoalaFile) {
                   "memlens-png: " + dir.file(name) + ": read as a Koala picture (loads at $6000, 10003 bytes)\n");
         EXPECT_EQ(file_bytes(dir.file("out.png")), file_bytes(dir.file("own.png")));
         const png_run replay = run_png({"--replay", dir.file(name), dir.file("replay.png")});
-        EXPECT_EQ(replay.exit_status, 2);
-        EXPECT_NE(replay.errors.find("is a Koala picture file"), std::string::npos) << replay.errors;
+        EXPECT_EQ(replay.exit_status, 1);
+        EXPECT_EQ(replay.errors, "memlens-png: " + dir.file(name) +
+                                     ": a Koala picture file, not a snapshot: --replay runs a snapshot's machine\n");
+        EXPECT_FALSE(exists(dir.file("replay.png")));
     }
     // One byte more is no format's length: a snapshot is looked for, and
     // the refusal is the snapshot reader's.

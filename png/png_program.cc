@@ -327,13 +327,16 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
                      " is a file that memlens wrote");
     }
     const std::optional<picture_file> picture = kind == nullptr ? recognise_picture_file(options.input) : std::nullopt;
+    // Its content, not its name, tells this input from a snapshot: it is
+    // refused as an input that is not what the options need (status 1), as
+    // a file that is no snapshot is.
     if (picture.has_value()) {
-        const std::string what = options.input + " is " + picture->description + " file";
+        const std::string what = picture->description + " file, not a snapshot";
         if (options.replays) {
-            refuse_usage("--replay runs a snapshot's machine; " + what);
+            refuse(options.input, what + ": --replay runs a snapshot's machine");
         }
         if (options.shows_drawn_frame) {
-            refuse_usage("--drawn draws the frame a snapshot holds; " + what);
+            refuse(options.input, what + ": --drawn draws the frame a snapshot holds");
         }
     }
     const given_files given = read_given_files(options);

@@ -151,13 +151,13 @@ std::optional<unsigned> loop_period(const std::vector<std::uint64_t>& frames) {
 }
 
 animation_recorder::animation_recorder(unsigned count, const chosen_palette& palette, const character_rom* rom,
-                                       std::uint8_t background)
-    : count_(count), palette_(palette), rom_(rom), background_(background) {}
+                                       std::uint8_t background, std::size_t scale)
+    : count_(count), palette_(palette), rom_(rom), background_(background), scale_(scale) {}
 
 void animation_recorder::take(const replayed_frame& frame) {
     if (frames_png_ == nullptr) {
         colors_ = &palette_colors(palette_, frame.model);
-        frames_png_ = std::make_unique<apng_encoder>(*colors_, 1, frame_delay_of(frame.model), frames_file_);
+        frames_png_ = std::make_unique<apng_encoder>(*colors_, scale_, frame_delay_of(frame.model), frames_file_);
         frame_width_ = frame.image.width;
         frame_height_ = frame.image.height;
     }
@@ -292,14 +292,14 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
         const indexed_image picture = sprite_animations_picture(summary, background_);
         rip.sprite_animations_width = picture.width;
         rip.sprite_animations_height = picture.height;
-        rip.files.push_back({"sprite-animations.png", encode_png(picture, *colors_, 1)});
+        rip.files.push_back({"sprite-animations.png", encode_png(picture, *colors_, scale_)});
     }
     if (summary.sprite_animations.size() <= most_sprite_animation_strips) {
         const frame_delay delay = frame_delay_of(run.model);
         for (std::size_t k = 0; k < summary.sprite_animations.size(); ++k) {
             sprite_animation& animation = summary.sprite_animations[k];
             memory_bytes file;
-            apng_encoder strip(*colors_, 1, delay, file);
+            apng_encoder strip(*colors_, scale_, delay, file);
             for (const image_run& each : animation.runs) {
                 const std::array<sheet_sprite, 1> cell = {sheet_sprite_of(summary.sprite_images[each.image].image)};
                 const indexed_image picture = render_sprite_sheet(cell, 1, {.background = background_});
@@ -316,7 +316,7 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
         const indexed_image picture = character_animation_picture(summary);
         rip.character_animation_width = picture.width;
         rip.character_animation_height = picture.height;
-        rip.files.push_back({"font-animation.png", encode_png(picture, *colors_, 1)});
+        rip.files.push_back({"font-animation.png", encode_png(picture, *colors_, scale_)});
     }
     return rip;
 }

@@ -114,10 +114,11 @@ std::optional<unsigned> loop_period(const std::vector<std::uint64_t>& frames);
 class animation_recorder final : public frame_sink {
 public:
     // `count` is the frames asked for; `rom` the character ROM the replay
-    // runs with (null when not known), which character sets in banks 0 and 2 read;
-    // `background` ($d021 at the snapshot) goes behind the sprites' cells.
-    animation_recorder(unsigned count, const chosen_palette& palette, const character_rom* rom,
-                       std::uint8_t background);
+    // runs with (null when not known), which character sets in banks 0 and
+    // 2 read; `background` ($d021 at the snapshot) goes behind the sprites'
+    // cells; every pixel is drawn `scale` x `scale` pixels large (--scale).
+    animation_recorder(unsigned count, const chosen_palette& palette, const character_rom* rom, std::uint8_t background,
+                       std::size_t scale = 1);
 
     void take(const replayed_frame& frame) override;
 
@@ -137,6 +138,7 @@ private:
     const chosen_palette& palette_;
     const character_rom* rom_;
     std::uint8_t background_;
+    std::size_t scale_;
     const c64_colors* colors_ = nullptr;
     // The rip's files are kept in memory until the folder is written.
     memory_bytes frames_file_;

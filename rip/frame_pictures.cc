@@ -318,7 +318,7 @@ bool add_fli(const c64_snapshot& snapshot, const character_rom* rom, const frame
                         name + " picture (" + request.stem + (is_fli ? ".bml" : ".afl") + ")", request, pictures);
     listed_region listed = whole_window(name, fli.bank, fli.screens[0], fli.bitmap, is_fli);
     files.add_editor_formats(fli.kind, request.stem, *parts, listed.files);
-    files.add(is_fli ? "fli.png" : "afli.png", encode_png(picture, colors, 1), listed.files);
+    files.add(is_fli ? "fli.png" : "afli.png", encode_png(picture, colors, request.scale), listed.files);
     pictures.regions.push_back(std::move(listed));
     return true;
 }
@@ -341,8 +341,8 @@ bool add_ifli(const c64_snapshot& snapshot, const character_rom* rom, const fram
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const std::string field = std::to_string(k + 1);
         files.add(request.stem + "-" + field + ".bml", picture_file_bytes(bml->format, *parts[k]), listed.files);
-        files.add("fli-" + field + ".png", encode_png(render_picture(picture_kind::fli, *parts[k]), colors, 1),
-                  listed.files);
+        files.add("fli-" + field + ".png",
+                  encode_png(render_picture(picture_kind::fli, *parts[k]), colors, request.scale), listed.files);
     }
     check_against_frame(render_picture(picture_kind::fli, *parts[0]), replay, fli_bug_pixels, "first FLI field",
                         request, pictures);
@@ -356,7 +356,8 @@ bool add_ifli(const c64_snapshot& snapshot, const character_rom* rom, const fram
 
 // Two frames blended: each pixel the mean of its two colours, a palette
 // entry for each pair shown.
-std::vector<std::uint8_t> blend_png(const indexed_image& first, const indexed_image& second, const c64_colors& colors) {
+std::vector<std::uint8_t> blend_png(const indexed_image& first, const indexed_image& second, const c64_colors& colors,
+                                    std::size_t scale) {
     indexed_image blend(first.width, first.height);
     std::array<int, 256> entry_of_pair{};
     entry_of_pair.fill(-1);
@@ -375,7 +376,17 @@ std::vector<std::uint8_t> blend_png(const indexed_image& first, const indexed_im
         }
         blend.pixels[i] = static_cast<std::uint8_t>(entry);
     }
-    return encode_png_with_palette(blend, palette);
+    if (scale <= 1) {
+        return encode_png_with_palette(blend, palette);
+    }
+    // Each pixel a square of scale x scale, as encode_png draws --scale.
+    indexed_image large(blend.width * scale, blend.height * scale);
+    for (std::size_t y = 0; y < large.height; ++y) {
+        for (std::size_t x = 0; x < large.width; ++x) {
+            large.at(x, y) = blend.at(x / scale, y / scale);
+        }
+    }
+    return encode_png_with_palette(large, palette);
 }
 
 // The Drazlace file, its two fields and their blend.
@@ -399,9 +410,9 @@ void add_interlace(const c64_snapshot& snapshot, const character_rom* rom, const
     files.add_editor_formats(picture_kind::interlace, request.stem, parts, listed.files);
     const indexed_image first = render_interlace_field(parts, 0);
     const indexed_image second = render_interlace_field(parts, 1);
-    files.add("interlace-1.png", encode_png(first, colors, 1), listed.files);
-    files.add("interlace-2.png", encode_png(second, colors, 1), listed.files);
-    files.add("interlace.png", blend_png(first, second, colors), listed.files);
+    files.add("interlace-1.png", encode_png(first, colors, request.scale), listed.files);
+    files.add("interlace-2.png", encode_png(second, colors, request.scale), listed.files);
+    files.add("interlace.png", blend_png(first, second, colors, request.scale), listed.files);
     const bool is_first_scroll_0 = interlace.is_first_frame_scroll_0;
     check_against_frame(is_first_scroll_0 ? first : second, replay, 0, "interlace field", request, pictures);
     pictures.regions.push_back(std::move(listed));

@@ -152,7 +152,7 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
     sorted.push_back("rip.json");
     std::sort(sorted.begin(), sorted.end());
     ASSERT_EQ(folder_entries(folder), sorted);
-    std::vector<std::string> top = {"index.html", name};
+    std::vector<std::string> top = {"index.html", "index.json", name};
     std::sort(top.begin(), top.end());
     EXPECT_EQ(folder_entries(dir.file("out")), top);
 
@@ -173,7 +173,10 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
         [&](std::size_t x, std::size_t y) { return reference::sprite_strip_pixel(machine, x, y); }, "sprites.png");
     expect_pixels(
         file_bytes(folder + "/bank-sprites.png"), 401, 353,
-        [&](std::size_t x, std::size_t y) { return reference::bank_sheet_pixel(machine, x, y); }, "bank-sprites.png");
+        [&, is_neutral = reference::bank_sheet_is_neutral(machine)](std::size_t x, std::size_t y) {
+            return reference::bank_sheet_pixel(machine, is_neutral, x, y);
+        },
+        "bank-sprites.png");
 
     // The screen as memlens-png draws it with the same ROM.
     std::vector<std::string> png_arguments = rom_arguments;
