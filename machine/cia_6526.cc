@@ -69,10 +69,6 @@ std::uint8_t high_byte(std::uint16_t value) {
     return static_cast<std::uint8_t>(value >> 8);
 }
 
-std::uint8_t pins(std::uint8_t latch, std::uint8_t direction, std::uint8_t input) {
-    return static_cast<std::uint8_t>((latch & direction) | (input & ~direction));
-}
-
 bool counts_timer_a_underflows(std::uint8_t control_b) {
     const unsigned input = (control_b >> control_b_input_shift) & control_b_input_mask;
     // Both timer A modes count here: CNT, which nothing drives, stands high.
@@ -366,18 +362,6 @@ std::uint8_t cia_6526::interrupt_control_value() const {
     const bool is_enabled_set = (interrupt_mask_ & interrupt_flags_) != 0;
     return static_cast<std::uint8_t>(interrupt_flags_ |
                                      (is_enabled_set || is_interrupt_asserted_ ? flag_interrupt : 0));
-}
-
-bool cia_6526::is_interrupt_asserted() const {
-    return is_interrupt_asserted_;
-}
-
-std::uint8_t cia_6526::port_a_pins() const {
-    return pins(port_a_, direction_a_, input_a_);
-}
-
-std::uint8_t cia_6526::port_b_pins() const {
-    return pins(port_b_, direction_b_, input_b_);
 }
 
 void cia_6526::set_port_a_input(std::uint8_t levels) {

@@ -109,12 +109,12 @@ public:
     std::uint64_t serial_line_reads() const { return serial_line_reads_; }
 
     // IRQ for CIA1, NMI for CIA2.
-    bool is_interrupt_asserted() const;
+    bool is_interrupt_asserted() const { return is_interrupt_asserted_; }
 
     // The levels of the port pins: an output bit drives its latch, an input
     // bit reads the level from outside (see set_port_*_input).
-    std::uint8_t port_a_pins() const;
-    std::uint8_t port_b_pins() const;
+    std::uint8_t port_a_pins() const { return pins(port_a_, direction_a_, input_a_); }
+    std::uint8_t port_b_pins() const { return pins(port_b_, direction_b_, input_b_); }
 
     // What drives the pins from outside; all 1 (pull-ups, no key pressed, no
     // joystick) unless set.
@@ -122,6 +122,10 @@ public:
     void set_port_b_input(std::uint8_t levels);
 
 private:
+    static std::uint8_t pins(std::uint8_t latch, std::uint8_t direction, std::uint8_t input) {
+        return static_cast<std::uint8_t>((latch & direction) | (input & ~direction));
+    }
+
     // One of the two interval timers.
     struct interval_timer {
         std::uint16_t counter = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "c64/vic_geometry.h"
@@ -137,6 +138,47 @@ constexpr std::uint8_t mode_bits_of_16(std::uint8_t control_2) {
 }
 constexpr std::uint8_t bitmap_mode_index_bit = bitmap_mode_bit >> 2;
 constexpr std::uint8_t multicolor_cell_bit = 0x08;
+
+// Bit 7 - i of a byte as byte i of a word (0 or $ff), and as bit i of a
+// byte: a group's eight pixels as the shifter gives them, first pixel first.
+constexpr std::array<std::uint64_t, 256> set_bit_bytes = [] {
+    std::array<std::uint64_t, 256> words{};
+    for (unsigned value = 0; value < 256; ++value) {
+        for (unsigned i = 0; i < 8; ++i) {
+            if (((value >> (7 - i)) & 1u) != 0) {
+                words[value] |= std::uint64_t{0xff} << (8 * i);
+            }
+        }
+    }
+    return words;
+}();
+constexpr std::array<std::uint8_t, 256> reversed_bits = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (unsigned value = 0; value < 256; ++value) {
+        for (unsigned i = 0; i < 8; ++i) {
+            bytes[value] = static_cast<std::uint8_t>(bytes[value] | (((value >> (7 - i)) & 1u) << i));
+        }
+    }
+    return bytes;
+}();
+
+constexpr std::uint64_t repeated_byte(std::uint8_t value) {
+    return value * std::uint64_t{0x0101010101010101};
+}
+// The bytes of `when_set` where `mask`'s are $ff, of `when_clear` elsewhere.
+constexpr std::uint64_t choose_bytes(std::uint64_t when_clear, std::uint64_t when_set, std::uint64_t mask) {
+    return when_clear ^ ((when_clear ^ when_set) & mask);
+}
+// Byte i of `word` to bytes[i].
+void store_bytes(std::uint64_t word, std::array<std::uint8_t, 8>& bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data(), &word, sizeof word);
+    } else {
+        for (unsigned i = 0; i < 8; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+        }
+    }
+}
 
 constexpr std::uint8_t bit_of(unsigned n) {
     return static_cast<std::uint8_t>(1u << n);
@@ -276,15 +318,6 @@ const indexed_image& vic_ii::frame() const {
     return frame_;
 }
 
-bool vic_ii::is_irq_asserted() const {
-    // A source latched in this cycle drives the IRQ line from the next.
-    return (interrupt_latch_ & ~fresh_interrupts_ & interrupt_mask_ & interrupt_bits) != 0;
-}
-
-bool vic_ii::is_ba_low() const {
-    return is_ba_low_;
-}
-
 std::uint16_t vic_ii::matrix_base() const {
     return static_cast<std::uint16_t>((registers_[memory_pointers_register] & matrix_base_bits) << matrix_base_shift);
 }
@@ -384,14 +417,6 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         return;
     }
     registers_[index] = value;
-}
-
-void vic_ii::set_light_pen_line(bool is_low) {
-    if (is_low && is_light_pen_low_ == false) {
-        light_pen_extra_x_ = schedule_.has_color_latency ? 2 : 1;
-        is_light_pen_due_ = true;
-    }
-    is_light_pen_low_ = is_low;
 }
 
 void vic_ii::latch_light_pen(bool is_frame_start) {
@@ -896,27 +921,18 @@ void vic_ii::draw_single_bits_8() {
     // Eight shifts: the new byte's bits past the group's end are left.
     p.shifter = static_cast<std::uint8_t>(new_bits << (pixels_per_cycle - load_at));
     p.is_pair_start = (pixels_per_cycle - load_at) % 2 == 0;
-    if (bits == 0) {
-        // No bit set (the border, blank cells): the cells' value 0.
-        std::fill_n(p.sources.begin(), load_at, before[0]);
-        std::fill(p.sources.begin() + load_at, p.sources.end(), after[0]);
-        p.foreground = 0;
-        p.pixel = 0;
-        return;
-    }
-    std::array<std::uint8_t, 8> sources{};
-    unsigned foreground = 0;
-    unsigned pixel = 0;
-    for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-        const unsigned high = (bits >> (15 - i)) & 1u;
-        const bool is_loaded = i >= load_at;
-        pixel = high * (is_loaded ? after_value : before_value);
-        sources[i] = is_loaded ? after[pixel] : before[pixel];
-        foreground |= (pixel >> 1) << i;
-    }
-    p.sources = sources;
-    p.foreground = static_cast<std::uint8_t>(foreground);
-    p.pixel = static_cast<std::uint8_t>(pixel);
+    // The eight pixels at once, a byte each: the cells' value-0 colour or
+    // their set-bit colour, the old cell's before the load, the new one's
+    // from it.
+    const unsigned group = (bits >> 8) & 0xffu;
+    const std::uint64_t set = set_bit_bytes[group];
+    const std::uint64_t loaded = ~std::uint64_t{0} << (pixels_per_cycle * load_at);
+    const std::uint64_t old_cell = choose_bytes(repeated_byte(before[0]), repeated_byte(before[before_value]), set);
+    const std::uint64_t new_cell = choose_bytes(repeated_byte(after[0]), repeated_byte(after[after_value]), set);
+    store_bytes(choose_bytes(old_cell, new_cell, loaded), p.sources);
+    p.foreground = reversed_bits[group];
+    // The group's last pixel is the new byte's always: XSCROLL is at most 7.
+    p.pixel = static_cast<std::uint8_t>((group & 1u) * after_value);
 }
 
 void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
