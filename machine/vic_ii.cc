@@ -169,15 +169,26 @@ constexpr std::uint64_t repeated_byte(std::uint8_t value) {
 constexpr std::uint64_t choose_bytes(std::uint64_t when_clear, std::uint64_t when_set, std::uint64_t mask) {
     return when_clear ^ ((when_clear ^ when_set) & mask);
 }
-// Byte i of `word` to bytes[i].
-void store_bytes(std::uint64_t word, std::array<std::uint8_t, 8>& bytes) {
+// Byte i of `word` to bytes[i], and back.
+void store_bytes(std::uint64_t word, std::uint8_t* bytes) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(bytes.data(), &word, sizeof word);
+        std::memcpy(bytes, &word, sizeof word);
     } else {
         for (unsigned i = 0; i < 8; ++i) {
             bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
         }
     }
+}
+std::uint64_t load_bytes(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, bytes, sizeof word);
+    } else {
+        for (unsigned i = 0; i < 8; ++i) {
+            word |= std::uint64_t{bytes[i]} << (8 * i);
+        }
+    }
+    return word;
 }
 
 constexpr std::uint8_t bit_of(unsigned n) {
@@ -929,7 +940,7 @@ void vic_ii::draw_single_bits_8() {
     const std::uint64_t loaded = ~std::uint64_t{0} << (pixels_per_cycle * load_at);
     const std::uint64_t old_cell = choose_bytes(repeated_byte(before[0]), repeated_byte(before[before_value]), set);
     const std::uint64_t new_cell = choose_bytes(repeated_byte(after[0]), repeated_byte(after[after_value]), set);
-    store_bytes(choose_bytes(old_cell, new_cell, loaded), p.sources);
+    store_bytes(choose_bytes(old_cell, new_cell, loaded), p.sources.data());
     p.foreground = reversed_bits[group];
     // The group's last pixel is the new byte's always: XSCROLL is at most 7.
     p.pixel = static_cast<std::uint8_t>((group & 1u) * after_value);
@@ -1154,15 +1165,18 @@ void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
     const std::uint8_t pointer_sprite = (cycle.jobs & job_sprite_pointer) != 0 ? bit_of(cycle.sprite) : 0;
     const std::uint8_t data_sprite = (cycle.jobs & job_sprite_data) != 0 ? bit_of(cycle.sprite) : 0;
+    // Only a sprite pending now or from this group's fifth pixel on can
+    // start here.
+    const auto may_start = static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
     std::uint8_t candidates = 0;
-    for (unsigned n = 0; n < 8; ++n) {
+    for (unsigned left = may_start; left != 0; left &= left - 1) {
+        const auto n = static_cast<unsigned>(std::countr_zero(left));
         if ((x & sprite_x_group_mask) == (p.sprite_x[n] & sprite_x_group_mask)) {
             candidates |= bit_of(n);
         }
     }
     const bool has_latency = schedule_.has_color_latency;
-    const std::uint8_t may_trigger =
-        candidates & static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
+    const std::uint8_t may_trigger = candidates;
     if (p.sprite_active == 0 && p.spanning == 0 && may_trigger == 0) {
         // No sprite draws in this group: only the unit's switches move on.
         draw_no_sprites_8(cycle);
@@ -1263,7 +1277,15 @@ void vic_ii::draw_colors_8() {
         out = &frame_.pixels[frame_row * view_.width + (line_pixel - frame_first_pixel)];
     }
     if (out != nullptr) {
-        if (schedule_.has_color_latency) {
+        const std::uint64_t pending = load_bytes(p.pending.data());
+        if ((pending >> 8) == (repeated_byte(p.pending[1]) >> 8) && p.pending[0] != p.written_color) {
+            // One source for the group's last seven pixels (the border, a
+            // blank cell): its colour at once.
+            std::uint64_t colors = repeated_byte(p.colors[p.pending[1]]);
+            const std::uint8_t first = schedule_.has_color_latency ? p.pending[0] : p.colors[p.pending[0]];
+            colors = (colors & ~std::uint64_t{0xff}) | first;
+            store_bytes(colors, out);
+        } else if (schedule_.has_color_latency) {
             // The 6569 resolves a pixel's colour one pixel ahead: the
             // group's first pixel was resolved with the colours of before.
             out[0] = p.pending[0];
