@@ -79,6 +79,9 @@ constexpr std::uint8_t sprite_end_base = 63;
 // MCBASE OR MC where it is 010101.
 constexpr std::uint8_t crunch_and_bits = 0x2a;
 constexpr std::uint8_t crunch_or_bits = 0x15;
+// The cycles in which the side border's compares are made.
+constexpr std::uint32_t side_border_jobs =
+    job_border_left_40 | job_border_left_38 | job_border_right_40 | job_border_right_38;
 constexpr unsigned pixels_per_cycle = 8;
 constexpr unsigned last_row = 7;
 // The cycles BA is low before the chip has the bus in Φ2: the CPU may go on
@@ -480,7 +483,10 @@ void vic_ii::tick() {
     const frame_timing& timing = schedule_.timing;
     const std::uint8_t latch_before = interrupt_latch_;
     // The end of this cycle's Φ2, after the CPU's access: the sprite fetches.
-    fetch_sprite_phi2(schedule_.cycles[cycle_]);
+    const vic_cycle& ending = schedule_.cycles[cycle_];
+    if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
+        fetch_sprite_phi2(ending);
+    }
     if (cycle_ == timing.cycles_per_line - 1) {
         end_sprite_line();
     }
@@ -492,7 +498,9 @@ void vic_ii::tick() {
     const vic_cycle& cycle = schedule_.cycles[cycle_];
     // Φ1 of the next cycle: its fetch, the side border, and its pixels.
     fetch_phi1(cycle);
-    check_side_border(cycle);
+    if ((cycle.jobs & side_border_jobs) != 0) {
+        check_side_border(cycle);
+    }
     const bool could_collide_sprites = sprite_sprite_collisions_ == 0;
     const bool could_collide_background = sprite_background_collisions_ == 0;
     draw_cycle();
@@ -633,11 +641,6 @@ void vic_ii::fetch_matrix() {
 }
 
 void vic_ii::check_side_border(const vic_cycle& cycle) {
-    constexpr std::uint32_t border_jobs =
-        job_border_left_40 | job_border_left_38 | job_border_right_40 | job_border_right_38;
-    if ((cycle.jobs & border_jobs) == 0) {
-        return;
-    }
     const bool is_40_columns = is_set(registers_[control_2_register], forty_columns_bit);
     const std::uint32_t left = is_40_columns ? job_border_left_40 : job_border_left_38;
     const std::uint32_t right = is_40_columns ? job_border_right_40 : job_border_right_38;
@@ -678,7 +681,11 @@ void vic_ii::run_phi2(const vic_cycle& cycle) {
     if (cycle_ == 0) {
         is_vertical_border_ = sets_vertical_border_;
     }
-    update_sprites(cycle);
+    constexpr std::uint32_t sprite_jobs =
+        job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
+    if ((cycle.jobs & sprite_jobs) != 0) {
+        update_sprites(cycle);
+    }
     update_sequencer(cycle);
     update_ba(cycle);
     if (is_bad_line_ && (cycle.jobs & job_fetch_matrix) != 0) {
@@ -728,11 +735,6 @@ void vic_ii::check_vertical_border() {
 }
 
 void vic_ii::update_sprites(const vic_cycle& cycle) {
-    constexpr std::uint32_t sprite_jobs =
-        job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
-    if ((cycle.jobs & sprite_jobs) == 0) {
-        return;
-    }
     const unsigned y = raster_y() & 0xff;
     const std::uint8_t enabled = registers_[sprite_enable_register];
     const std::uint8_t tall = registers_[sprite_y_expand_register];
