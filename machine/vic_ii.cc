@@ -918,8 +918,10 @@ void vic_ii::draw_single_bits_8() {
     // old shifter's up to the load at XSCROLL and the new byte's from it,
     // bit 15 of `bits` the group's first pixel.
     const unsigned load_at = p.xscroll;
-    const std::array<std::uint8_t, 4> before = p.graphics_sources;
-    const unsigned before_value = p.is_pair_cell ? 2 : 3;
+    // The old cell's two colours, and the new one's (scalars: an array on
+    // the stack would cost this hot function a stack guard).
+    const std::uint8_t before_clear = p.graphics_sources[0];
+    const std::uint8_t before_set = p.graphics_sources[p.is_pair_cell ? 2 : 3];
     const unsigned old_bits = p.shifter;
     const unsigned new_bits = p.gbuf_1;
     if (p.vbuf != p.vbuf_1 || p.cbuf != p.cbuf_1) {
@@ -927,8 +929,9 @@ void vic_ii::draw_single_bits_8() {
         p.cbuf = p.cbuf_1;
         update_graphics_sources();
     }
-    const std::array<std::uint8_t, 4> after = p.graphics_sources;
     const unsigned after_value = p.is_pair_cell ? 2 : 3;
+    const std::uint8_t after_clear = p.graphics_sources[0];
+    const std::uint8_t after_set = p.graphics_sources[after_value];
     const unsigned old_mask = (0xffffu << (16 - load_at)) & 0xffffu;
     const unsigned bits = ((old_bits << 8) & old_mask) | (new_bits << (8 - load_at));
     // Eight shifts: the new byte's bits past the group's end are left.
@@ -940,8 +943,8 @@ void vic_ii::draw_single_bits_8() {
     const unsigned group = (bits >> 8) & 0xffu;
     const std::uint64_t set = set_bit_bytes[group];
     const std::uint64_t loaded = ~std::uint64_t{0} << (pixels_per_cycle * load_at);
-    const std::uint64_t old_cell = choose_bytes(repeated_byte(before[0]), repeated_byte(before[before_value]), set);
-    const std::uint64_t new_cell = choose_bytes(repeated_byte(after[0]), repeated_byte(after[after_value]), set);
+    const std::uint64_t old_cell = choose_bytes(repeated_byte(before_clear), repeated_byte(before_set), set);
+    const std::uint64_t new_cell = choose_bytes(repeated_byte(after_clear), repeated_byte(after_set), set);
     store_bytes(choose_bytes(old_cell, new_cell, loaded), p.sources.data());
     p.foreground = reversed_bits[group];
     // The group's last pixel is the new byte's always: XSCROLL is at most 7.
@@ -1119,6 +1122,9 @@ void vic_ii::take_sprite_multicolor(bool is_6569) {
     pipeline& p = pipe_;
     const std::uint8_t next = registers_[sprite_multicolor_register];
     const auto toggled = static_cast<std::uint8_t>(next ^ p.sprite_multicolor);
+    if (toggled == 0) {
+        return;
+    }
     if (is_6569) {
         p.sprite_pair_flops = static_cast<std::uint8_t>(p.sprite_pair_flops & ~toggled);
     } else {
