@@ -10,6 +10,10 @@
 
 namespace memlens {
 
+// The pieces of a cycle marked [[gnu::always_inline]] are each called once
+// a cycle from tick(): inlined there, the calls and their register saves no
+// longer cost about a seventh of the replay's instructions.
+
 namespace {
 
 // $d011's bit 7: the raster's bit 8.
@@ -526,7 +530,7 @@ void vic_ii::tick() {
     has_begun_frame_ = line_ == 0 && cycle_ == 0;
 }
 
-void vic_ii::fetch_sprite_phi2(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::fetch_sprite_phi2(const vic_cycle& cycle) {
     const auto fetch_byte = [this](sprite_unit& sprite, unsigned n) {
         std::uint8_t value = phi2_bus_;
         if (is_set(sprite_dma_, bit_of(n))) {
@@ -547,7 +551,7 @@ void vic_ii::fetch_sprite_phi2(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::fetch_phi1(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::fetch_phi1(const vic_cycle& cycle) {
     if ((cycle.jobs & job_fetch_graphics) != 0) {
         graphics_fetched_ = is_idle_ ? fetch_idle_graphics() : fetch_graphics();
         return;
@@ -592,7 +596,7 @@ std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
     return address;
 }
 
-std::uint8_t vic_ii::fetch_graphics() {
+[[gnu::always_inline]] inline std::uint8_t vic_ii::fetch_graphics() {
     const std::uint8_t control_1 = registers_[control_1_register];
     std::uint16_t address = 0;
     if (schedule_.has_color_latency) {
@@ -619,7 +623,7 @@ std::uint8_t vic_ii::fetch_graphics() {
     return value;
 }
 
-std::uint8_t vic_ii::fetch_idle_graphics() {
+[[gnu::always_inline]] inline std::uint8_t vic_ii::fetch_idle_graphics() {
     const std::uint8_t control_1 = schedule_.has_color_latency ? registers_[control_1_register] : control_1_before_;
     return bus_.fetch(is_set(control_1, extended_color_bit) ? extended_address_mask : idle_address);
 }
@@ -659,7 +663,7 @@ void vic_ii::check_side_border(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::run_phi2(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::run_phi2(const vic_cycle& cycle) {
     if (cycle_ == 0) {
         start_line();
     }
@@ -695,7 +699,7 @@ void vic_ii::run_phi2(const vic_cycle& cycle) {
     control_1_before_ = registers_[control_1_register];
 }
 
-void vic_ii::start_line() {
+[[gnu::always_inline]] inline void vic_ii::start_line() {
     // The line that just ended: DEN in its last cycle still allows the bad
     // lines when it was line $30, and none come after line $f7.
     const unsigned lines = schedule_.timing.lines;
@@ -709,7 +713,7 @@ void vic_ii::start_line() {
     is_bad_line_ = false;
 }
 
-void vic_ii::check_raster_compare() {
+[[gnu::always_inline]] inline void vic_ii::check_raster_compare() {
     // The latch sees the compare go from no match to a match.
     if (raster_y() == raster_compare_) {
         if (is_raster_matched_ == false) {
@@ -721,7 +725,7 @@ void vic_ii::check_raster_compare() {
     }
 }
 
-void vic_ii::check_vertical_border() {
+[[gnu::always_inline]] inline void vic_ii::check_vertical_border() {
     const std::uint8_t control_1 = registers_[control_1_register];
     const bool is_25_rows = is_set(control_1, twenty_five_rows_bit);
     const unsigned y = raster_y();
@@ -781,7 +785,7 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::update_sequencer(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::update_sequencer(const vic_cycle& cycle) {
     const unsigned y = raster_y();
     if (y == first_bad_line && allows_bad_lines_ == false) {
         allows_bad_lines_ = is_display_enabled();
@@ -811,7 +815,7 @@ void vic_ii::update_sequencer(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::update_ba(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::update_ba(const vic_cycle& cycle) {
     is_ba_low_ = (is_bad_line_ && (cycle.jobs & job_bad_line_ba) != 0) || (sprite_dma_ & cycle.sprite_ba) != 0;
     if (is_ba_low_) {
         if (cpu_release_cycles_ != 0) {
@@ -822,7 +826,7 @@ void vic_ii::update_ba(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::draw_cycle() {
+[[gnu::always_inline]] inline void vic_ii::draw_cycle() {
     const vic_cycle& before = schedule_.cycles[previous_cycle_];
     draw_graphics_8(before);
     draw_sprites_8(before);
@@ -912,7 +916,7 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     p.is_pair_start = is_pair_start;
 }
 
-void vic_ii::draw_single_bits_8() {
+[[gnu::always_inline]] inline void vic_ii::draw_single_bits_8() {
     pipeline& p = pipe_;
     // Without MCM every pixel is one bit: the group's eight bits are the
     // old shifter's up to the load at XSCROLL and the new byte's from it,
@@ -951,7 +955,7 @@ void vic_ii::draw_single_bits_8() {
     p.pixel = static_cast<std::uint8_t>((group & 1u) * after_value);
 }
 
-void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     const std::uint8_t control_1 = registers_[control_1_register];
     const bool has_latency = schedule_.has_color_latency;
@@ -998,7 +1002,7 @@ void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     finish_graphics_8(cycle);
 }
 
-void vic_ii::finish_graphics_8(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::finish_graphics_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     const bool is_visible = (cycle.jobs & job_fetch_matrix) != 0;
     p.vbuf_1 = p.vbuf_0;
@@ -1118,7 +1122,7 @@ void vic_ii::draw_sprites(unsigned i) {
     }
 }
 
-void vic_ii::take_sprite_multicolor(bool is_6569) {
+[[gnu::always_inline]] inline void vic_ii::take_sprite_multicolor(bool is_6569) {
     pipeline& p = pipe_;
     const std::uint8_t next = registers_[sprite_multicolor_register];
     const auto toggled = static_cast<std::uint8_t>(next ^ p.sprite_multicolor);
@@ -1137,7 +1141,7 @@ void vic_ii::take_sprite_multicolor(bool is_6569) {
     p.sprite_multicolor = next;
 }
 
-void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     p.has_sprite_pixels = false;
     if ((cycle.jobs & job_sprite_pointer) != 0) {
@@ -1157,7 +1161,7 @@ void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
     take_sprite_x();
 }
 
-void vic_ii::take_sprite_x() {
+[[gnu::always_inline]] inline void vic_ii::take_sprite_x() {
     if (is_sprite_x_written_ == false) {
         return;
     }
@@ -1167,7 +1171,7 @@ void vic_ii::take_sprite_x() {
     }
 }
 
-void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     const unsigned x = cycle.x;
     const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
@@ -1233,7 +1237,7 @@ void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     take_sprite_x();
 }
 
-void vic_ii::draw_border_8() {
+[[gnu::always_inline]] inline void vic_ii::draw_border_8() {
     pipeline& p = pipe_;
     p.is_border_at.fill(false);
     if (p.is_border == false && is_main_border_ == false) {
@@ -1268,7 +1272,7 @@ void vic_ii::draw_border_8() {
     }
 }
 
-void vic_ii::draw_colors_8() {
+[[gnu::always_inline]] inline void vic_ii::draw_colors_8() {
     pipeline& p = pipe_;
     if (p.written_color != no_color_write) {
         p.colors[p.written_color] = p.written_value;
