@@ -31,6 +31,10 @@ struct vice_rom_names {
     const char* part_name;
 };
 inline constexpr vice_rom_names character_rom_names{"chargen", "chargen-901225-01.bin"};
+// VICE's own names for the C64's KERNAL (revision 3, the one VICE runs by
+// default) and BASIC since VICE 3.6; "kernal" and "basic" before.
+inline constexpr vice_rom_names kernal_rom_names{"kernal", "kernal-901227-03.bin"};
+inline constexpr vice_rom_names basic_rom_names{"basic", "basic-901226-01.bin"};
 
 // Every file that may hold the ROM of `names`: in each folder, the short
 // name, then the part name.

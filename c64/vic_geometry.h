@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "c64/pixel_window.h"
+#include "c64/vic_model.h"
+
 namespace memlens {
 
 // The 40 x 25 cells of 8 x 8 pixels.
@@ -24,6 +27,23 @@ constexpr std::size_t rows_24_top = 4;
 constexpr std::size_t rows_24_bottom = 4;
 constexpr std::size_t columns_38_left = 7;
 constexpr std::size_t columns_38_right = 9;
+
+// The part of the display window that the border leaves open, in the
+// window's own coordinates: all of it with 25 rows and 40 columns (RSEL and
+// CSEL set), the lines and pixels above less for the smaller modes.
+constexpr pixel_window open_window(bool has_25_rows, bool has_40_columns) {
+    const std::size_t top = has_25_rows ? 0 : rows_24_top;
+    const std::size_t left = has_40_columns ? 0 : columns_38_left;
+    return {.left = left,
+            .top = top,
+            .width = window_width - left - (has_40_columns ? 0 : columns_38_right),
+            .height = window_height - top - (has_25_rows ? 0 : rows_24_bottom)};
+}
+
+// Where the display window stands in `frame`.
+constexpr pixel_window display_window_of(const visible_frame& frame) {
+    return {.left = frame.window_left, .top = frame.window_top, .width = window_width, .height = window_height};
+}
 
 constexpr std::size_t sprite_count = 8;
 constexpr std::size_t sprite_width = 24;

@@ -13,6 +13,10 @@
 
 namespace memlens {
 
+// --scale of the picture programs stays at most 16 times: a frame is then
+// 6144 x 4352 pixels, 13 MB of pixels before compression.
+constexpr std::size_t max_scale = 16;
+
 // The arguments as getopt_long takes them: a copy of the pointers (it
 // reorders them, never the texts), null-terminated. Starts getopt afresh
 // (optind 0), so that the program can run many times in one process, and

@@ -108,6 +108,10 @@ public:
                 break;
             }
         }
+        if (fd_ < 0 && errno == ENOENT) {
+            // The folder the user named is missing, not some file of ours.
+            refuse(shown_, "the folder " + directory + " does not exist");
+        }
         if (fd_ < 0) {
             refuse_for_errno(shown_, "cannot create a temporary file in " + quoted_name(directory), errno);
         }

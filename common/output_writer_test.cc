@@ -161,8 +161,7 @@ TEST(OutputWriter, WhatCannotBeWrittenLeavesWhatStoodThere) {
     };
     const fault_case cases[] = {
         {dir.file("taken"), "cannot replace: Is a directory"},
-        {dir.file("missing/out.png"),
-         "cannot create a temporary file in " + dir.file("missing") + ": No such file or directory"},
+        {dir.file("missing/out.png"), "the folder " + dir.file("missing") + " does not exist"},
         {dir.file("plain/out.png"), "cannot create a temporary file in " + dir.file("plain") + ": Not a directory"},
     };
     for (const fault_case& each : cases) {

@@ -14,9 +14,9 @@
 #include "c64/vic_memory.h"
 #include "image/indexed_image.h"
 #include "machine/replay_roms_choice.h"
-#include "machine/snapshot_file_replay.h"
 #include "picture/screen_render.h"
 #include "vice/drawn_frame.h"
+#include "vice/snapshot_file_replay.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {

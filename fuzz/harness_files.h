@@ -18,7 +18,9 @@ namespace memlens::fuzzing {
 
 // A new directory of its own named after `prefix`, on a memory file system
 // where possible, so that the many small files of a long run cost no disk
-// writes.
+// writes. It is removed with all it holds when the process exits; one left
+// by a harness that ended otherwise (killed, timed out, crashed) is removed
+// by the next one of the same `prefix`.
 std::string private_directory(std::string_view prefix);
 
 // Writes `content` as the file `path` with `mode` (less the umask).

@@ -3,12 +3,15 @@
 // sprite features on, with and without the ROMs, under each palette;
 // running machines to replay; each file memlens writes; chip states for the
 // renderer alone; each with option bits set and clear.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "c64/c64_file_format.h"
+#include "c64/picture_formats.h"
+#include "c64/rip_formats.h"
 #include "fuzz/png_fuzz_input.h"
 #include "fuzz/seed_corpus.h"
 #include "fuzz/seed_machines.h"
@@ -72,6 +75,33 @@ void add_replay_seeds(std::vector<seed>& seeds) {
                                 replay_state_file(*split, fuzzing::x64sc_machine_kinds)));
     seeds.push_back(with_choice("frames-sprites-roms-gif", {snapshot_input | lower_case_bit, replay_bit | frames_bit},
                                 replay_state_file(*sprites, fuzzing::trunk_machine_kinds)));
+}
+
+// Every C64 file memlens-png tells by its load address and length or its
+// header, under a name of no memlens file: each editor's format, memlens's
+// Koala (once with --replay, which refuses it), a font, a CharPad project
+// and the two SpritePad files.
+void add_picture_file_seeds(std::vector<seed>& seeds) {
+    unsigned seed_value = 20;
+    for (const picture_format_row& row : picture_formats()) {
+        seeds.push_back(with_choice("picture-" + std::string(row.name), {named_snapshot_input, 0},
+                                    memlens_file(row.format, seed_value++)));
+    }
+    seeds.push_back(with_choice("picture-koala-named", {named_snapshot_input, 0}, memlens_file(koala_format, 40)));
+    seeds.push_back(
+        with_choice("picture-koala-replay", {named_snapshot_input, replay_bit}, memlens_file(koala_format, 41)));
+    seeds.push_back(with_choice("picture-font", {named_snapshot_input, 0}, pattern(font_file_size, 42)));
+    charpad_screen screen;
+    const bytes glyphs = pattern(screen.glyphs.size(), 43);
+    std::copy(glyphs.begin(), glyphs.end(), screen.glyphs.begin());
+    for (std::size_t cell = 0; cell < screen.map.size(); ++cell) {
+        screen.map[cell] = static_cast<std::uint8_t>(cell * 7);
+    }
+    screen.is_multicolor = true;
+    seeds.push_back(with_choice("picture-charpad", {named_snapshot_input, 0}, charpad_file_bytes(screen)));
+    seeds.push_back(with_choice("picture-spritepad", {named_snapshot_input, 0}, pattern(spritepad_file_size(8), 44)));
+    seeds.push_back(
+        with_choice("picture-spritepad-bank", {named_snapshot_input, 0}, pattern(spritepad_file_size(256), 45)));
 }
 
 std::vector<seed> all_seeds() {
@@ -138,6 +168,7 @@ std::vector<seed> all_seeds() {
     seeds.push_back(
         with_choice("sprite-set-scaled", {sprite_set_input | scale_bit, 0}, memlens_file(sprite_set_format, 7)));
     seeds.push_back(with_choice("koala-short", {koala_input, 0}, bytes(100, 0)));
+    add_picture_file_seeds(seeds);
     seeds.push_back(with_choice("chip-state", {chip_state_input, 0}, pattern(300, 8)));
     seeds.push_back(
         with_choice("chip-state-rom-bare", {chip_state_input | chargen_bit | no_border_bit, 0}, pattern(97, 9)));

@@ -2,7 +2,8 @@
 // file, and the whole program runs on it in this process, command line to
 // page, with the options and the output folder's earlier content that the
 // first two bytes choose. Besides what the sanitizers catch, a finding is a
-// status other than 0 or 1, a complete run without its folder, a folder of
+// status other than 0 or 1, a complete run without its folder (unless
+// index.json says the snapshot, found in a folder, was skipped), a folder of
 // the user's touched, a folder left that is not complete (its rip.json and
 // every file that it lists, of the listed size, and nothing else), a
 // rip.json whose replay and sprites in the frame disagree with the files
@@ -69,6 +70,21 @@ std::vector<std::string> entries(const std::string& folder) {
 bool is_folder(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Whether the run's index.json says its one input was skipped: a snapshot
+// of another machine, found by the search of a folder.
+bool is_skipped(const std::string& output) {
+    const auto text = file_content(output + "/index.json");
+    if (text.has_value() == false) {
+        finding("a run without its index.json");
+    }
+    const nlohmann::json json = nlohmann::json::parse(text->begin(), text->end(), nullptr, false);
+    if (json.is_discarded() || json.contains("inputs") == false || json["inputs"].is_array() == false) {
+        finding("an index.json that is not whole");
+    }
+    const nlohmann::json& inputs = json["inputs"];
+    return inputs.size() == 1 && inputs[0].value("outcome", "") == "skipped";
 }
 
 bool lists(const nlohmann::json& json, const std::string& name) {
@@ -233,14 +249,14 @@ int run_one(const std::uint8_t* data, std::size_t size) {
         if (status != 1 || entries(ripped) != std::vector<std::string>{"mine.txt"}) {
             finding("a folder of the user's was not kept, or the run said it was complete");
         }
-    } else if (status == 0 && is_folder(ripped) == false) {
+    } else if (status == 0 && is_folder(ripped) == false && is_skipped(output) == false) {
         finding("a complete run without its folder");
     }
     for (const std::string& name : entries(output)) {
         if (name.starts_with(".memlens")) {
             finding("a temporary name left behind: " + name);
         }
-        if (name == "index.html" || (name == "game" && (choice & users_folder_bit) != 0)) {
+        if (name == "index.html" || name == "index.json" || (name == "game" && (choice & users_folder_bit) != 0)) {
             continue;
         }
         if (name == "game" && (choice & earlier_rip_bit) != 0 && status == 1 && entries(ripped).size() == 2) {

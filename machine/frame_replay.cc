@@ -99,12 +99,14 @@ public:
         // does not hold: the frame is not what the user saw.
         if (const std::optional<rom_kind> missed = machine_->missed_rom(); missed.has_value()) {
             stop_reason_ = missed_rom_reason(*missed);
+            lacks_rom_ = true;
             return;
         }
         // Drawing the cells as blocks, as the one-instant picture does, would
         // need the chip to know which fetches missed.
         if (misses_in_frame != 0) {
             stop_reason_ = character_rom_shown_reason;
+            lacks_rom_ = true;
             return;
         }
         // The chip has just reached the next frame's first cycle: the CPU's
@@ -137,6 +139,8 @@ public:
     bool is_done() const { return given_ == count_ || stop_reason_.empty() == false; }
     unsigned given() const { return given_; }
     const std::string& stop_reason() const { return stop_reason_; }
+    // The capture stopped for a ROM that is not known.
+    bool lacks_rom() const { return lacks_rom_; }
 
 private:
     std::uint16_t bank_now() const { return vic_bank_address(machine_->cia2().port_a_pins()); }
@@ -179,6 +183,7 @@ private:
     std::uint64_t serial_reads_before_frame_ = 0;
     bool waited_for_drive_ = false;
     std::string stop_reason_;
+    bool lacks_rom_ = false;
     std::vector<register_write> writes_;
     std::array<std::uint8_t, vic_register_count> registers_;
     std::array<std::uint8_t, vic_register_count> start_registers_{};
@@ -280,6 +285,7 @@ frames_replay replay_frames(const replay_state& state, const replay_roms& roms, 
         std::make_unique<c64_machine>(state, roms, machine_options{.cycle_limit = cycle_limit, .watch = &capture});
     capture.watch(*machine);
     run.end_reason = run_frames(*machine, capture, count);
+    run.lacks_rom = run.end_reason.empty() == false && (machine->missed_rom().has_value() || capture.lacks_rom());
     run.frames = capture.given();
     run.cycles = machine->cycles();
     run.notes = run_notes(*machine, capture);
@@ -304,6 +310,7 @@ frame_replay replay_frame(const replay_state& state, const replay_roms& roms, bo
     replay.cycles = run.cycles;
     // Where the frame after was not drawn, the frame itself stands.
     replay.fallback_reason = run.frames == 0 ? run.end_reason : std::string();
+    replay.lacks_rom = run.frames == 0 && run.lacks_rom;
     if (run.frames == 0) {
         replay.frame.reset();
         replay.sprites_in_frame.clear();

@@ -67,6 +67,9 @@ struct frame_replay {
     std::optional<indexed_image> frame;
     // Otherwise why the one-instant picture stands in, as a sentence.
     std::string fallback_reason;
+    // The machine fell back after it read a ROM that is not known (or its
+    // frame showed one): the ROM's file would change the outcome.
+    bool lacks_rom = false;
     std::vector<sprite_in_frame> sprites_in_frame;
     // Every VIC-II register write of the frame, in order; with
     // start_registers, the registers at every raster position of it.
@@ -114,7 +117,7 @@ struct replayed_frame {
     const std::array<std::uint8_t, c64_ram_size>& ram;
     // The VIC-II's registers as the snapshot held them and every write up
     // to the frame's end left them, and the CPU address of the bank that
-    // CIA2 selects then: where the chip fetches the next frame's font and
+    // CIA2 selects then: where the chip fetches the next frame's character set and
     // screen from.
     const std::array<std::uint8_t, vic_register_count>& registers;
     std::uint16_t bank_address = 0;
@@ -139,6 +142,9 @@ struct frames_replay {
     // the frame after the last one given, as a sentence (the same sentences
     // as replay_frame's fallback_reason).
     std::string end_reason;
+    // The run ended for a ROM that is not known (its file would let it go
+    // on).
+    bool lacks_rom = false;
     // What the run met that the frames cannot show, whole sentences, each
     // said once: a read of the SID's voice 3 that the snapshot does not let
     // the replay answer as the chip would, a wait on the serial bus for a

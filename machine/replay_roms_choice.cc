@@ -13,9 +13,6 @@ namespace memlens {
 
 namespace {
 
-constexpr vice_rom_names kernal_rom_names{"kernal", "kernal-901227-03.bin"};
-constexpr vice_rom_names basic_rom_names{"basic", "basic-901226-01.bin"};
-
 // How one ROM is named and looked for.
 struct rom_source {
     // "KERNAL ROM": the words of the notes and refusals.

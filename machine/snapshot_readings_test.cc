@@ -1,8 +1,9 @@
 // The two readings of one snapshot agree: what the pictures take of it
-// (read_c64_snapshot, at the rows of common/vice_layouts) and what the
-// replay starts from (read_replay_state, at machine/*_record.cc) are the
-// same bytes, field by field, for every layout row, built in code by the
-// test builders with a distinct value in every field.
+// (read_c64_snapshot) and what the replay starts from (read_replay_state),
+// both at the rows of vice/vice_layouts, are the same bytes, field by
+// field, for every layout row, built in code by the test builders (which
+// keep their own offsets) with a distinct value in every field; the
+// replay's own fields, the CPU's among them, read back as built.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -49,6 +50,9 @@ const reading_case cases[] = {
      true},
     {"x64sc VIC-II 1.3, C64MEM 0.0, CIA 2.2 (49)",
      {header_of("C64SC"), x64sc_cpu_1_2, 0, cia_2_2_qword, x64sc_vic_1_3},
+     false},
+    {"x64sc VIC-II 1.3, C64MEM 0.1, CIA 2.3, MAINCPU 1.3",
+     {header_of("C64SC"), x64sc_cpu_1_3, 1, cia_2_3, x64sc_vic_1_3},
      false},
     {"x64sc VIC-II 1.3, C64MEM 0.1, CIA 2.4, ROMs",
      {header_of("C64SC"), x64sc_cpu_1_4, 1, cia_2_4, x64sc_vic_1_3},
@@ -107,13 +111,17 @@ replay_state state_of(const reading_case& row) {
     return state;
 }
 
-// The layout rows a case's file is read at by the pictures' reader.
+// The layout rows a case's file is read at: the pictures' (by version) and
+// the replay's (by version and size).
 std::vector<const record_layout*> rows_of(const reading_case& row) {
     const std::string_view machine = row.kinds.header.machine;
+    const cpu_record_kind& cpu = row.kinds.cpu;
     std::vector<const record_layout*> rows = {
         find_layout(machine, "C64MEM", 0, row.kinds.memory_minor),
         find_layout(machine, "CIA2", 2, row.kinds.cia.minor),
+        find_layout(machine, "CIA2", 2, row.kinds.cia.minor, row.kinds.cia.payload_size),
         find_layout(machine, row.kinds.vic.name, 1, row.kinds.vic.minor),
+        find_layout(machine, cpu.name, cpu.major, cpu.minor, cpu.payload_size),
     };
     if (row.with_roms) {
         rows.push_back(find_layout(machine, "C64ROM", 0, 0));
@@ -140,6 +148,18 @@ TEST(SnapshotReadings, ThePicturesAndTheReplayReadEveryLayoutAlike) {
         EXPECT_EQ(pictures.memory_setup[3] != 0, replay.is_game_asserted);
         EXPECT_EQ(pictures.cia2_port_a, replay.cia2.port_a);
         EXPECT_EQ(pictures.cia2_port_a_direction, replay.cia2.direction_a);
+        // The replay's own fields, as the builders wrote them.
+        const replay_state built = state_of(row);
+        EXPECT_EQ(replay.cpu.registers.pc, built.cpu.registers.pc);
+        EXPECT_EQ(replay.cpu.registers.sp, built.cpu.registers.sp);
+        EXPECT_EQ(replay.cpu.clock, built.cpu.clock);
+        EXPECT_EQ(replay.port.data_read, built.port.data_read);
+        EXPECT_EQ(replay.cia2.port_b, built.cia2.port_b);
+        EXPECT_EQ(replay.cia2.direction_b, built.cia2.direction_b);
+        EXPECT_EQ(replay.cia1.port_a, built.cia1.port_a);
+        EXPECT_EQ(replay.cia1.direction_a, built.cia1.direction_a);
+        EXPECT_EQ(replay.vic.raster_line, built.vic.raster_line);
+        EXPECT_EQ(replay.vic.raster_cycle, built.vic.raster_cycle);
         EXPECT_EQ(pictures.vic_registers, replay.vic.registers);
         for (std::size_t i = 0; i < color_ram_size; ++i) {
             // The chip's four bits: x64 keeps the byte as the emulator had it.
@@ -173,7 +193,7 @@ TEST(SnapshotReadings, EveryLayoutRowIsAmongTheCases) {
         }
     }
     for (const record_layout& layout : record_layouts()) {
-        // VIC-II 1.2 of x64sc shares its row with 1.3, which is built.
+        // VIC-II 1.2 of x64 and x64sc shares its row with 1.3, which is built.
         EXPECT_TRUE(built.count(&layout) == 1)
             << layout.machine << " " << layout.record << " " << int{layout.major} << "." << int{layout.minor_first};
     }

@@ -1,6 +1,6 @@
 // The display mode that the VIC-II's mode bits select: extended colour
 // ($d011 bit 6), bitmap ($d011 bit 5) and multicolour ($d016 bit 4). The
-// renderer draws by it and the ripper names it and draws its font by it.
+// renderer draws by it and the ripper names it and draws its character set by it.
 #pragma once
 
 #include <cstdint>

@@ -21,9 +21,7 @@ indexed_image whole_frame(const drawn_frame& drawn) {
 indexed_image window_of(const indexed_image& framed, const visible_frame& frame) {
     assert(framed.width == frame.width && framed.height == frame.height);
     indexed_image window(window_width, window_height);
-    window.pixels = window_pixels(
-        framed.pixels, framed.width,
-        {.left = frame.window_left, .top = frame.window_top, .width = window_width, .height = window_height});
+    window.pixels = window_pixels(framed.pixels, framed.width, display_window_of(frame));
     return window;
 }
 

@@ -108,8 +108,10 @@ screen_picture render_petscii(std::span<const std::uint8_t> file, const c64_file
             options.rom_half == rom_half::upper_case ? screen_and_upper_rom_pointers : screen_and_lower_rom_pointers;
     }
     screen.vic(0xd011) = text_control_1;
-    screen.vic(0xd016) = hires_control_2;
+    screen.vic(0xd016) = options.is_multicolor ? multicolor_control_2 : hires_control_2;
     screen.vic(0xd021) = options.background;
+    screen.vic(0xd022) = options.multicolor_1;
+    screen.vic(0xd023) = options.multicolor_2;
     return screen.render();
 }
 

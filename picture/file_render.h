@@ -32,6 +32,12 @@ struct petscii_picture_options {
     enum rom_half rom_half = rom_half::upper_case;
     // The colour of 0 bits, which the file does not hold.
     std::uint8_t background = 0;
+    // Multicolour text ($d016 bit 4) with $d022 and $d023, for a screen
+    // whose mode another file tells (a CharPad project); memlens's own file
+    // is standard text.
+    bool is_multicolor = false;
+    std::uint8_t multicolor_1 = 0;
+    std::uint8_t multicolor_2 = 0;
 };
 
 // A PETSCII screen of `format` (petscii_format or

@@ -25,7 +25,7 @@ struct picture_parts {
     // row r.
     std::array<std::array<std::uint8_t, screen_cell_count>, fli_screen_count> screens{};
     std::array<std::uint8_t, screen_cell_count> color_ram{};
-    // A text screen's glyphs.
+    // A text screen's character set.
     std::array<std::uint8_t, character_set_size> character_set{};
     std::uint8_t border = 0;
     std::uint8_t background = 0;

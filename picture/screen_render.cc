@@ -248,8 +248,11 @@ screen_picture render_screen(const vic_instant& state, const screen_options& opt
     const visible_frame& frame = options.frame;
     const std::size_t width = options.shows_border ? frame.width : window_width;
     const std::size_t height = options.shows_border ? frame.height : window_height;
-    const std::size_t left = options.shows_border ? frame.window_left : 0;
-    const std::size_t top = options.shows_border ? frame.window_top : 0;
+    // Where the display window stands in the picture: the picture itself
+    // without the border.
+    const pixel_window window = options.shows_border ? display_window_of(frame) : pixel_window{0, 0, width, height};
+    const std::size_t left = window.left;
+    const std::size_t top = window.top;
     // No layer where no sprite is shown: most screens enable none, and the
     // layer is three bytes a pixel of the frame.
     std::vector<sprite_pixel> sprites;
@@ -279,17 +282,15 @@ screen_picture render_screen(const vic_instant& state, const screen_options& opt
     if ((control_1 & display_enable_bit) == 0) {
         return picture;
     }
-    const std::size_t first_line = (control_1 & twenty_five_rows_bit) != 0 ? 0 : rows_24_top;
-    const std::size_t end_line = window_height - ((control_1 & twenty_five_rows_bit) != 0 ? 0 : rows_24_bottom);
-    const std::size_t first_column = (control_2 & forty_columns_bit) != 0 ? 0 : columns_38_left;
-    const std::size_t end_column = window_width - ((control_2 & forty_columns_bit) != 0 ? 0 : columns_38_right);
+    const pixel_window open =
+        open_window((control_1 & twenty_five_rows_bit) != 0, (control_2 & forty_columns_bit) != 0);
     const int x_scroll = control_2 & fine_scroll_mask;
     const int y_shift = (control_1 & fine_scroll_mask) - unscrolled_y;
     // Window pixels that the scrolled picture leaves uncovered.
     const graphics_pixel uncovered{
         is_invalid(mode_of(state)) ? std::uint8_t{0} : color_value(registers[background_color_register]), false};
-    for (std::size_t y = first_line; y < end_line; ++y) {
-        for (std::size_t x = first_column; x < end_column; ++x) {
+    for (std::size_t y = open.top; y < open.top + open.height; ++y) {
+        for (std::size_t x = open.left; x < open.left + open.width; ++x) {
             const int source_x = static_cast<int>(x) - x_scroll;
             const int source_y = static_cast<int>(y) - y_shift;
             const bool is_inside = source_x >= 0 && source_y >= 0 && source_x < static_cast<int>(window_width) &&

@@ -42,6 +42,9 @@ indexed_image render_sprite_sheet(std::span<const sheet_sprite> sprites, std::si
                 } else {
                     value = ((dots >> (sprite_cell_width - 1 - dot)) & 1u) != 0 ? 2u : 0u;
                 }
+                if (sprite.is_ghosted && (dot + row) % 2 == 1) {
+                    value = 0;
+                }
                 sheet.at(left + dot, top + row) = pair_colors[value];
             }
         }

@@ -43,6 +43,10 @@ struct sheet_sprite {
     bool is_multicolor = false;
     // Framed in white instead of dark grey.
     bool is_framed = false;
+    // Shown as off (a sprite that is not enabled): every other pixel of the
+    // cell, in a checkerboard, is the background, so that its dots look
+    // faded and a solid block reads as a pattern, not as a sprite.
+    bool is_ghosted = false;
     // The sprite's own $d025 and $d026, where the sprites of one sheet were
     // shown at different times with different ones; the sheet's otherwise.
     std::optional<sprite_multicolors> own_multicolors;

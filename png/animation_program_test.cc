@@ -31,12 +31,6 @@ using testing::put_file;
 using testing::run_png;
 using testing::scoped_temp_dir;
 
-const machine_file_kinds x64sc_kinds{.header = vice_header_fields{},
-                                     .cpu = x64sc_cpu_1_2,
-                                     .memory_minor = 1,
-                                     .cia = cia_2_2_qword,
-                                     .vic = x64sc_vic_1_3};
-
 // The frame row of raster line 50 and of line 250.
 constexpr std::size_t upper_row = 50 - 16;
 constexpr std::size_t lower_row = 250 - 16;
@@ -74,7 +68,7 @@ void expect_counting_frame(const indexed_image& image, unsigned k) {
 class PngAnimation : public ::testing::Test {
 protected:
     void SetUp() override {
-        put_file(dir.file("count.vsf"), replay_state_file(*testing::counting_border_machine(), x64sc_kinds));
+        put_file(dir.file("count.vsf"), replay_state_file(*testing::counting_border_machine(), x64sc_3_6_kinds));
     }
     scoped_temp_dir dir;
 };
@@ -99,7 +93,7 @@ TEST_F(PngAnimation, AnAnimatedPngOfEveryFrameAtThePalFrameTime) {
 TEST_F(PngAnimation, AnNtscMachinesFramesLastItsFrameTime) {
     auto state = testing::counting_border_machine();
     state->vic.model = vic_model::mos6567r8;
-    put_file(dir.file("ntsc.vsf"), replay_state_file(*state, x64sc_kinds));
+    put_file(dir.file("ntsc.vsf"), replay_state_file(*state, x64sc_3_6_kinds));
     const testing::png_run run = run_png({"--frames", "3", dir.file("ntsc.vsf"), dir.file("ntsc.png")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     const testing::decoded_animation decoded = testing::decode_apng(file_bytes(dir.file("ntsc.png")), c64_palette);
@@ -169,7 +163,7 @@ TEST_F(PngAnimation, AJamEndsTheAnimationWithTheFramesBeforeAndANote) {
                                                             0x40,              // RTI
                                                         });
     testing::put_bytes(*state, 0xc100, {4});
-    put_file(dir.file("jam.vsf"), replay_state_file(*state, x64sc_kinds));
+    put_file(dir.file("jam.vsf"), replay_state_file(*state, x64sc_3_6_kinds));
     const testing::png_run run = run_png({"--frames", "10", dir.file("jam.vsf"), dir.file("jam.png")});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(run.errors, "memlens-png: " + dir.file("jam.vsf") +
@@ -184,6 +178,13 @@ TEST_F(PngAnimation, OtherProgramsReadTheFramesAndTheirTimes) {
     ASSERT_EQ(run_png({"--frames", "6", dir.file("count.vsf"), dir.file("count.gif")}).exit_status, 0);
     const std::string apngdis = on_path("apngdis");
     const std::string ffprobe = on_path("ffprobe");
+    // A machine that runs the project's CI has both (.ci/run installs
+    // them): there a missing one fails the test, elsewhere it is skipped.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && *ci != '\0') {
+        ASSERT_FALSE(apngdis.empty()) << "apngdis is not installed";
+        ASSERT_FALSE(ffprobe.empty()) << "ffprobe is not installed";
+    }
     if (apngdis.empty() && ffprobe.empty()) {
         GTEST_SKIP() << "neither apngdis nor ffprobe is installed";
     }
@@ -228,7 +229,7 @@ class PngAnimationInBrowser : public testing::browser_test {};
 
 TEST_F(PngAnimationInBrowser, ChromiumPlaysTheFrames) {
     const scoped_temp_dir dir;
-    put_file(dir.file("count.vsf"), replay_state_file(*testing::counting_border_machine(), x64sc_kinds));
+    put_file(dir.file("count.vsf"), replay_state_file(*testing::counting_border_machine(), x64sc_3_6_kinds));
     ASSERT_EQ(run_png({"--frames", "50", dir.file("count.vsf"), dir.file("count.png")}).exit_status, 0);
     const std::string page = "<!DOCTYPE html><html><body style=\"margin:0\"><img src=\"count.png\"></body></html>";
     put_file(dir.file("page.html"), std::vector<std::uint8_t>(page.begin(), page.end()));

@@ -12,9 +12,6 @@
 
 namespace memlens {
 
-// The enlargement stays at most 16 times: a frame is then 6144 x 4352
-// pixels, 13 MB of pixels before compression.
-constexpr std::size_t max_scale = 16;
 // A minute of PAL frames.
 constexpr unsigned max_frames = 3000;
 

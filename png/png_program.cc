@@ -13,6 +13,7 @@
 
 #include "c64/character_rom_search.h"
 #include "c64/picture_formats.h"
+#include "c64/rip_formats.h"
 #include "common/companion_run.h"
 #include "common/hex_text.h"
 #include "common/output_writer.h"
@@ -22,6 +23,7 @@
 #include "common/text_output.h"
 #include "companion/given_files.h"
 #include "companion/snapshot_pictures.h"
+#include "picture/character_set_sheet.h"
 #include "picture/drawn_picture.h"
 #include "picture/file_render.h"
 #include "picture/palette_choice.h"
@@ -29,6 +31,7 @@
 #include "picture/png_encode.h"
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
+#include "picture/sprite_sheet.h"
 #include "png/command_line.h"
 #include "png/output_rule.h"
 #include "png/replayed_animation.h"
@@ -186,12 +189,19 @@ std::vector<std::string> write_animation(const picture_options& options, const g
     return drawn.notes;
 }
 
-// A C64 picture file by its load address and length, whatever its name:
-// the file, when the input is a regular file short enough to be one and a
-// format has them.
+// A C64 file by its load address and length, or by its header, whatever
+// its name: the file, when the input is a regular file short enough to be
+// one and a format has it. The files memlens-rip writes beside the
+// pictures: its character sets by their length (any load address), CharPad projects
+// by their header, SpritePad files by their lengths.
 struct picture_file {
     small_file file;
-    recognised_file recognised;
+    std::optional<recognised_file> recognised;
+    std::optional<character_set_file> character_set;
+    std::optional<charpad_screen> charpad;
+    std::optional<spritepad_file> spritepad;
+    // How a user calls it, in the note and a refusal.
+    std::string description;
 };
 
 std::optional<picture_file> recognise_picture_file(const std::string& path) {
@@ -201,35 +211,98 @@ std::optional<picture_file> recognise_picture_file(const std::string& path) {
         static_cast<std::uint64_t>(status.st_size) < load_address_size) {
         return std::nullopt;
     }
-    small_file file = read_small_file(path, memlens_file_limit);
-    if (file.bytes.size() < load_address_size) {
+    picture_file picture;
+    picture.file = read_small_file(path, memlens_file_limit);
+    const std::span<const std::uint8_t> bytes = picture.file.bytes;
+    if (bytes.size() < load_address_size) {
         return std::nullopt;
     }
-    const std::uint16_t load_address = le16(std::span(file.bytes).first<load_address_size>());
-    const std::optional<recognised_file> recognised = recognise_file(load_address, file.size);
-    if (recognised.has_value() == false) {
+    const std::uint16_t load_address = le16(bytes.first<load_address_size>());
+    picture.recognised = recognise_file(load_address, picture.file.size);
+    picture.character_set = character_set_file_of(bytes);
+    picture.charpad = charpad_screen_of(bytes);
+    picture.spritepad = spritepad_file_of(bytes);
+    if (picture.recognised.has_value()) {
+        picture.description = std::string(picture.recognised->description);
+    } else if (picture.character_set.has_value()) {
+        picture.description = "a character set";
+    } else if (picture.charpad.has_value()) {
+        picture.description = "a CharPad project";
+    } else if (picture.spritepad.has_value()) {
+        picture.description = "a SpritePad sprite file";
+    } else {
         return std::nullopt;
     }
-    return picture_file{std::move(file), *recognised};
+    return picture;
 }
 
-// A file recognised by load address and length, drawn as its format shows
-// it, with a note that names the format.
+// The light blue of the C64's start-up text, which a character set file's characters are
+// drawn in.
+constexpr std::uint8_t light_blue = 14;
+
+// A file recognised by its load address and length or its header, drawn as
+// its format shows it, with a note that names the format.
 png_picture draw_picture_file(const picture_options& options, const picture_file& picture,
                               const std::optional<character_rom>& given_rom) {
-    const recognised_file& recognised = picture.recognised;
     png_picture drawn;
-    if (recognised.own_kind.has_value()) {
-        drawn = draw_memlens_file(options, kind_row(*recognised.own_kind), picture.file, given_rom);
+    std::string note = options.input + ": read as " + picture.description;
+    if (picture.recognised.has_value()) {
+        const recognised_file& recognised = *picture.recognised;
+        if (recognised.own_kind.has_value()) {
+            drawn = draw_memlens_file(options, kind_row(*recognised.own_kind), picture.file, given_rom);
+        } else {
+            drawn.image = render_picture(recognised.kind, picture_parts_of(picture.file.bytes, *recognised.format));
+        }
+        note += " (loads at " + c64_address_text(recognised.format->load_address) + ", " +
+                std::to_string(picture.file.size) + " bytes)";
+        if (recognised.kind == picture_kind::interlace) {
+            note += ": its first field is drawn";
+        }
+    } else if (picture.character_set.has_value()) {
+        character_set_sheet_colors colors;
+        colors.cell_color.fill(light_blue);
+        colors.background[0] = options.background;
+        drawn.image =
+            render_character_set_sheet(display_mode::standard_text, picture.character_set->character_set, colors);
+        note += " (loads at " + c64_address_text(picture.character_set->address) + ", " +
+                std::to_string(picture.file.size) + " bytes): its 256 glyphs are drawn";
+    } else if (picture.charpad.has_value()) {
+        // Its screen as memlens's PETSCII file holds one, each cell in its
+        // character's colour.
+        const charpad_screen& screen = *picture.charpad;
+        picture_parts parts;
+        parts.character_set = screen.character_set;
+        for (std::size_t cell = 0; cell < screen_cell_count; ++cell) {
+            parts.screens[0][cell] = screen.map[cell];
+            parts.color_ram[cell] = screen.character_set_colors[screen.map[cell]];
+        }
+        const std::vector<std::uint8_t> petscii = picture_file_bytes(petscii_format, parts);
+        drawn.image = render_petscii(petscii, petscii_format, nullptr,
+                                     {.background = screen.screen_color,
+                                      .is_multicolor = screen.is_multicolor,
+                                      .multicolor_1 = screen.multicolor_1,
+                                      .multicolor_2 = screen.multicolor_2})
+                          .image;
+        note += " (version 5, " + std::to_string(picture.file.size) + " bytes): its 40 x 25 map is drawn";
     } else {
-        const picture_parts parts = picture_parts_of(picture.file.bytes, *recognised.format);
-        drawn.image = render_picture(recognised.kind, parts);
-    }
-    std::string note = options.input + ": read as " + std::string(recognised.description) + " (loads at " +
-                       c64_address_text(recognised.format->load_address) + ", " + std::to_string(picture.file.size) +
-                       " bytes)";
-    if (recognised.kind == picture_kind::interlace) {
-        note += ": its first field is drawn";
+        const spritepad_file& pad = *picture.spritepad;
+        std::vector<sheet_sprite> sheet;
+        for (const spritepad_sprite& sprite : pad.sprites) {
+            sheet.push_back({.data = sprite.data,
+                             .color = static_cast<std::uint8_t>(sprite.attributes & 0x0f),
+                             .is_multicolor = (sprite.attributes & spritepad_multicolor_bit) != 0,
+                             .is_framed = false,
+                             .own_multicolors = std::nullopt});
+        }
+        // Eight sprites in a row, a bank's 256 sixteen to a row, as the rip
+        // draws them.
+        const std::size_t columns = std::min<std::size_t>(pad.sprites.size(), 16);
+        drawn.image = render_sprite_sheet(sheet, columns,
+                                          {.background = pad.colors.background,
+                                           .multicolor_1 = pad.colors.multicolor_1,
+                                           .multicolor_2 = pad.colors.multicolor_2});
+        note +=
+            " of " + std::to_string(pad.sprites.size()) + " sprites (" + std::to_string(picture.file.size) + " bytes)";
     }
     drawn.notes.insert(drawn.notes.begin(), note);
     return drawn;
@@ -254,13 +327,16 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
                      " is a file that memlens wrote");
     }
     const std::optional<picture_file> picture = kind == nullptr ? recognise_picture_file(options.input) : std::nullopt;
+    // Its content, not its name, tells this input from a snapshot: it is
+    // refused as an input that is not what the options need (status 1), as
+    // a file that is no snapshot is.
     if (picture.has_value()) {
-        const std::string what = options.input + " is " + std::string(picture->recognised.description) + " file";
+        const std::string what = picture->description + " file, not a snapshot";
         if (options.replays) {
-            refuse_usage("--replay runs a snapshot's machine; " + what);
+            refuse(options.input, what + ": --replay runs a snapshot's machine");
         }
         if (options.shows_drawn_frame) {
-            refuse_usage("--drawn draws the frame a snapshot holds; " + what);
+            refuse(options.input, what + ": --drawn draws the frame a snapshot holds");
         }
     }
     const given_files given = read_given_files(options);

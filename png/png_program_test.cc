@@ -257,8 +257,8 @@ TEST(PngProgram, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
         std::string line;
     };
     const output_case cases[] = {
-        {dir.file("missing/out.png"), dir.file("missing/out.png") + ": cannot create a temporary file in " +
-                                          dir.file("missing") + ": No such file or directory"},
+        {dir.file("missing/out.png"),
+         dir.file("missing/out.png") + ": the folder " + dir.file("missing") + " does not exist"},
         {dir.file("taken.png"), dir.file("taken.png") + ": cannot replace: Is a directory"},
     };
     for (const output_case& row : cases) {

@@ -6,13 +6,13 @@
 #include "common/output_writer.h"
 #include "common/quoted_name.h"
 #include "machine/frame_replay.h"
-#include "machine/snapshot_file_replay.h"
 #include "picture/apng_encode.h"
 #include "picture/drawn_picture.h"
 #include "picture/gif_encode.h"
 #include "picture/png_encode.h"
 #include "png/frame_sequence.h"
 #include "png/output_rule.h"
+#include "vice/snapshot_file_replay.h"
 
 namespace memlens {
 

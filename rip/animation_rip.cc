@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint8_t black = 0;
 constexpr std::uint8_t white = 1;
 constexpr std::uint8_t dark_grey = 11;
-// $d011 bit 5: bitmap mode, which fetches no font.
+// $d011 bit 5: bitmap mode, which fetches no character set.
 constexpr std::uint8_t bitmap_mode_bit = 0x20;
 constexpr std::size_t control_1_register = 0x11;
 constexpr std::size_t memory_pointers_register = 0x18;
@@ -110,9 +110,9 @@ indexed_image sprite_animations_picture(const animation_summary& summary, std::u
     return picture;
 }
 
-// font-animation.png: a row for each animated character, its glyphs in
+// font-animation.png: a row for each animated character, its images in
 // turn, white on black in cells framed in dark grey.
-indexed_image font_animation_picture(const animation_summary& summary) {
+indexed_image character_animation_picture(const animation_summary& summary) {
     constexpr std::size_t cell = 8 + 1;
     std::size_t most_runs = 1;
     for (const character_animation& animation : summary.character_animations) {
@@ -124,7 +124,7 @@ indexed_image font_animation_picture(const animation_summary& summary) {
         for (std::size_t n = 0; n < animation.runs.size(); ++n) {
             for (std::size_t y = 0; y < 8; ++y) {
                 for (std::size_t x = 0; x < 8; ++x) {
-                    const bool is_set = ((animation.runs[n].glyph[y] >> (7 - x)) & 1) != 0;
+                    const bool is_set = ((animation.runs[n].rows[y] >> (7 - x)) & 1) != 0;
                     picture.at(1 + n * cell + x, 1 + row * cell + y) = is_set ? white : black;
                 }
             }
@@ -151,13 +151,13 @@ std::optional<unsigned> loop_period(const std::vector<std::uint64_t>& frames) {
 }
 
 animation_recorder::animation_recorder(unsigned count, const chosen_palette& palette, const character_rom* rom,
-                                       std::uint8_t background)
-    : count_(count), palette_(palette), rom_(rom), background_(background) {}
+                                       std::uint8_t background, std::size_t scale)
+    : count_(count), palette_(palette), rom_(rom), background_(background), scale_(scale) {}
 
 void animation_recorder::take(const replayed_frame& frame) {
     if (frames_png_ == nullptr) {
         colors_ = &palette_colors(palette_, frame.model);
-        frames_png_ = std::make_unique<apng_encoder>(*colors_, 1, frame_delay_of(frame.model), frames_file_);
+        frames_png_ = std::make_unique<apng_encoder>(*colors_, scale_, frame_delay_of(frame.model), frames_file_);
         frame_width_ = frame.image.width;
         frame_height_ = frame.image.height;
     }
@@ -168,7 +168,7 @@ void animation_recorder::take(const replayed_frame& frame) {
         distinct_ += 1;
     }
     record_sprites(frame);
-    record_font(frame);
+    record_character_set(frame);
 }
 
 void animation_recorder::record_sprites(const replayed_frame& frame) {
@@ -228,7 +228,7 @@ void animation_recorder::record_sprites(const replayed_frame& frame) {
     }
 }
 
-void animation_recorder::record_font(const replayed_frame& frame) {
+void animation_recorder::record_character_set(const replayed_frame& frame) {
     if ((frame.registers[control_1_register] & bitmap_mode_bit) != 0) {
         return;
     }
@@ -237,23 +237,23 @@ void animation_recorder::record_font(const replayed_frame& frame) {
     if (memory.misses_rom(offset)) {
         return;
     }
-    const auto font = static_cast<std::uint16_t>(frame.bank_address + offset);
-    auto glyphs =
-        std::find_if(fonts_.begin(), fonts_.end(), [&](const font_glyphs& each) { return each.font == font; });
-    if (glyphs == fonts_.end()) {
-        fonts_.push_back({.font = font, .runs = {}});
-        glyphs = fonts_.end() - 1;
+    const auto address = static_cast<std::uint16_t>(frame.bank_address + offset);
+    auto seen = std::find_if(character_sets_.begin(), character_sets_.end(),
+                             [&](const character_set_runs& each) { return each.character_set == address; });
+    if (seen == character_sets_.end()) {
+        character_sets_.push_back({.character_set = address, .runs = {}});
+        seen = character_sets_.end() - 1;
     }
     for (std::size_t code = 0; code < 256; ++code) {
-        std::array<std::uint8_t, 8> glyph{};
+        std::array<std::uint8_t, 8> rows{};
         for (std::size_t row = 0; row < 8; ++row) {
-            glyph[row] = memory.fetch(static_cast<std::uint16_t>(offset + code * 8 + row));
+            rows[row] = memory.fetch(static_cast<std::uint16_t>(offset + code * 8 + row));
         }
-        std::vector<glyph_run>& runs = glyphs->runs[code];
-        if (runs.empty() == false && runs.back().glyph == glyph) {
+        std::vector<character_run>& runs = seen->runs[code];
+        if (runs.empty() == false && runs.back().rows == rows) {
             runs.back().frames += 1;
         } else {
-            runs.push_back({.glyph = glyph, .from_frame = frame.number, .frames = 1});
+            runs.push_back({.rows = rows, .from_frame = frame.number, .frames = 1});
         }
     }
 }
@@ -272,11 +272,12 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
               [](const sprite_animation& a, const sprite_animation& b) {
                   return a.sprite != b.sprite ? a.sprite < b.sprite : a.band < b.band;
               });
-    for (const font_glyphs& font : fonts_) {
+    for (const character_set_runs& set : character_sets_) {
         for (std::size_t code = 0; code < 256; ++code) {
-            if (font.runs[code].size() > 1) {
-                summary.character_animations.push_back(
-                    {.font = font.font, .code = static_cast<std::uint8_t>(code), .runs = font.runs[code]});
+            if (set.runs[code].size() > 1) {
+                summary.character_animations.push_back({.character_set = set.character_set,
+                                                        .code = static_cast<std::uint8_t>(code),
+                                                        .runs = set.runs[code]});
             }
         }
     }
@@ -291,14 +292,14 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
         const indexed_image picture = sprite_animations_picture(summary, background_);
         rip.sprite_animations_width = picture.width;
         rip.sprite_animations_height = picture.height;
-        rip.files.push_back({"sprite-animations.png", encode_png(picture, *colors_, 1)});
+        rip.files.push_back({"sprite-animations.png", encode_png(picture, *colors_, scale_)});
     }
     if (summary.sprite_animations.size() <= most_sprite_animation_strips) {
         const frame_delay delay = frame_delay_of(run.model);
         for (std::size_t k = 0; k < summary.sprite_animations.size(); ++k) {
             sprite_animation& animation = summary.sprite_animations[k];
             memory_bytes file;
-            apng_encoder strip(*colors_, 1, delay, file);
+            apng_encoder strip(*colors_, scale_, delay, file);
             for (const image_run& each : animation.runs) {
                 const std::array<sheet_sprite, 1> cell = {sheet_sprite_of(summary.sprite_images[each.image].image)};
                 const indexed_image picture = render_sprite_sheet(cell, 1, {.background = background_});
@@ -312,10 +313,10 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
         }
     }
     if (summary.character_animations.empty() == false) {
-        const indexed_image picture = font_animation_picture(summary);
-        rip.font_animation_width = picture.width;
-        rip.font_animation_height = picture.height;
-        rip.files.push_back({"font-animation.png", encode_png(picture, *colors_, 1)});
+        const indexed_image picture = character_animation_picture(summary);
+        rip.character_animation_width = picture.width;
+        rip.character_animation_height = picture.height;
+        rip.files.push_back({"font-animation.png", encode_png(picture, *colors_, scale_)});
     }
     return rip;
 }

@@ -2,7 +2,7 @@
 // frames.png, the animated PNG of the frames the replay drew; how many of
 // them differ and the loop they settle into; every sprite image they
 // showed and the sprite animations it makes up; the characters whose
-// glyphs change. Recorded frame by frame while the machine runs, so that
+// images change. Recorded frame by frame while the machine runs, so that
 // no frame is kept: the animated PNG is encoded as the frames come.
 #pragma once
 
@@ -54,20 +54,21 @@ struct sprite_animation {
     std::string file;
 };
 
-// A character of a font whose glyph changed during the frames, with each
-// glyph it had in turn.
-struct glyph_run {
-    std::array<std::uint8_t, 8> glyph{};
+// A character of a character set whose image changed during the frames,
+// with each image it had in turn.
+struct character_run {
+    // The character's eight rows.
+    std::array<std::uint8_t, 8> rows{};
     unsigned from_frame = 0;
-    // The frames in which its font was shown with this glyph.
+    // The frames in which its character set was shown with these rows.
     unsigned frames = 0;
 };
 
 struct character_animation {
-    // The font's CPU address and the character's code.
-    std::uint16_t font = 0;
+    // The character set's CPU address and the character's code.
+    std::uint16_t character_set = 0;
     std::uint8_t code = 0;
-    std::vector<glyph_run> runs;
+    std::vector<character_run> runs;
 };
 
 struct animation_summary {
@@ -99,8 +100,8 @@ struct animation_rip {
     std::size_t frame_height = 0;
     std::size_t sprite_animations_width = 0;
     std::size_t sprite_animations_height = 0;
-    std::size_t font_animation_width = 0;
-    std::size_t font_animation_height = 0;
+    std::size_t character_animation_width = 0;
+    std::size_t character_animation_height = 0;
 };
 
 // The shortest period over the second half of `frames` (each frame's
@@ -113,10 +114,11 @@ std::optional<unsigned> loop_period(const std::vector<std::uint64_t>& frames);
 class animation_recorder final : public frame_sink {
 public:
     // `count` is the frames asked for; `rom` the character ROM the replay
-    // runs with (null when not known), which fonts in banks 0 and 2 read;
-    // `background` ($d021 at the snapshot) goes behind the sprites' cells.
-    animation_recorder(unsigned count, const chosen_palette& palette, const character_rom* rom,
-                       std::uint8_t background);
+    // runs with (null when not known), which character sets in banks 0 and 2
+    // read; `background` ($d021 at the snapshot) goes behind the sprites'
+    // cells; every pixel is drawn `scale` x `scale` pixels large (--scale).
+    animation_recorder(unsigned count, const chosen_palette& palette, const character_rom* rom, std::uint8_t background,
+                       std::size_t scale = 1);
 
     void take(const replayed_frame& frame) override;
 
@@ -124,18 +126,19 @@ public:
     animation_rip finish(const frames_replay& run);
 
 private:
-    struct font_glyphs {
-        std::uint16_t font = 0;
-        std::array<std::vector<glyph_run>, 256> runs;
+    struct character_set_runs {
+        std::uint16_t character_set = 0;
+        std::array<std::vector<character_run>, 256> runs;
     };
 
     void record_sprites(const replayed_frame& frame);
-    void record_font(const replayed_frame& frame);
+    void record_character_set(const replayed_frame& frame);
 
     unsigned count_;
     const chosen_palette& palette_;
     const character_rom* rom_;
     std::uint8_t background_;
+    std::size_t scale_;
     const c64_colors* colors_ = nullptr;
     // The rip's files are kept in memory until the folder is written.
     memory_bytes frames_file_;
@@ -147,7 +150,7 @@ private:
     unsigned distinct_ = 0;
     std::vector<animated_sprite_image> images_;
     std::vector<sprite_animation> animations_;
-    std::vector<font_glyphs> fonts_;
+    std::vector<character_set_runs> character_sets_;
 };
 
 }  // namespace memlens

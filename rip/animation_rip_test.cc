@@ -108,10 +108,10 @@ TEST(AnimationRip, SpriteBandsImagesAndTheGlyphThatChanges) {
     // Character 1 of the font at $3000, one glyph a frame.
     ASSERT_EQ(summary.character_animations.size(), 1u);
     const character_animation& character = summary.character_animations[0];
-    EXPECT_EQ(character.font, 0x3000);
+    EXPECT_EQ(character.character_set, 0x3000);
     EXPECT_EQ(character.code, 1);
     ASSERT_EQ(character.runs.size(), 8u);
-    EXPECT_EQ(character.runs[1].glyph[0], static_cast<std::uint8_t>(character.runs[0].glyph[0] + 1));
+    EXPECT_EQ(character.runs[1].rows[0], static_cast<std::uint8_t>(character.runs[0].rows[0] + 1));
     // The files: the animation, the two rows of sprites, a strip each, the
     // glyphs.
     std::vector<std::string> names;

@@ -71,6 +71,10 @@ const std::vector<option_row<rip_options>>& option_rows() {
              options.is_frame_count_given = true;
          }},
         palette_row<rip_options>(),
+        {"scale", 0, "N", "draw every pixel of the pictures N x N pixels large\n(1-16, default 1)",
+         [](rip_options& options, const char* value) {
+             options.scale = whole_number_option("--scale", value, 1, max_scale);
+         }},
         {"formats", 0, "LIST",
          "also write each picture in these editors' formats,\n"
          "a comma-separated list of:\n" +
@@ -113,14 +117,15 @@ std::string_view rip_usage_text() {
         "Writes every graphic the VIC-II was using in each VICE snapshot of a C64:\n"
         "for each one a folder with its screen, memlens's files, its font and\n"
         "sprites in the formats C64 editors load and as pictures, and rip.json;\n"
-        "then index.html, a page of the whole run. A folder is searched, with\n"
-        "every folder below it, for *.vsf files.\n"
+        "then index.html, a page of the whole run, and index.json, each input's\n"
+        "outcome. A folder is searched, with every folder below it, for *.vsf\n"
+        "files; another machine's snapshots found there are skipped.\n"
         "\n"
         "Options:\n" +
         option_help(option_rows()) +
         "\n"
-        "Exit status: 0 every snapshot ripped, 1 any refused or not written,\n"
-        "2 wrong command line.\n";
+        "Exit status: 0 every snapshot ripped (or skipped), 1 any refused or not\n"
+        "written, 2 wrong command line.\n";
     return usage;
 }
 

@@ -26,6 +26,8 @@ struct rip_options : companion_options {
     std::size_t jobs = 0;
     // Whether each snapshot's machine runs one frame for replay.png.
     bool replays = true;
+    // Every pixel of every picture drawn this many pixels large.
+    std::size_t scale = 1;
     // The editors' formats --formats asked for, besides the ones always
     // written, in the table's order.
     std::vector<const picture_format_row*> formats;

@@ -17,7 +17,11 @@ std::vector<std::string> ancestors(const std::string& name) {
 
 class folder_registry {
 public:
-    folder_registry() { taken_.insert("index.html"); }
+    // The run's own files in the output folder: the page and index.json.
+    folder_registry() {
+        taken_.insert("index.html");
+        taken_.insert("index.json");
+    }
 
     // Where `name` meets a folder already given out: the length of the
     // first part of `name` that is one, or of the whole name when it is one

@@ -20,6 +20,7 @@ TEST(FolderNames, NamesThatMeetAreNumberedInInputOrder) {
         {"the same name thrice", {"game", "game", "game"}, {"game", "game-2", "game-3"}},
         {"a number already taken", {"game", "game-2", "game"}, {"game", "game-2", "game-3"}},
         {"the page's name", {"index.html"}, {"index.html-2"}},
+        {"the index's name", {"index.json"}, {"index.json-2"}},
         {"a folder inside another's", {"a", "a/b"}, {"a", "a-2/b"}},
         {"a folder around another's", {"a/b", "a"}, {"a/b", "a-2"}},
         {"deeper meetings", {"x/y/z", "x/y", "x/y/z"}, {"x/y/z", "x/y-2", "x/y/z-2"}},

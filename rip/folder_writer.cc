@@ -273,10 +273,10 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
     return temporary.place_as(last, is_replacing, shown);
 }
 
-void write_rip_page(const output_folder& output, std::span<const std::uint8_t> page) {
-    const std::string shown = output.path_of(page_name);
+void write_run_file(const output_folder& output, const char* name_in_folder, std::span<const std::uint8_t> content) {
+    const std::string shown = output.path_of(name_in_folder);
     struct stat status {};
-    if (::fstatat(output.fd(), page_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(output.fd(), name_in_folder, &status, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(status.st_mode)) {
             refuse(shown, "not replaced: " + beneath_error_text(ELOOP));
         }
@@ -314,7 +314,7 @@ void write_rip_page(const output_folder& output, std::span<const std::uint8_t> p
         ::unlinkat(output.fd(), name.c_str(), 0);
         forget_temporary(temporary, lock);
     };
-    std::span<const std::uint8_t> rest = page;
+    std::span<const std::uint8_t> rest = content;
     while (rest.empty() == false) {
         const ssize_t written = transfer_repeating(fd, POLLOUT, [&] { return ::write(fd, rest.data(), rest.size()); });
         if (written < 0) {
@@ -330,13 +330,17 @@ void write_rip_page(const output_folder& output, std::span<const std::uint8_t> p
         refuse_for_errno(shown, "cannot write", error);
     }
     const cleanup_lock lock;
-    if (::renameat(output.fd(), name.c_str(), output.fd(), page_name) != 0) {
+    if (::renameat(output.fd(), name.c_str(), output.fd(), name_in_folder) != 0) {
         const int error = errno;
         ::unlinkat(output.fd(), name.c_str(), 0);
         forget_temporary(temporary, lock);
         refuse_for_errno(shown, "cannot replace", error);
     }
     forget_temporary(temporary, lock);
+}
+
+void write_rip_page(const output_folder& output, std::span<const std::uint8_t> page) {
+    write_run_file(output, page_name, page);
 }
 
 }  // namespace memlens

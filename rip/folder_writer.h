@@ -37,6 +37,10 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
 // symbolic link or anything but a regular file: it is kept.
 void write_rip_page(const output_folder& output, std::span<const std::uint8_t> page);
 
+// The same for any file of the run's own in the output folder, `name`
+// (index.json).
+void write_run_file(const output_folder& output, const char* name, std::span<const std::uint8_t> content);
+
 // The page's name in the output folder.
 constexpr const char* page_name = "index.html";
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "c64/c64_file_format.h"
+#include "c64/rip_formats.h"
 #include "c64/vic_memory.h"
 #include "c64/vic_registers.h"
 #include "common/hex_text.h"
 #include "picture/display_mode.h"
 #include "picture/picture_file.h"
 #include "picture/png_encode.h"
-#include "rip/rip_formats.h"
 
 namespace memlens {
 
@@ -32,7 +32,7 @@ display_mode mode_of_setup(const video_setup& setup) {
 struct region_parts {
     picture_parts parts;
     // The character set is the character ROM.
-    bool is_rom_font = false;
+    bool is_rom_character_set = false;
     // ... and the ROM is not known.
     bool misses_rom = false;
 };
@@ -55,7 +55,7 @@ region_parts parts_of(const c64_snapshot& snapshot, const character_rom* rom, co
         }
     }
     if (setup.is_bitmap == false) {
-        region.is_rom_font = memory.is_rom_address(data);
+        region.is_rom_character_set = memory.is_rom_address(data);
         region.misses_rom = memory.misses_rom(data);
         for (std::size_t i = 0; i < parts.character_set.size(); ++i) {
             parts.character_set[i] = memory.fetch(static_cast<std::uint16_t>(data + i));
@@ -71,7 +71,7 @@ region_parts parts_of(const c64_snapshot& snapshot, const character_rom* rom, co
 // colour for a code not shown.
 charpad_screen charpad_of(const region_parts& region, const video_setup& setup, unsigned first_row, unsigned last_row) {
     charpad_screen screen;
-    screen.glyphs = region.parts.character_set;
+    screen.character_set = region.parts.character_set;
     screen.screen_color = setup.text_colors[0];
     screen.multicolor_1 = setup.text_colors[1];
     screen.multicolor_2 = setup.text_colors[2];
@@ -87,7 +87,7 @@ charpad_screen charpad_of(const region_parts& region, const video_setup& setup, 
     screen.character_color = static_cast<std::uint8_t>(std::max_element(all.begin(), all.end()) - all.begin());
     for (std::size_t code = 0; code < counts.size(); ++code) {
         const auto most = std::max_element(counts[code].begin(), counts[code].end());
-        screen.glyph_colors[code] =
+        screen.character_set_colors[code] =
             *most == 0 ? screen.character_color : static_cast<std::uint8_t>(most - counts[code].begin());
     }
     std::copy(region.parts.screens[0].begin(), region.parts.screens[0].end(), screen.map.begin());
@@ -117,16 +117,18 @@ public:
     }
 
     // A text screen's CharPad project; none in the extended colour mode,
-    // which CharPad does not have, or without the ROM the font is (said
-    // here unless `says_missing_font` is false: the font's note says it).
+    // which CharPad does not have, or without the ROM the character set is (said
+    // here unless `says_missing_character_set` is false: the character set's
+    // note says it).
     void add_charpad(const region_parts& region, const video_setup& setup, unsigned first_row, unsigned last_row,
-                     const std::string& prefix, std::vector<std::string>& listed, bool says_missing_font = true) {
+                     const std::string& prefix, std::vector<std::string>& listed,
+                     bool says_missing_character_set = true) {
         if (setup.is_extended_color) {
             out_.notes.push_back(request_.input + ": no " + prefix + ".ctm: CharPad has no extended colour mode");
             return;
         }
         if (region.misses_rom) {
-            if (says_missing_font == false) {
+            if (says_missing_character_set == false) {
                 return;
             }
             out_.notes.push_back(request_.input + ": no " + prefix + ".ctm: the font at " +
@@ -196,7 +198,8 @@ void add_region(const c64_snapshot& snapshot, const character_rom* rom, const fr
         files.add_editor_formats(is_multicolor ? picture_kind::multicolor : picture_kind::hires, prefix, parts.parts,
                                  listed.files);
     } else {
-        const c64_file_format& format = parts.is_rom_font ? petscii_without_character_set_format : petscii_format;
+        const c64_file_format& format =
+            parts.is_rom_character_set ? petscii_without_character_set_format : petscii_format;
         files.add(prefix + std::string(kind_row(file_kind::petscii).suffix), picture_file_bytes(format, parts.parts),
                   listed.files);
         if (parts.misses_rom) {
@@ -204,7 +207,7 @@ void add_region(const c64_snapshot& snapshot, const character_rom* rom, const fr
                                      c64_address_text(region.setup.data) +
                                      " is the character ROM, and there is none: no " + prefix + "-font.64c");
         } else {
-            files.add(prefix + "-font.64c", font_file_bytes(region.setup.data, parts.parts.character_set),
+            files.add(prefix + "-font.64c", character_set_file_bytes(region.setup.data, parts.parts.character_set),
                       listed.files);
         }
         files.add_charpad(parts, region.setup, region.first_row, region.last_row, prefix, listed.files);
@@ -315,7 +318,7 @@ bool add_fli(const c64_snapshot& snapshot, const character_rom* rom, const frame
                         name + " picture (" + request.stem + (is_fli ? ".bml" : ".afl") + ")", request, pictures);
     listed_region listed = whole_window(name, fli.bank, fli.screens[0], fli.bitmap, is_fli);
     files.add_editor_formats(fli.kind, request.stem, *parts, listed.files);
-    files.add(is_fli ? "fli.png" : "afli.png", encode_png(picture, colors, 1), listed.files);
+    files.add(is_fli ? "fli.png" : "afli.png", encode_png(picture, colors, request.scale), listed.files);
     pictures.regions.push_back(std::move(listed));
     return true;
 }
@@ -338,8 +341,8 @@ bool add_ifli(const c64_snapshot& snapshot, const character_rom* rom, const fram
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const std::string field = std::to_string(k + 1);
         files.add(request.stem + "-" + field + ".bml", picture_file_bytes(bml->format, *parts[k]), listed.files);
-        files.add("fli-" + field + ".png", encode_png(render_picture(picture_kind::fli, *parts[k]), colors, 1),
-                  listed.files);
+        files.add("fli-" + field + ".png",
+                  encode_png(render_picture(picture_kind::fli, *parts[k]), colors, request.scale), listed.files);
     }
     check_against_frame(render_picture(picture_kind::fli, *parts[0]), replay, fli_bug_pixels, "first FLI field",
                         request, pictures);
@@ -353,7 +356,8 @@ bool add_ifli(const c64_snapshot& snapshot, const character_rom* rom, const fram
 
 // Two frames blended: each pixel the mean of its two colours, a palette
 // entry for each pair shown.
-std::vector<std::uint8_t> blend_png(const indexed_image& first, const indexed_image& second, const c64_colors& colors) {
+std::vector<std::uint8_t> blend_png(const indexed_image& first, const indexed_image& second, const c64_colors& colors,
+                                    std::size_t scale) {
     indexed_image blend(first.width, first.height);
     std::array<int, 256> entry_of_pair{};
     entry_of_pair.fill(-1);
@@ -372,7 +376,17 @@ std::vector<std::uint8_t> blend_png(const indexed_image& first, const indexed_im
         }
         blend.pixels[i] = static_cast<std::uint8_t>(entry);
     }
-    return encode_png_with_palette(blend, palette);
+    if (scale <= 1) {
+        return encode_png_with_palette(blend, palette);
+    }
+    // Each pixel a square of scale x scale, as encode_png draws --scale.
+    indexed_image large(blend.width * scale, blend.height * scale);
+    for (std::size_t y = 0; y < large.height; ++y) {
+        for (std::size_t x = 0; x < large.width; ++x) {
+            large.at(x, y) = blend.at(x / scale, y / scale);
+        }
+    }
+    return encode_png_with_palette(large, palette);
 }
 
 // The Drazlace file, its two fields and their blend.
@@ -396,9 +410,9 @@ void add_interlace(const c64_snapshot& snapshot, const character_rom* rom, const
     files.add_editor_formats(picture_kind::interlace, request.stem, parts, listed.files);
     const indexed_image first = render_interlace_field(parts, 0);
     const indexed_image second = render_interlace_field(parts, 1);
-    files.add("interlace-1.png", encode_png(first, colors, 1), listed.files);
-    files.add("interlace-2.png", encode_png(second, colors, 1), listed.files);
-    files.add("interlace.png", blend_png(first, second, colors), listed.files);
+    files.add("interlace-1.png", encode_png(first, colors, request.scale), listed.files);
+    files.add("interlace-2.png", encode_png(second, colors, request.scale), listed.files);
+    files.add("interlace.png", blend_png(first, second, colors, request.scale), listed.files);
     const bool is_first_scroll_0 = interlace.is_first_frame_scroll_0;
     check_against_frame(is_first_scroll_0 ? first : second, replay, 0, "interlace field", request, pictures);
     pictures.regions.push_back(std::move(listed));

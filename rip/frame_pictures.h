@@ -41,6 +41,8 @@ struct frame_picture_request {
     std::string stem;
     // The formats --formats named, besides the ones always written.
     std::vector<const picture_format_row*> formats;
+    // --scale: every pixel of the PNGs scale x scale pixels large.
+    std::size_t scale = 1;
 };
 
 // The region files of at most this many regions are written; rip.json

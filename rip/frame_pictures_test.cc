@@ -12,6 +12,7 @@
 
 #include "picture/palette.h"
 #include "picture/testing/decoded_png.h"
+#include "picture/testing/scaled_image.h"
 #include "tests/reference/editor_files.h"
 
 namespace memlens {
@@ -225,6 +226,19 @@ TEST(FramePictures, AnInterlacePictureIsTheDrazlaceFileItsFieldsAndTheirBlend) {
         for (std::size_t x = 0; x + 1 < 320; ++x) {
             ASSERT_EQ(second.at(x + 1, y), bitmap_2->pixels[y * 320 + x]) << x << ", " << y;
         }
+    }
+    // --scale draws each field and the blend larger, pixel for pixel.
+    frame_picture_request large = request;
+    large.scale = 3;
+    const frame_pictures scaled_pictures = replayed_pictures(*snapshot, nullptr, replay, large, c64_palette);
+    EXPECT_TRUE(testing::c64_picture(file_named(scaled_pictures, "interlace-1.png")->bytes) == scaled(first, 3));
+    EXPECT_TRUE(testing::c64_picture(file_named(scaled_pictures, "interlace-2.png")->bytes) == scaled(second, 3));
+    const testing::rgb_picture large_blend =
+        testing::decode_rgb_png(file_named(scaled_pictures, "interlace.png")->bytes);
+    ASSERT_EQ(large_blend.width, 960u);
+    ASSERT_EQ(large_blend.height, 600u);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {57u, 33u}, {319u, 199u}}) {
+        EXPECT_EQ(large_blend.pixels[(3 * y + 2) * 960 + 3 * x + 1], blend.pixels[y * 320 + x]);
     }
 }
 

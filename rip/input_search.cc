@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::string_view snapshot_suffix = ".vsf";
 
+constexpr std::string_view no_snapshot_found = "no snapshot (*.vsf) in this folder or below it";
+
 bool ends_with_snapshot_suffix(const std::string& name) {
     if (name.size() < snapshot_suffix.size()) {
         return false;
@@ -145,12 +147,16 @@ std::vector<rip_input> find_inputs(const std::vector<std::string>& operands) {
             // of its own, not the output folder itself.
             const std::string file_name = last_part(operand);
             const std::string name = file_name.empty() ? "snapshot" : without_snapshot_suffix(file_name);
-            inputs.push_back({operand, name, name, ""});
+            inputs.push_back({operand, name, name, "", false});
             continue;
         }
-        for (found& each : folder_search(operand).run(status)) {
+        std::vector<found> finds = folder_search(operand).run(status);
+        if (finds.empty()) {
+            inputs.push_back({operand, "", "", std::string(no_snapshot_found), false});
+        }
+        for (found& each : finds) {
             const std::string name = name_of_path(each.relative);
-            inputs.push_back({joined(operand, each.relative), name, last_part(name), std::move(each.reason)});
+            inputs.push_back({joined(operand, each.relative), name, last_part(name), std::move(each.reason), true});
         }
     }
     return inputs;

@@ -20,14 +20,19 @@ struct rip_input {
     // What memlens's files are named after: the last part of `name`.
     std::string stem;
     // Why it cannot be read, found by the search itself (a folder below an
-    // input that cannot be listed); empty otherwise.
+    // input that cannot be listed, a folder input without a snapshot);
+    // empty otherwise.
     std::string reason;
+    // Found by the search of a folder, not named on the command line: a
+    // snapshot of another machine among such finds is passed over.
+    bool is_found = false;
 };
 
 // The inputs of `operands` in order, each folder's finds sorted. A folder
 // reached again through a symbolic link (a loop, or a second way to it) is
 // not searched again. Never refuses: what cannot be read is an input with
-// its reason.
+// its reason, and so is a folder in which the search finds no snapshot at
+// all ("no snapshot (*.vsf) in this folder or below it").
 std::vector<rip_input> find_inputs(const std::vector<std::string>& operands);
 
 // `file_name` without a final ".vsf" in any letter case; the whole name

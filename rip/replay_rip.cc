@@ -9,13 +9,13 @@
 namespace memlens {
 
 replay_rip rip_replay(const frame_replay& replay, const std::string& input, std::uint8_t background,
-                      const c64_colors& colors) {
+                      const c64_colors& colors, std::size_t scale) {
     replay_rip rip;
     if (replay.frame.has_value() == false) {
         rip.notes.push_back(named_text(input, "no replay.png: " + replay.fallback_reason));
         return rip;
     }
-    rip.frame = rip_file{"replay.png", encode_png(*replay.frame, colors, 1)};
+    rip.frame = rip_file{"replay.png", encode_png(*replay.frame, colors, scale)};
     if (replay.sprites_in_frame.empty()) {
         return rip;
     }
@@ -30,7 +30,7 @@ replay_rip rip_replay(const frame_replay& replay, const std::string& input, std:
     }
     const std::size_t columns = std::min(strip.size(), sprites_in_frame_columns);
     rip.sprites = rip_file{"sprites-in-frame.png",
-                           encode_png(render_sprite_sheet(strip, columns, {.background = background}), colors, 1)};
+                           encode_png(render_sprite_sheet(strip, columns, {.background = background}), colors, scale)};
     return rip;
 }
 

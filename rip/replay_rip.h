@@ -26,8 +26,8 @@ struct replay_rip {
 
 // `background` is $d021 as the snapshot holds it, behind the strip's cells;
 // both pictures take `colors`, the palette's colours for the chip that the
-// replay ran (replay.model).
+// replay ran (replay.model), each pixel `scale` x `scale` pixels large.
 replay_rip rip_replay(const frame_replay& replay, const std::string& input, std::uint8_t background,
-                      const c64_colors& colors);
+                      const c64_colors& colors, std::size_t scale = 1);
 
 }  // namespace memlens

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "c64/vic_registers.h"
+#include "rip/json_text.h"
 #include "vice/vice_format.h"
 
 namespace memlens {
@@ -15,97 +16,6 @@ namespace {
 int color_of(std::uint8_t value) {
     return value & 0x0f;
 }
-
-// Only scalars are made as library values: a document of nested values
-// allocates to free itself (the library flattens it first), and a failed
-// allocation inside a destructor would end the process. The text is laid
-// out as the library's dump(2) lays it out, a value at a time.
-using json = nlohmann::ordered_json;
-
-// The one form of every scalar: the library's text of it, strings as UTF-8
-// with bytes that are not UTF-8 as U+FFFD.
-std::string scalar_text(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-// JSON text built from the outside in: objects and arrays opened and
-// closed, keys and scalars in between, indented by two.
-class json_text {
-public:
-    void begin_object() { open('{'); }
-    void end_object() { close('}'); }
-    void begin_array() { open('['); }
-    void end_array() { close(']'); }
-
-    // The next member of the open object.
-    void key(std::string_view name) {
-        next_item();
-        text_ += scalar_text(json(name));
-        text_ += ": ";
-        is_after_key_ = true;
-    }
-
-    template <typename value_type>
-    void value(const value_type& value) {
-        start_value();
-        text_ += scalar_text(json(value));
-    }
-
-    void null() {
-        start_value();
-        text_ += "null";
-    }
-
-    // A string, or null for none.
-    void optional_text(const std::optional<std::string>& text) {
-        if (text.has_value()) {
-            value(*text);
-        } else {
-            null();
-        }
-    }
-
-    std::string take() { return std::move(text_); }
-
-private:
-    void next_item() {
-        if (levels_.empty() == false) {
-            text_ += levels_.back() ? ",\n" : "\n";
-            levels_.back() = true;
-            text_.append(2 * levels_.size(), ' ');
-        }
-    }
-
-    // A value goes after its key, or as the next item of an array.
-    void start_value() {
-        if (is_after_key_) {
-            is_after_key_ = false;
-            return;
-        }
-        next_item();
-    }
-
-    void open(char bracket) {
-        start_value();
-        text_ += bracket;
-        levels_.push_back(false);
-    }
-
-    void close(char bracket) {
-        const bool has_items = levels_.back();
-        levels_.pop_back();
-        if (has_items) {
-            text_ += '\n';
-            text_.append(2 * levels_.size(), ' ');
-        }
-        text_ += bracket;
-    }
-
-    std::string text_;
-    // For each open object or array, whether it has an item yet.
-    std::vector<bool> levels_;
-    bool is_after_key_ = false;
-};
 
 void put_replay(json_text& out, const frame_replay* replay) {
     out.begin_object();
@@ -128,26 +38,56 @@ void put_replay(json_text& out, const frame_replay* replay) {
     out.end_object();
 }
 
+// The colours the bank sheet took, and which blocks it drew in multicolour.
+void put_bank_sprites(json_text& out, const bank_sprite_look& look) {
+    out.begin_object();
+    out.key("colors");
+    out.value(std::string(look.is_neutral ? "neutral" : "registers"));
+    out.key("background");
+    out.value(color_of(look.background));
+    out.key("multicolor");
+    out.begin_array();
+    out.value(color_of(look.multicolor_1));
+    out.value(color_of(look.multicolor_2));
+    out.end_array();
+    out.key("color");
+    out.value(color_of(look.is_neutral ? neutral_color : look.other_blocks_color));
+    out.key("multicolor_blocks");
+    out.begin_array();
+    for (std::size_t block = 0; block < look.is_multicolor.size(); ++block) {
+        if (look.is_multicolor[block]) {
+            out.value(block);
+        }
+    }
+    out.end_array();
+    out.end_object();
+}
+
+// A shown sprite image's fields: its address, colours and expansion.
+void put_sprite_image(json_text& out, const sprite_in_frame& image) {
+    out.key("address");
+    out.value(image.address);
+    out.key("color");
+    out.value(color_of(image.color));
+    out.key("multicolor");
+    out.value(image.is_multicolor);
+    out.key("multicolors");
+    out.begin_array();
+    out.value(color_of(image.multicolor_0));
+    out.value(color_of(image.multicolor_1));
+    out.end_array();
+    out.key("expand_x");
+    out.value(image.is_wide);
+    out.key("expand_y");
+    out.value(image.is_tall);
+}
+
 void put_sprites_in_frame(json_text& out, const frame_replay* replay) {
     out.begin_array();
     if (replay != nullptr && replay->frame.has_value()) {
         for (const sprite_in_frame& shown : replay->sprites_in_frame) {
             out.begin_object();
-            out.key("address");
-            out.value(shown.address);
-            out.key("color");
-            out.value(color_of(shown.color));
-            out.key("multicolor");
-            out.value(shown.is_multicolor);
-            out.key("multicolors");
-            out.begin_array();
-            out.value(color_of(shown.multicolor_0));
-            out.value(color_of(shown.multicolor_1));
-            out.end_array();
-            out.key("expand_x");
-            out.value(shown.is_wide);
-            out.key("expand_y");
-            out.value(shown.is_tall);
+            put_sprite_image(out, shown);
             out.key("first_line");
             out.value(shown.first_line);
             out.key("last_line");
@@ -184,21 +124,7 @@ void put_animation(json_text& out, const animation_summary* animation) {
     out.begin_array();
     for (const animated_sprite_image& each : animation->sprite_images) {
         out.begin_object();
-        out.key("address");
-        out.value(each.image.address);
-        out.key("color");
-        out.value(color_of(each.image.color));
-        out.key("multicolor");
-        out.value(each.image.is_multicolor);
-        out.key("multicolors");
-        out.begin_array();
-        out.value(color_of(each.image.multicolor_0));
-        out.value(color_of(each.image.multicolor_1));
-        out.end_array();
-        out.key("expand_x");
-        out.value(each.image.is_wide);
-        out.key("expand_y");
-        out.value(each.image.is_tall);
+        put_sprite_image(out, each.image);
         out.key("sprites");
         out.begin_array();
         for (unsigned n = 0; n < 8; ++n) {
@@ -255,16 +181,16 @@ void put_animation(json_text& out, const animation_summary* animation) {
     for (const character_animation& each : animation->character_animations) {
         out.begin_object();
         out.key("font");
-        out.value(each.font);
+        out.value(each.character_set);
         out.key("code");
         out.value(each.code);
         out.key("glyphs");
         out.begin_array();
-        for (const glyph_run& run : each.runs) {
+        for (const character_run& run : each.runs) {
             out.begin_object();
             out.key("glyph");
             out.begin_array();
-            for (const std::uint8_t byte : run.glyph) {
+            for (const std::uint8_t byte : run.rows) {
                 out.value(byte);
             }
             out.end_array();
@@ -398,6 +324,10 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
         out.end_object();
     }
     out.end_array();
+    if (fields.bank_look != nullptr) {
+        out.key("bank_sprites");
+        put_bank_sprites(out, *fields.bank_look);
+    }
     out.key("replay");
     put_replay(out, fields.replay);
     out.key("sprites_in_frame");
@@ -408,6 +338,8 @@ std::string rip_json_text(const c64_snapshot& snapshot, const video_state& video
     put_regions(out, fields.regions);
     out.key("palette");
     out.value(fields.palette);
+    out.key("scale");
+    out.value(fields.scale);
     out.key("files");
     out.begin_array();
     for (const auto& [name, size] : fields.files) {

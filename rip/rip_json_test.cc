@@ -49,7 +49,7 @@ TEST(RipJson, TheTextIsTheLibrarysLayoutOfItsValues) {
                                     .file = "a.png"},
                                    {.sprite = 3, .band = 0, .first_line = 1, .last_line = 2, .runs = {}, .file = ""}};
     animation.character_animations = {
-        {.font = 0x3000, .code = 65, .runs = {{.glyph = {1, 2, 3}, .from_frame = 2, .frames = 5}}}};
+        {.character_set = 0x3000, .code = 65, .runs = {{.rows = {1, 2, 3}, .from_frame = 2, .frames = 5}}}};
     animation_summary quiet;
     struct json_case {
         const char* name;

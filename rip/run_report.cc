@@ -26,7 +26,12 @@ void run_report::finish(std::size_t index, input_outcome outcome) {
     outcomes_[index] = std::move(outcome);
     outcomes_[index].is_done = true;
     done_ += 1;
-    if (outcomes_[index].card.is_ripped == false) {
+    if (outcomes_[index].lacks_roms) {
+        lacking_roms_ += 1;
+    }
+    if (outcomes_[index].card.is_skipped) {
+        skipped_ += 1;
+    } else if (outcomes_[index].card.is_ripped == false) {
         refused_ += 1;
     }
     for (; said_ < outcomes_.size() && outcomes_[said_].is_done; ++said_) {
@@ -45,6 +50,13 @@ void run_report::finish(std::size_t index, input_outcome outcome) {
         next.errors.clear();
         next.notes.clear();
     }
+    show_progress();
+}
+
+void run_report::say_now(const std::string& line) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    clear_progress();
+    say(program_, err_fd_, line);
     show_progress();
 }
 

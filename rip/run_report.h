@@ -18,6 +18,9 @@ struct input_outcome {
     rip_card card;
     std::vector<std::string> errors;
     std::vector<std::string> notes;
+    // The snapshot lacked a ROM that a picture or the replay needed; the
+    // run says so once for all of them.
+    bool lacks_roms = false;
     bool is_done = false;
 };
 
@@ -32,11 +35,17 @@ public:
     // one not yet done, and shows the count. Safe from several threads.
     void finish(std::size_t index, input_outcome outcome);
 
+    // Says `line` at once, between the lines of the inputs (the progress
+    // line cleared and shown again): a line of the run's own.
+    void say_now(const std::string& line);
+
     // Every card, in input order; clears the progress line. Called once
     // the workers are done.
     std::vector<rip_card> cards();
 
     std::size_t refused() const { return refused_; }
+    std::size_t skipped() const { return skipped_; }
+    std::size_t lacking_roms() const { return lacking_roms_; }
 
 private:
     void show_progress();
@@ -52,6 +61,8 @@ private:
     std::size_t said_ = 0;
     std::size_t done_ = 0;
     std::size_t refused_ = 0;
+    std::size_t skipped_ = 0;
+    std::size_t lacking_roms_ = 0;
 };
 
 }  // namespace memlens

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "c64/c64_file_format.h"
+#include "c64/rip_formats.h"
 #include "c64/vic_geometry.h"
 #include "c64/vic_registers.h"
 #include "common/hex_text.h"
@@ -12,16 +13,16 @@
 #include "companion/snapshot_pictures.h"
 #include "export/file_layout.h"
 #include "export/sprite_set_layout.h"
+#include "picture/character_set_sheet.h"
 #include "picture/display_mode.h"
 #include "picture/drawn_picture.h"
-#include "picture/font_sheet.h"
 #include "picture/png_encode.h"
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/sprite_sheet.h"
+#include "rip/bank_sprite_look.h"
 #include "rip/frame_pictures.h"
 #include "rip/replay_rip.h"
-#include "rip/rip_formats.h"
 #include "rip/rip_json.h"
 #include "snapshot/classic_capture.h"
 #include "video/video_derivation.h"
@@ -30,10 +31,9 @@ namespace memlens {
 
 namespace {
 
-constexpr std::size_t bank_block_count = 256;
-constexpr std::size_t current_sprite_count = 8;
+constexpr std::size_t current_sprite_count = sprite_count;
 constexpr std::size_t bank_sheet_columns = 16;
-// The colour a font sheet gives a code that the screen does not show: the
+// The colour a character set sheet gives a code that the screen does not show: the
 // C64's start-up text colour.
 constexpr std::uint8_t light_blue = 14;
 
@@ -51,7 +51,7 @@ std::array<std::uint8_t, sprite_data_bytes> chip_sprite(const vic_memory& memory
 
 // The colour-RAM value that the screen pairs most often with each code,
 // the lowest of those that tie, light blue for a code not on the screen.
-std::array<std::uint8_t, 256> font_cell_colors(const vic_instant& state, std::uint16_t screen_offset) {
+std::array<std::uint8_t, 256> character_set_cell_colors(const vic_instant& state, std::uint16_t screen_offset) {
     std::array<std::array<std::uint16_t, 16>, 256> counts{};
     for (std::size_t cell = 0; cell < screen_cell_count; ++cell) {
         const std::uint8_t code = state.memory.fetch(static_cast<std::uint16_t>(screen_offset + cell));
@@ -70,9 +70,9 @@ class rip_builder {
 public:
     rip_builder(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
                 const frame_replay* replay, const chosen_palette& palette, animation_rip* animation,
-                const std::vector<const picture_format_row*>& formats)
+                const std::vector<const picture_format_row*>& formats, std::size_t scale)
         : snapshot_(snapshot),
-          request_{.input = naming.input, .stem = naming.stem, .formats = formats},
+          request_{.input = naming.input, .stem = naming.stem, .formats = formats, .scale = scale},
           naming_(naming),
           replay_(replay),
           animation_(animation),
@@ -85,7 +85,8 @@ public:
           machine_(machine_state_of(snapshot)),
           video_(derive_video_state(*machine_)),
           mode_(mode_of(snapshot.vic_registers[control_1_register], snapshot.vic_registers[control_2_register])),
-          frame_(pictures_.frame()) {
+          frame_(pictures_.frame()),
+          scale_(scale) {
         notes_ = rom.notes;
     }
 
@@ -93,9 +94,15 @@ public:
         add_screen();
         replay_rip replayed;
         if (replay_ != nullptr) {
-            replayed =
-                rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register], replay_colors_);
-            notes_.insert(notes_.end(), replayed.notes.begin(), replayed.notes.end());
+            replayed = rip_replay(*replay_, naming_.input, snapshot_.vic_registers[background_color_register],
+                                  replay_colors_, scale_);
+            for (std::string& note : replayed.notes) {
+                if (replay_->lacks_rom) {
+                    note_missing_rom(std::move(note));
+                } else {
+                    notes_.push_back(std::move(note));
+                }
+            }
         }
         add(std::move(replayed.frame));
         add_memlens_files();
@@ -105,7 +112,7 @@ public:
             add(std::move(instant));
         }
         if (fetches_character_set(mode_)) {
-            add_font();
+            add_character_set();
             add(std::move(instant));
         }
         add_current_sprites();
@@ -131,9 +138,11 @@ public:
                                                 .mode = std::string(mode_name(mode_)),
                                                 .has_drawn_frame = has_drawn_frame_,
                                                 .palette = palette_.name,
+                                                .scale = scale_,
                                                 .files = listed,
                                                 .notes = notes_,
                                                 .replay = replay_,
+                                                .bank_look = &bank_look_,
                                                 .animation = animation_ != nullptr ? &animation_->summary : nullptr,
                                                 .regions = &regions});
         add(rip_json_name, std::vector<std::uint8_t>(json.begin(), json.end()));
@@ -141,6 +150,8 @@ public:
         card.input = naming_.input;
         card.is_ripped = true;
         card.mode = mode_name(mode_);
+        card.scale = scale_;
+        card.enabled_sprites = snapshot_.vic_registers[sprite_enable_register];
         card.screen_width = frame_.width;
         card.screen_height = frame_.height;
         if (replay_ != nullptr && replay_->frame.has_value()) {
@@ -152,12 +163,12 @@ public:
             card.animation_pictures = {
                 {"frames.png", animation_->frame_width, animation_->frame_height},
                 {"sprite-animations.png", animation_->sprite_animations_width, animation_->sprite_animations_height},
-                {"font-animation.png", animation_->font_animation_width, animation_->font_animation_height}};
+                {"font-animation.png", animation_->character_animation_width, animation_->character_animation_height}};
         }
         card.bank = video_.addr_vicbank;
         card.bitmap = video_.addr_bitmap;
         card.screen = video_.addr_screen;
-        card.font = video_.addr_font;
+        card.character_set = video_.addr_font;
         for (const rip_file& file : rip_.files) {
             card.files.push_back(file.name);
         }
@@ -168,10 +179,21 @@ public:
             }
         }
         card.notes = notes_;
+        for (const std::string& note : notes_) {
+            if (std::find(missing_rom_notes_.begin(), missing_rom_notes_.end(), note) == missing_rom_notes_.end()) {
+                rip_.console_notes.push_back(note);
+            }
+        }
+        rip_.lacks_roms = missing_rom_notes_.empty() == false;
         return std::move(rip_);
     }
 
 private:
+    void note_missing_rom(std::string note) {
+        missing_rom_notes_.push_back(note);
+        notes_.push_back(std::move(note));
+    }
+
     void add(std::string name, std::vector<std::uint8_t> bytes) {
         rip_.files.push_back({std::move(name), std::move(bytes)});
     }
@@ -198,9 +220,9 @@ private:
         }
         const screen_picture picture = pictures_.instant(true, true);
         if (std::optional<std::string> note = pictures_.instant_note(picture)) {
-            notes_.push_back(std::move(*note));
+            note_missing_rom(std::move(*note));
         }
-        add("screen.png", encode_png(picture.image, colors_, 1));
+        add("screen.png", encode_png(picture.image, colors_, scale_));
         add_drawn_frame(picture);
     }
 
@@ -224,7 +246,7 @@ private:
         if (std::optional<std::string> note = pictures_.differs_note(&instant)) {
             notes_.push_back(std::move(*note));
         }
-        add(drawn_frame_file, encode_png(pictures_.stored_picture(true), colors_, 1));
+        add(drawn_frame_file, encode_png(pictures_.stored_picture(true), colors_, scale_));
         has_drawn_frame_ = true;
     }
 
@@ -236,26 +258,26 @@ private:
             layout_bytes(sprite_set_layout(*machine_, video_)));
     }
 
-    void add_font() {
-        const auto font_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
-        if (state_.memory.misses_rom(font_offset)) {
-            notes_.push_back(quoted_name(naming_.input) + ": the font at " + c64_address_text(video_.addr_font) +
+    void add_character_set() {
+        const auto character_set_offset = static_cast<std::uint16_t>(video_.addr_font - video_.addr_vicbank);
+        if (state_.memory.misses_rom(character_set_offset)) {
+            note_missing_rom(quoted_name(naming_.input) + ": the font at " + c64_address_text(video_.addr_font) +
                              " is the character ROM, and there is none (" + std::string(no_character_rom_sources) +
                              "): no font.64c, font.png or " + naming_.stem + ".ctm");
             return;
         }
         std::array<std::uint8_t, character_set_size> character_set{};
         for (std::size_t i = 0; i < character_set.size(); ++i) {
-            character_set[i] = state_.memory.fetch(static_cast<std::uint16_t>(font_offset + i));
+            character_set[i] = state_.memory.fetch(static_cast<std::uint16_t>(character_set_offset + i));
         }
-        add("font.64c", font_file_bytes(video_.addr_font, character_set));
+        add("font.64c", character_set_file_bytes(video_.addr_font, character_set));
         character_set_sheet_colors colors;
         colors.cell_color =
-            font_cell_colors(state_, static_cast<std::uint16_t>(video_.addr_screen - video_.addr_vicbank));
+            character_set_cell_colors(state_, static_cast<std::uint16_t>(video_.addr_screen - video_.addr_vicbank));
         for (std::size_t n = 0; n < colors.background.size(); ++n) {
             colors.background[n] = snapshot_.vic_registers[background_color_register + n];
         }
-        add("font.png", encode_png(render_character_set_sheet(mode_, character_set, colors), colors_, 1));
+        add("font.png", encode_png(render_character_set_sheet(mode_, character_set, colors), colors_, scale_));
     }
 
     bool is_sprite_bit(std::size_t reg, std::size_t n) const { return (snapshot_.vic_registers[reg] & (1u << n)) != 0; }
@@ -303,55 +325,61 @@ private:
                              .color = sprite_color(n),
                              .is_multicolor = is_sprite_bit(sprite_multicolor_register, n),
                              .is_framed = false,
+                             .is_ghosted = is_sprite_bit(sprite_enable_register, n) == false,
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(quoted_name(naming_.input) +
+            note_missing_rom(quoted_name(naming_.input) +
                              ": a sprite's data is the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, 1));
+        add("sprites.png",
+            encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, scale_));
     }
 
     void add_bank_sprites() {
-        std::size_t model = 0;
-        for (std::size_t n = current_sprite_count; n-- > 0;) {
-            if (is_sprite_bit(sprite_enable_register, n)) {
-                model = n;
-            }
-        }
-        const std::uint8_t attributes =
-            spritepad_attributes(sprite_color(model), is_sprite_bit(sprite_multicolor_register, model));
+        std::array<std::uint8_t, sprite_count> pointers{};
         std::array<bool, bank_block_count> is_selected{};
-        for (std::size_t n = 0; n < current_sprite_count; ++n) {
+        for (std::size_t n = 0; n < sprite_count; ++n) {
+            pointers[n] = static_cast<std::uint8_t>(chip_block(n));
             is_selected[chip_block(n)] = true;
         }
         std::vector<spritepad_sprite> pad(bank_block_count);
-        std::vector<sheet_sprite> sheet;
+        std::vector<std::array<std::uint8_t, sprite_data_bytes>> blocks(bank_block_count);
         bool misses_rom = false;
         for (std::size_t block = 0; block < bank_block_count; ++block) {
             const auto offset = static_cast<std::uint16_t>(block * sprite_block_size);
             // Without the ROM the view reads 0 there: the zeros the file
             // promises for such blocks.
             misses_rom = misses_rom || state_.memory.misses_rom(offset);
-            pad[block].data = chip_sprite(state_.memory, offset);
-            pad[block].attributes = attributes;
+            blocks[block] = chip_sprite(state_.memory, offset);
         }
+        bank_look_ = look_of_bank(snapshot_.vic_registers, pointers,
+                                  std::span<const std::array<std::uint8_t, sprite_data_bytes>, bank_block_count>(
+                                      blocks.data(), bank_block_count));
+        std::vector<sheet_sprite> sheet;
         for (std::size_t block = 0; block < bank_block_count; ++block) {
+            pad[block].data = blocks[block];
+            pad[block].attributes =
+                spritepad_attributes(bank_look_.register_color[block], bank_look_.is_multicolor[block]);
             sheet.push_back({.data = pad[block].data,
-                             .color = sprite_color(model),
-                             .is_multicolor = is_sprite_bit(sprite_multicolor_register, model),
+                             .color = bank_look_.shown_color[block],
+                             .is_multicolor = bank_look_.is_multicolor[block],
                              .is_framed = is_selected[block],
+                             .is_ghosted = false,
                              .own_multicolors = std::nullopt});
         }
         if (misses_rom) {
-            notes_.push_back(quoted_name(naming_.input) +
+            note_missing_rom(quoted_name(naming_.input) +
                              ": blocks 64 to 127 of the bank are the character ROM, and there is none (" +
                              std::string(no_character_rom_sources) + "): they are zeros in bank-sprites.spd");
         }
         add("bank-sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, sheet_colors()), colors_, 1));
+        const sprite_sheet_colors colors{.background = bank_look_.background,
+                                         .multicolor_1 = bank_look_.multicolor_1,
+                                         .multicolor_2 = bank_look_.multicolor_2};
+        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, colors), colors_, scale_));
     }
 
     const c64_snapshot& snapshot_;
@@ -372,8 +400,11 @@ private:
     video_state video_;
     display_mode mode_;
     visible_frame frame_;
+    std::size_t scale_;
     bool has_drawn_frame_ = false;
+    bank_sprite_look bank_look_;
     std::vector<std::string> notes_;
+    std::vector<std::string> missing_rom_notes_;
     snapshot_rip rip_;
 };
 
@@ -381,8 +412,8 @@ private:
 
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
                           const frame_replay* replay, const chosen_palette& palette, animation_rip* animation,
-                          const std::vector<const picture_format_row*>& formats) {
-    return rip_builder(snapshot, rom, naming, replay, palette, animation, formats).build();
+                          const std::vector<const picture_format_row*>& formats, std::size_t scale) {
+    return rip_builder(snapshot, rom, naming, replay, palette, animation, formats, scale).build();
 }
 
 }  // namespace memlens

@@ -33,7 +33,7 @@ struct snapshot_rip {
     // (when the frame was replayed), memlens's image
     // file and sprite set, the editors' files of its picture (STEM.art,
     // STEM.ocp and the formats asked for), font.64c and font.png (when the
-    // mode fetches a font and the font is known), STEM.ctm, sprites.spd,
+    // mode fetches a character set and it is known), STEM.ctm, sprites.spd,
     // sprites.png, sprites-in-frame.png (when the replayed frame showed a
     // sprite), the files of the frames replayed after it (frames.png and
     // on), bank-sprites.spd, bank-sprites.png, the files of the replayed
@@ -42,6 +42,11 @@ struct snapshot_rip {
     // Ripped, with the mode, addresses, file names and notes; the folder is
     // left to the caller.
     rip_card card;
+    // The card's notes but those of a missing ROM, which a run sums up in
+    // one line for all its snapshots.
+    std::vector<std::string> console_notes;
+    // A picture, a file or the replay lacked a ROM.
+    bool lacks_roms = false;
 };
 
 // The files of `snapshot`, drawn with `rom`'s ROM (its notes become the
@@ -53,10 +58,12 @@ struct snapshot_rip {
 // `animation` is what the frames replayed after it gave (animation_rip.h),
 // or null when none were run: its files are moved into the rip, behind
 // sprites-in-frame.png, its summary into rip.json. `formats` are the
-// editors' formats asked for besides the ones always written.
+// editors' formats asked for besides the ones always written. Every
+// picture of the snapshot's own has each of its pixels `scale` x `scale`
+// pixels large.
 snapshot_rip rip_snapshot(const c64_snapshot& snapshot, const rom_choice& rom, const rip_naming& naming,
                           const frame_replay* replay, const chosen_palette& palette, animation_rip* animation = nullptr,
-                          const std::vector<const picture_format_row*>& formats = {});
+                          const std::vector<const picture_format_row*>& formats = {}, std::size_t scale = 1);
 
 // The name of the JSON file, which the folder's owner test looks for.
 constexpr const char* rip_json_name = "rip.json";

@@ -69,8 +69,8 @@ void put_header(std::vector<std::uint8_t>& out, const snapshot_header& input) {
     }
 }
 
-// The record `record` with every field of its x64 row taken from `snapshot`
-// and zeros between them.
+// The record `record` with every field of its x64 row that the pictures
+// read taken from `snapshot`, and zeros elsewhere.
 void put_record(std::vector<std::uint8_t>& out, const classic_record& record, const c64_snapshot& snapshot) {
     const record_layout* layout = find_layout(classic_machine, record.name, record.major, record.minor);
     assert(layout != nullptr);
@@ -82,6 +82,9 @@ void put_record(std::vector<std::uint8_t>& out, const classic_record& record, co
     const std::size_t payload = out.size();
     out.resize(payload + (record.size - record_header_size), 0);
     for (const field_place& place : layout->fields) {
+        if (place.reader != field_reader::both) {
+            continue;
+        }
         const std::span<const std::uint8_t> field = field_bytes(snapshot, place.what);
         std::copy(field.begin(), field.end(),
                   out.begin() + static_cast<std::ptrdiff_t>(payload + place.payload_offset));

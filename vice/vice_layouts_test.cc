@@ -16,8 +16,68 @@ TEST(ViceLayouts, EveryFieldOfEveryRowHasTheSizeOfItsPlaceInTheSnapshot) {
         EXPECT_EQ(role_of(row.record), row.role);
         EXPECT_TRUE(row.layout == "x64" || row.layout == "x64sc");
         for (const field_place& place : row.fields) {
-            EXPECT_EQ(place.size, field_bytes(snapshot, place.what).size());
+            if (place.reader == field_reader::both) {
+                EXPECT_EQ(place.size, field_bytes(snapshot, place.what).size());
+            }
         }
+    }
+}
+
+TEST(ViceLayouts, EveryFieldLiesInEveryPayloadItsRowIsTakenAt) {
+    for (const record_layout& row : record_layouts()) {
+        SCOPED_TRACE(std::string(row.machine) + " " + std::string(row.record) + " " + std::to_string(row.minor_first));
+        const std::uint64_t needed = replay_payload_needed(row);
+        EXPECT_LE(payload_needed(row), needed);
+        EXPECT_LE(needed, replay_bytes_wanted(row.role));
+        for (const std::uint32_t size : row.payload_sizes) {
+            EXPECT_LE(needed, size);
+        }
+        for (const field_place& place : row.fields) {
+            // One place for each field of a row.
+            EXPECT_EQ(field_of(row, place.what), &place);
+            EXPECT_TRUE(place.count == 1 || place.stride >= place.size);
+        }
+    }
+}
+
+TEST(ViceLayouts, TheReplayTellsLayoutsApartBySizeWhereTheVersionDoesNot) {
+    struct sized_case {
+        const char* machine;
+        const char* record;
+        std::uint8_t minor;
+        std::uint64_t payload_size;
+        // The field's offset in the row found, or 0 for no row.
+        payload_field what;
+        std::uint32_t offset;
+    };
+    const sized_case cases[] = {
+        {"C64", "CIA2", 2, 45, payload_field::cia_timer_a_state, 37},
+        {"C64", "CIA2", 2, 49, payload_field::cia_timer_a_state, 41},
+        {"C64SC", "CIA2", 5, 77, payload_field::cia_timer_a_state, 41},
+        {"C64SC", "CIA2", 5, 78, payload_field::cia_timer_a_state, 0},
+        {"C64", "MAINCPU", 1, 47, payload_field::cpu_interrupt_lines, 35},
+        {"C64", "MAINCPU", 3, 79, payload_field::cpu_interrupt_lines, 67},
+        {"C64", "MAINCPU", 1, 59, payload_field::cpu_interrupt_lines, 0},
+        {"C64SC", "MAINCPU", 1, 59, payload_field::cpu_interrupt_lines, 39},
+        {"C64SC", "MAINCPU", 4, 103, payload_field::cpu_jammed, 27},
+        {"C64SC", "MAINC64CPU", 5, 103, payload_field::cpu_interrupt_lines, 75},
+        {"C64SC", "MAINC64CPU", 5, 99, payload_field::cpu_interrupt_lines, 0},
+        {"C64SC", "VIC-II", 1, 2051, payload_field::vic_sprite_mc, 1785},
+        {"C64SC", "VIC-II", 3, 2455, payload_field::vic_sprite_mc, 1789},
+        {"C64", "VIC-II", 3, 1753, payload_field::vic_sprite_mc, 1194},
+    };
+    for (const sized_case& each : cases) {
+        SCOPED_TRACE(std::string(each.machine) + " " + each.record + " " + std::to_string(each.payload_size));
+        const std::uint8_t major = std::string_view(each.record) == "CIA2" ? 2 : 1;
+        const record_layout* row = find_layout(each.machine, each.record, major, each.minor, each.payload_size);
+        if (each.offset == 0) {
+            EXPECT_EQ(row, nullptr);
+            continue;
+        }
+        ASSERT_NE(row, nullptr);
+        const field_place* place = field_of(*row, each.what);
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->payload_offset, each.offset);
     }
 }
 
@@ -60,7 +120,8 @@ TEST(ViceLayouts, EachVersionRangeEndsWhereItSays) {
 TEST(ViceLayouts, OnlyTheRecordsOfTheFieldsHaveARole) {
     EXPECT_EQ(role_of("VIC-IISC"), record_role::video);
     EXPECT_EQ(role_of("C64ROM"), record_role::roms);
-    EXPECT_FALSE(role_of("MAINCPU").has_value());
+    EXPECT_EQ(role_of("MAINCPU"), record_role::cpu);
+    EXPECT_EQ(role_of("MAINC64CPU"), record_role::cpu);
     EXPECT_FALSE(role_of("CIA1").has_value());
     EXPECT_FALSE(role_of("VIC-II ").has_value());
 }

@@ -1,5 +1,6 @@
 #include "vice/vice_snapshot.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -38,6 +39,10 @@ constexpr std::array<format_version, 2> known_formats = {{{1, 1}, {2, 0}}};
 
 constexpr std::array<std::string_view, 2> c64_machines = {"C64", "C64SC"};
 
+bool is_c64_machine(std::string_view machine) {
+    return std::find(c64_machines.begin(), c64_machines.end(), machine) != c64_machines.end();
+}
+
 std::string quoted(std::string_view text) {
     // Appended rather than `"\"" + printable_ascii(text)`: GCC 12's optimiser
     // warns (-Wrestrict) about the insert at the front that the operator
@@ -46,6 +51,10 @@ std::string quoted(std::string_view text) {
     text_in_quotes += printable_ascii(text);
     text_in_quotes += '"';
     return text_in_quotes;
+}
+
+[[noreturn]] void refuse_other_machine(const std::string& path, std::string_view machine) {
+    throw other_machine_refusal(path, "machine " + quoted(machine) + " is not a C64");
 }
 
 }  // namespace
@@ -77,6 +86,11 @@ snapshot_header read_snapshot_header(const regular_file& file) {
     bool is_known = false;
     for (const format_version& format : known_formats) {
         is_known = is_known || (format.major == header.format_major && format.minor == header.format_minor);
+    }
+    // A machine of VICE's that is no C64 may write a format of its own
+    // (the PET's is 0.0): its name is the reason the user needs.
+    if (is_known == false && is_c64_machine(header.machine) == false) {
+        refuse_other_machine(file.path(), header.machine);
     }
     if (is_known == false) {
         refuse(file.path(), "snapshot format " + version_text(header.format_major, header.format_minor) +
@@ -149,7 +163,7 @@ struct located_record {
     const record_layout* layout = nullptr;
 };
 
-// One slot for each record_role.
+// One slot for each record_role the pictures read (all but the CPU's).
 constexpr std::size_t role_count = 4;
 
 std::size_t role_index(record_role role) {
@@ -174,6 +188,9 @@ std::string layout_problem(std::string_view machine, const record_header& record
 void read_fields(const regular_file& file, const located_record& record, c64_snapshot& snapshot) {
     const std::uint64_t payload = record.header.offset + record_header_size;
     for (const field_place& place : record.layout->fields) {
+        if (place.reader != field_reader::both) {
+            continue;
+        }
         const std::span<std::uint8_t> into = field_bytes(snapshot, place.what);
         assert(into.size() == place.size);
         // The record's size was checked against its layout and the file's
@@ -195,19 +212,16 @@ c64_snapshot read_c64_snapshot(const regular_file& file) {
     const std::string& path = file.path();
     c64_snapshot snapshot;
     snapshot.header = read_snapshot_header(file);
-    bool is_c64 = false;
-    for (const std::string_view machine : c64_machines) {
-        is_c64 = is_c64 || snapshot.header.machine == machine;
-    }
-    if (is_c64 == false) {
-        refuse(file.path(), "machine " + quoted(snapshot.header.machine) + " is not a C64");
+    if (is_c64_machine(snapshot.header.machine) == false) {
+        refuse_other_machine(file.path(), snapshot.header.machine);
     }
 
     std::array<std::optional<located_record>, role_count> found;
     record_walk records(file, snapshot.header.first_record);
     while (std::optional<record_header> record = records.next()) {
         const std::optional<record_role> role = role_of(record->name);
-        if (role.has_value() == false) {
+        // The CPU's records are the replay's alone.
+        if (role.has_value() == false || *role == record_role::cpu) {
             continue;
         }
         located_record located{*record};

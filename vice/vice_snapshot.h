@@ -13,6 +13,7 @@
 #include "c64/c64_memory.h"
 #include "c64/character_rom.h"
 #include "c64/vic_model.h"
+#include "common/refusal.h"
 #include "vice/drawn_frame.h"
 
 namespace memlens {
@@ -137,6 +138,15 @@ struct c64_snapshot {
 // it: model_not_known and no_drawn_frame say why, and the pictures of the
 // registers need neither.
 c64_snapshot read_c64_snapshot(const std::string& path);
+
+// The refusal of a snapshot of a machine of VICE's that is not a C64
+// (machine "PLUS4" is not a C64), whatever format it is written in: a
+// snapshot that a search for snapshots may well come upon, which a program
+// may pass over rather than fail for.
+class other_machine_refusal : public refusal {
+public:
+    using refusal::refusal;
+};
 
 // The same of `file`, opened by its reader (read whole, so that the replay
 // and the pictures take their fields out of the same image).

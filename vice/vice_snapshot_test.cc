@@ -292,6 +292,9 @@ TEST_F(ViceSnapshot, EachBadInputIsRefusedWithItsReason) {
         {"format 1.2", vice_header(header_of("C64SC", 1, 2)), "snapshot format 1.2 is not known (1.1 and 2.0 are)"},
         {"format 2.1", vice_header(header_of("C64", 2, 1)), "snapshot format 2.1 is not known (1.1 and 2.0 are)"},
         {"format 0.0", vice_header(header_of("C64", 0, 0)), "snapshot format 0.0 is not known (1.1 and 2.0 are)"},
+        // VICE's PET writes format 0.0: the machine is what the user needs to hear.
+        {"a PET of format 0.0", vice_header(header_of("PET", 0, 0)), "machine \"PET\" is not a C64"},
+        {"a VIC-20 of format 3.0", vice_header(header_of("VIC20", 3, 0)), "machine \"VIC20\" is not a C64"},
         {"a Plus/4", vice_header(header_of("PLUS4", 1, 1)), "machine \"PLUS4\" is not a C64"},
         {"a C128", vice_header(header_of("C128")), "machine \"C128\" is not a C64"},
         {"a VIC-20", vice_header(header_of("VIC20")), "machine \"VIC20\" is not a C64"},

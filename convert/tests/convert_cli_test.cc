@@ -276,7 +276,7 @@ TEST(ConvertProgram, AnOutputThatCannotBeWrittenLeavesNothingBehind) {
          "nowhere/out.vsf",
          [](const std::string&) {},
          false,
-         "cannot create a temporary file in nowhere: No such file or directory",
+         "the folder nowhere does not exist",
          {"in.vsf"}},
         {"a directory without write permission",
          "locked/out.vsf",
@@ -467,7 +467,7 @@ TEST(ConvertProgram, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(help.exit_status, 0);
         EXPECT_EQ(help.errors, "");
         EXPECT_EQ(help.output.rfind("Usage: memlens-convert [OPTION]... IN.vsf OUT.vsf\n", 0), 0u) << help.output;
-        EXPECT_NE(help.output.find("  -V, --version  show the version and exit\n"), std::string::npos);
+        EXPECT_NE(help.output.find("  -V, --version     show the version and exit\n"), std::string::npos);
     }
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"}, {"-V"}}) {
         const convert_result version = run_convert_program(arguments);

@@ -109,10 +109,8 @@ std::string picture_suffix(const sample_facts& facts) {
 
 // What the reader says of a file that is no C64 snapshot: the format is
 // checked before the machine.
+// The machine is named whatever format it wrote (the PET's is 0.0).
 std::string refusal_of_other_machine(const sample_facts& facts) {
-    if (facts.format != "1.1" && facts.format != "2.0") {
-        return "snapshot format " + facts.format + " is not known (1.1 and 2.0 are)";
-    }
     return "machine \"" + facts.machine + "\" is not a C64";
 }
 

@@ -41,7 +41,7 @@ public:
                                .bank = 0,
                                .bitmap = 0x2000,
                                .screen = 0x0400,
-                               .font = 0x1000,
+                               .character_set = 0x1000,
                                .files = {"screen.png", "sprites.png", "font.png", "rip.json"},
                                .frame_pictures = {},
                                .notes = {}};
@@ -81,9 +81,11 @@ TEST_F(BrowserCheck, PageWhosePicturesAllLoadIsClean) {
     const page_run run;
     const browser_report report = check_page_in_browser(chromium(), run.page());
     EXPECT_TRUE(report.is_clean()) << described(report);
-    EXPECT_EQ(report.picture_count, 3u);
-    // Each picture is a link to itself, then the four files.
-    EXPECT_EQ(report.link_count, 7u);
+    // The thumbnail of the screen, then the card's three pictures.
+    EXPECT_EQ(report.picture_count, 4u);
+    // The header's link to the refused input, the thumbnail's to the card,
+    // each picture a link to itself, then the four files.
+    EXPECT_EQ(report.link_count, 9u);
     EXPECT_EQ(report.script_count, 0u);
 }
 
@@ -91,7 +93,7 @@ TEST_F(BrowserCheck, MissingPictureIsReported) {
     const page_run run;
     std::filesystem::remove(run.in_folder("sprites.png"));
     const browser_report report = check_page_in_browser(chromium(), run.page());
-    EXPECT_EQ(report.picture_count, 3u);
+    EXPECT_EQ(report.picture_count, 4u);
     EXPECT_EQ(report.broken_pictures, (std::vector<std::string>{encoded_folder + "/sprites.png"}));
     EXPECT_EQ(report.broken_links,
               (std::vector<std::string>{encoded_folder + "/sprites.png", encoded_folder + "/sprites.png"}));
@@ -114,7 +116,19 @@ TEST_F(BrowserCheck, NotAPictureIsReported) {
     page_run run;
     run.put_text("screen.png", "<html>not a picture</html>");
     const browser_report report = check_page_in_browser(chromium(), run.page());
-    EXPECT_EQ(report.broken_pictures, (std::vector<std::string>{encoded_folder + "/screen.png"}));
+    // The thumbnail and the card's picture.
+    EXPECT_EQ(report.broken_pictures,
+              (std::vector<std::string>{encoded_folder + "/screen.png", encoded_folder + "/screen.png"}));
+}
+
+TEST_F(BrowserCheck, AnAnchorWithoutItsElementIsReported) {
+    page_run run;
+    run.put_page(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body>"
+        "<a href=\"#here\">here</a><a href=\"#gone\">gone</a><p id=\"here\">x</p></body></html>\n");
+    const browser_report report = check_page_in_browser(chromium(), run.page());
+    EXPECT_EQ(report.link_count, 2u);
+    EXPECT_EQ(report.broken_links, (std::vector<std::string>{"#gone"}));
 }
 
 TEST_F(BrowserCheck, LinkToNothingIsReported) {

@@ -31,7 +31,7 @@ struct card_picture {
 
 constexpr std::size_t shown_scale = 2;
 // 16 x 16 cells of 8 x 8 pixels with a line of one pixel between and around.
-constexpr std::size_t font_sheet_side = 16 * 8 + 17;
+constexpr std::size_t character_set_sheet_side = 16 * 8 + 17;
 
 // The screen pictures' sizes are the card's: the frame of the chip's standard.
 constexpr card_picture screen_picture{"screen.png", 0, 0, "Screen", "screen"};
@@ -40,7 +40,7 @@ constexpr card_picture replay_picture{"replay.png", 0, 0, "Frame replayed", "scr
 constexpr card_picture sprites_in_frame_picture{"sprites-in-frame.png", 0, 0, "Sprites in the frame", "sprites"};
 constexpr card_picture detail_pictures[] = {
     {"sprites.png", sprite_set_width, sprite_set_height, "Sprites", "sprites"},
-    {"font.png", font_sheet_side, font_sheet_side, "Font", "font"},
+    {"font.png", character_set_sheet_side, character_set_sheet_side, "Font", "font"},
 };
 
 // Kept short and without external fonts, so the page looks the same
@@ -52,11 +52,12 @@ constexpr std::string_view page_style = R"(
 :root { color-scheme: light; font-family: system-ui, sans-serif; color: #1d1d24; background: #e9e9ef; }
 body { margin: 0 auto; padding: 1rem; max-width: 1700px; }
 h1 { margin: 0.2rem 0; font-size: 1.6rem; }
-.summary { margin: 0 0 1rem; }
+.summary { margin: 0 0 0.3rem; }
+.jumps { margin: 0 0 0.3rem; }
+header { margin-bottom: 0.8rem; }
 .cards { display: grid; gap: 1rem; grid-template-columns: repeat(auto-fill, minmax(min(100%, 800px), 1fr)); }
 .card { background: #fff; border: 1px solid #c8c8d4; border-radius: 6px; padding: 1rem; min-width: 0; }
 .card h2 { margin: 0 0 0.6rem; font-size: 1.1rem; overflow-wrap: anywhere; }
-.refused { border-color: #b3261e; }
 .reason { color: #b3261e; overflow-wrap: anywhere; }
 img { image-rendering: pixelated; max-width: 100%; height: auto; display: block; }
 figure { margin: 0; }
@@ -71,6 +72,14 @@ figcaption { font-size: 0.85rem; color: #55556a; margin-top: 0.2rem; }
 .card h3 { margin: 0.8rem 0 0.2rem; font-size: 0.95rem; font-weight: 600; overflow-wrap: anywhere; }
 .files { margin-top: 0; columns: 14rem; padding-left: 1.2rem; overflow-wrap: anywhere; }
 footer { margin-top: 1rem; font-size: 0.85rem; color: #55556a; }
+.thumbs { display: grid; gap: 0.5rem; grid-template-columns: repeat(auto-fill, minmax(192px, 1fr)); margin-bottom: 1rem; }
+.thumb { display: block; background: #fff; border: 1px solid #c8c8d4; border-radius: 4px; padding: 4px; color: inherit; text-decoration: none; min-width: 0; }
+.thumb:hover, .thumb:focus { border-color: #1d1d24; }
+.thumb img { image-rendering: auto; width: 100%; }
+.thumb span { display: block; font-size: 0.8rem; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
+section.refused, section.skipped { background: #fff; border: 1px solid #c8c8d4; border-radius: 6px; padding: 0.5rem 1rem; margin-bottom: 1rem; overflow-wrap: anywhere; }
+sectionsection h2, h2.earlier { font-size: 1.1rem; margin: 0.4rem 0; }
+.card:target { outline: 3px solid #3b5bdb; }
 )";
 
 std::string file_path(const rip_card& card, std::string_view file) {
@@ -89,12 +98,36 @@ bool lists_file(const rip_card& card, std::string_view file) {
     return false;
 }
 
+// "Sprites", and which of them are off when some are: sprites.png draws
+// those faded.
+std::string sprites_caption(const rip_card& card) {
+    if (card.enabled_sprites == 0xff) {
+        return "Sprites";
+    }
+    if (card.enabled_sprites == 0) {
+        return "Sprites (none enabled: all drawn faded)";
+    }
+    std::string enabled;
+    for (unsigned n = 0; n < 8; ++n) {
+        if ((card.enabled_sprites & (1u << n)) != 0) {
+            enabled += (enabled.empty() ? "" : ", ") + std::to_string(n + 1);
+        }
+    }
+    return "Sprites (enabled: " + enabled + "; the others drawn faded)";
+}
+
 std::string picture_html(const rip_card& card, const card_picture& picture) {
+    // The browser fetches a card's pictures as it scrolls near them: a page
+    // of thousands of cards opens at once.
     const std::string source = html_escaped(link_path(file_path(card, picture.file)));
+    // A picture drawn larger (--scale) is shown at its own size, so that a
+    // pixel of the file stays a whole number of pixels of the screen.
+    const std::size_t shown = std::max(shown_scale, card.scale);
+    const std::string caption = picture.file == "sprites.png" ? sprites_caption(card) : std::string(picture.caption);
     return "<figure class=\"" + std::string(picture.css_class) + "\"><a href=\"" + source + "\"><img src=\"" + source +
-           "\" width=\"" + std::to_string(picture.width * shown_scale) + "\" height=\"" +
-           std::to_string(picture.height * shown_scale) + "\" alt=\"" + std::string(picture.caption) + " of " +
-           html_escaped(card.input) + "\"></a><figcaption>" + std::string(picture.caption) + "</figcaption></figure>\n";
+           "\" loading=\"lazy\" width=\"" + std::to_string(picture.width * shown) + "\" height=\"" +
+           std::to_string(picture.height * shown) + "\" alt=\"" + std::string(picture.caption) + " of " +
+           html_escaped(card.input) + "\"></a><figcaption>" + caption + "</figcaption></figure>\n";
 }
 
 std::string facts_html(const rip_card& card) {
@@ -108,7 +141,8 @@ std::string facts_html(const rip_card& card) {
     }
     return "<dl class=\"facts\">" + fact("Mode", html_escaped(card.mode)) + fact("Bank", c64_address_text(card.bank)) +
            fact("Bitmap", c64_address_text(card.bitmap)) + fact("Screen", c64_address_text(card.screen)) +
-           fact("Font", c64_address_text(card.font)) + (frame.empty() ? "" : fact("In the frame", frame)) + "</dl>\n";
+           fact("Font", c64_address_text(card.character_set)) + (frame.empty() ? "" : fact("In the frame", frame)) +
+           "</dl>\n";
 }
 
 std::string notes_html(const rip_card& card) {
@@ -137,8 +171,8 @@ std::string files_html(const rip_card& card) {
     return html + "</ul>\n";
 }
 
-// The animation (frames.png) when `is_frame`, or the sprite and font
-// animations.
+// The animation (frames.png) when `is_frame`, or the sprite and
+// character set animations.
 std::string animation_pictures_html(const rip_card& card, bool is_frame) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> captions = {{
         {"frames.png", "Frames replayed after it"},
@@ -162,13 +196,9 @@ std::string animation_pictures_html(const rip_card& card, bool is_frame) {
 
 // Names go into <bdi>, so that a name written right to left, or holding a
 // direction override, turns only itself around and not the card's text.
-std::string card_html(const rip_card& card) {
-    std::string html = std::string("<article class=\"card ") + (card.is_ripped ? "ripped" : "refused") +
-                       "\">\n<h2><bdi>" + html_escaped(card.input) + "</bdi></h2>\n";
-    if (card.is_ripped == false) {
-        html += "<p class=\"reason\">Refused: <bdi>" + html_escaped(card.reason) + "</bdi></p>\n";
-        return html + notes_html(card) + files_html(card) + "</article>\n";
-    }
+std::string card_html(const rip_card& card, const std::string& anchor) {
+    std::string html =
+        "<article class=\"card ripped\" id=\"" + anchor + "\">\n<h2><bdi>" + html_escaped(card.input) + "</bdi></h2>\n";
     // The frame VICE drew and the replayed one stand beside the picture of
     // the instant, all in the frame's size, so that a difference shows at a
     // glance.
@@ -215,32 +245,158 @@ std::string count_text(std::size_t count, std::string_view one, std::string_view
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+// The run's inputs and what they came to; the folders of earlier runs
+// after them.
 std::string summary_text(const std::vector<rip_card>& cards) {
+    std::size_t inputs = 0;
     std::size_t ripped = 0;
+    std::size_t skipped = 0;
+    std::size_t earlier = 0;
     for (const rip_card& card : cards) {
-        if (card.is_ripped) {
-            ++ripped;
+        if (card.is_earlier) {
+            ++earlier;
+            continue;
         }
+        ++inputs;
+        ripped += card.is_ripped ? 1 : 0;
+        skipped += card.is_skipped ? 1 : 0;
     }
-    return count_text(cards.size(), "snapshot", "snapshots") + ": " + std::to_string(ripped) + " ripped, " +
-           std::to_string(cards.size() - ripped) + " refused";
+    std::string text = count_text(inputs, "snapshot", "snapshots") + ": " + std::to_string(ripped) + " ripped, " +
+                       std::to_string(inputs - ripped - skipped) + " refused";
+    if (skipped > 0) {
+        text += ", " + std::to_string(skipped) + " skipped";
+    }
+    if (earlier > 0) {
+        text += "; " + count_text(earlier, "rip", "rips") + " of earlier runs";
+    }
+    return text;
+}
+
+// The picture a thumbnail shows: the frame as the machine drew it when the
+// replay ran, else the picture of the instant.
+std::string_view thumbnail_file(const rip_card& card) {
+    if (lists_file(card, replay_picture.file)) {
+        return replay_picture.file;
+    }
+    return screen_picture.file;
+}
+
+// A thumbnail is a quarter of a screen picture's area, scaled smoothly.
+constexpr std::size_t thumbnail_width = 192;
+
+std::string thumbnail_html(const rip_card& card, const std::string& anchor) {
+    const std::string_view file = thumbnail_file(card);
+    const bool is_replay = file == replay_picture.file;
+    const std::size_t width = is_replay ? card.replay_width : card.screen_width;
+    const std::size_t height = is_replay ? card.replay_height : card.screen_height;
+    std::string html = "<a class=\"thumb\" href=\"#" + anchor + "\">";
+    if (lists_file(card, file)) {
+        html += "<img src=\"" + html_escaped(link_path(file_path(card, file))) + "\" loading=\"lazy\" width=\"" +
+                std::to_string(thumbnail_width) + "\" height=\"" +
+                std::to_string(height * thumbnail_width / std::max<std::size_t>(width, 1)) + "\" alt=\"\">";
+    }
+    return html + "<span><bdi>" + html_escaped(card.folder.empty() ? card.input : card.folder) + "</bdi></span></a>\n";
+}
+
+// A refused or skipped input, one item of its list.
+std::string listed_input_html(const rip_card& card) {
+    std::string html = "<li><bdi>" + html_escaped(card.input) + "</bdi>: <bdi>" + html_escaped(card.reason) + "</bdi>";
+    if (card.notes.empty() == false) {
+        html += "\n" + notes_html(card);
+    }
+    return html + "</li>\n";
+}
+
+// Links from the header to the parts below the thumbnails, for those that
+// are there.
+std::string jumps_html(std::size_t refused, std::size_t skipped, std::size_t earlier) {
+    std::vector<std::string> jumps;
+    if (refused > 0) {
+        jumps.push_back("<a href=\"#refused\">Refused (" + std::to_string(refused) + ")</a>");
+    }
+    if (skipped > 0) {
+        jumps.push_back("<a href=\"#skipped\">Skipped (" + std::to_string(skipped) + ")</a>");
+    }
+    if (earlier > 0) {
+        jumps.push_back("<a href=\"#earlier\">From earlier runs (" + std::to_string(earlier) + ")</a>");
+    }
+    if (jumps.empty()) {
+        return "";
+    }
+    std::string html = "<p class=\"jumps\">";
+    for (std::size_t n = 0; n < jumps.size(); ++n) {
+        html += (n == 0 ? "" : " \xc2\xb7 ") + jumps[n];
+    }
+    return html + "</p>\n";
+}
+
+std::string input_list_html(const std::vector<const rip_card*>& cards, std::string_view css_class,
+                            std::string_view heading) {
+    if (cards.empty()) {
+        return "";
+    }
+    std::string html = "<section class=\"" + std::string(css_class) + "\" id=\"" + std::string(css_class) +
+                       "\">\n<h2>" + std::string(heading) + " (" + std::to_string(cards.size()) + ")</h2>\n<ul>\n";
+    for (const rip_card* card : cards) {
+        html += listed_input_html(*card);
+    }
+    return html + "</ul>\n</section>\n";
 }
 
 }  // namespace
 
 std::string rip_page(const std::vector<rip_card>& cards, const std::string& palette_description) {
     const std::string summary = summary_text(cards);
+    std::vector<const rip_card*> ripped;
+    std::vector<const rip_card*> earlier;
+    std::vector<const rip_card*> refused;
+    std::vector<const rip_card*> skipped;
+    for (const rip_card& card : cards) {
+        if (card.is_earlier) {
+            earlier.push_back(&card);
+        } else if (card.is_ripped) {
+            ripped.push_back(&card);
+        } else {
+            (card.is_skipped ? skipped : refused).push_back(&card);
+        }
+    }
+    std::vector<const rip_card*> shown = ripped;
+    shown.insert(shown.end(), earlier.begin(), earlier.end());
+    std::vector<std::string> anchors;
+    for (std::size_t n = 0; n < shown.size(); ++n) {
+        anchors.push_back("rip-" + std::to_string(n + 1));
+    }
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>memlens-rip: " +
         summary + "</title>\n<style>" + std::string(page_style) +
-        "</style>\n</head>\n<body>\n<header>\n<h1>memlens-rip</h1>\n<p class=\"summary\">" + summary +
-        "</p>\n</header>\n<main class=\"cards\">\n";
-    for (const rip_card& card : cards) {
-        html += card_html(card);
+        "</style>\n</head>\n<body>\n<header>\n<h1>memlens-rip</h1>\n<p class=\"summary\">" + summary + "</p>\n" +
+        jumps_html(refused.size(), skipped.size(), earlier.size()) + "</header>\n";
+    if (shown.empty() == false) {
+        html += "<nav class=\"thumbs\">\n";
+        for (std::size_t n = 0; n < shown.size(); ++n) {
+            html += thumbnail_html(*shown[n], anchors[n]);
+        }
+        html += "</nav>\n";
     }
-    return html + "</main>\n<footer>Colours of " + html_escaped(palette_description) + ".</footer>\n</body>\n</html>\n";
+    html += input_list_html(refused, "refused", "Refused");
+    html += input_list_html(skipped, "skipped", "Skipped: snapshots of other machines");
+    if (ripped.empty() == false) {
+        html += "<main class=\"cards\">\n";
+        for (std::size_t n = 0; n < ripped.size(); ++n) {
+            html += card_html(*ripped[n], anchors[n]);
+        }
+        html += "</main>\n";
+    }
+    if (earlier.empty() == false) {
+        html += "<h2 class=\"earlier\" id=\"earlier\">From earlier runs</h2>\n<div class=\"cards\">\n";
+        for (std::size_t n = 0; n < earlier.size(); ++n) {
+            html += card_html(*earlier[n], anchors[ripped.size() + n]);
+        }
+        html += "</div>\n";
+    }
+    return html + "<footer>Colours of " + html_escaped(palette_description) + ".</footer>\n</body>\n</html>\n";
 }
 
 std::string rip_page(const std::vector<rip_card>& cards) {

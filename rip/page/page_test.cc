@@ -22,7 +22,7 @@ rip_card ripped_text_card() {
             .bank = 0x0000,
             .bitmap = 0x0000,
             .screen = 0x0400,
-            .font = 0x1000,
+            .character_set = 0x1000,
             .files = {"screen.png", "ruin-petscii.bin", "ruin-spriteset.spr", "font.64c", "font.png", "sprites.spd",
                       "sprites.png", "bank-sprites.spd", "bank-sprites.png", "rip.json"},
             .frame_pictures = {},
@@ -38,7 +38,7 @@ rip_card ripped_bitmap_card() {
             .bank = 0x4000,
             .bitmap = 0x6000,
             .screen = 0x5c00,
-            .font = 0x5000,
+            .character_set = 0x5000,
             .files = {"screen.png", "koala-koala.kla", "koala-spriteset.spr", "sprites.spd", "sprites.png",
                       "bank-sprites.spd", "bank-sprites.png", "rip.json"},
             .frame_pictures = {},
@@ -143,13 +143,58 @@ TEST(RipPage, SummaryTitleAndPaletteName) {
     EXPECT_TRUE(cards_of(rip_page({})).empty());
 }
 
-TEST(RipPage, OneCardPerInputInInputOrder) {
+TEST(RipPage, OneCardPerRipInInputOrderEachWithItsAnchor) {
     const std::vector<std::string> cards =
         cards_of(rip_page({ripped_bitmap_card(), refused_card(), ripped_text_card()}));
-    ASSERT_EQ(cards.size(), 3u);
-    EXPECT_TRUE(cards[0].starts_with("<article class=\"card ripped\">\n<h2><bdi>koala.vsf</bdi></h2>"));
-    EXPECT_TRUE(cards[1].starts_with("<article class=\"card refused\">\n<h2><bdi>plus4.vsf</bdi></h2>"));
-    EXPECT_TRUE(cards[2].starts_with("<article class=\"card ripped\">\n<h2><bdi>games/ruin.vsf</bdi></h2>"));
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_TRUE(cards[0].starts_with("<article class=\"card ripped\" id=\"rip-1\">\n<h2><bdi>koala.vsf</bdi></h2>"));
+    EXPECT_TRUE(
+        cards[1].starts_with("<article class=\"card ripped\" id=\"rip-2\">\n<h2><bdi>games/ruin.vsf</bdi></h2>"));
+}
+
+// The part of `page` from `start` to the end of the element it opens.
+std::string part_of(std::string_view page, std::string_view start, std::string_view end) {
+    const std::size_t at = page.find(start);
+    if (at == std::string_view::npos) {
+        return "";
+    }
+    return std::string(page.substr(at, page.find(end, at) + end.size() - at));
+}
+
+TEST(RipPage, ThePageOpensWithAThumbnailOfEveryRipLinkedToItsCard) {
+    rip_card replayed = ripped_text_card();
+    replayed.files.insert(replayed.files.begin() + 1, "replay.png");
+    replayed.replay_height = 247;
+    rip_card earlier = ripped_bitmap_card();
+    earlier.folder = "old/koala";
+    earlier.is_earlier = true;
+    const std::string page = rip_page({replayed, refused_card(), ripped_bitmap_card(), earlier});
+    const std::string thumbs = part_of(page, "<nav class=\"thumbs\">", "</nav>");
+    // First on the page, after the summary.
+    EXPECT_LT(page.find("<nav class=\"thumbs\">"), page.find("<article"));
+    EXPECT_GT(page.find("<nav class=\"thumbs\">"), page.find("<p class=\"summary\">"));
+    EXPECT_EQ(attribute_values(thumbs, "href"), (std::vector<std::string>{"#rip-1", "#rip-2", "#rip-3"}));
+    // The replayed frame where there is one, else the screen, a quarter of
+    // its area.
+    EXPECT_EQ(attribute_values(thumbs, "src"),
+              (std::vector<std::string>{"ruin/replay.png", "koala/screen.png", "old/koala/screen.png"}));
+    EXPECT_EQ(attribute_values(thumbs, "width"), (std::vector<std::string>{"192", "192", "192"}));
+    EXPECT_EQ(attribute_values(thumbs, "height"), (std::vector<std::string>{"123", "136", "136"}));
+    EXPECT_NE(thumbs.find("<span><bdi>old/koala</bdi></span>"), std::string::npos);
+    // Every anchor is a card's id.
+    std::vector<std::string> ids;
+    for (const std::string& card : cards_of(page)) {
+        ids.push_back(attribute_values(card, "id").at(0));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"rip-1", "rip-2", "rip-3"}));
+    // The earlier runs' cards under their own heading, after the run's.
+    EXPECT_LT(page.find("id=\"rip-2\""), page.find("<h2 class=\"earlier\" id=\"earlier\">From earlier runs</h2>"));
+    EXPECT_LT(page.find("<h2 class=\"earlier\" id=\"earlier\">From earlier runs</h2>"), page.find("id=\"rip-3\""));
+    EXPECT_NE(page.find("<p class=\"summary\">3 snapshots: 2 ripped, 1 refused; 1 rip of earlier runs</p>"),
+              std::string::npos);
+    EXPECT_TRUE(is_balanced(page));
+    // A page without a rip has no thumbnails.
+    EXPECT_EQ(rip_page({refused_card()}).find("<nav"), std::string::npos);
 }
 
 TEST(RipPage, RippedCardShowsItsPicturesTwiceTheirSize) {
@@ -163,6 +208,24 @@ TEST(RipPage, RippedCardShowsItsPicturesTwiceTheirSize) {
         (std::vector<std::string>{"Screen of games/ruin.vsf", "Sprites of games/ruin.vsf", "Font of games/ruin.vsf"}));
     // Drawn pixel for pixel, not smoothed.
     EXPECT_NE(rip_page({}).find("img { image-rendering: pixelated;"), std::string::npos);
+}
+
+TEST(RipPage, TheSpritesCaptionSaysWhichAreOff) {
+    struct caption_case {
+        std::uint8_t enabled;
+        std::string caption;
+    };
+    const caption_case cases[] = {
+        {0xff, "<figcaption>Sprites</figcaption>"},
+        {0x00, "<figcaption>Sprites (none enabled: all drawn faded)</figcaption>"},
+        {0x29, "<figcaption>Sprites (enabled: 1, 4, 6; the others drawn faded)</figcaption>"},
+    };
+    for (const caption_case& row : cases) {
+        SCOPED_TRACE(row.caption);
+        rip_card card = ripped_text_card();
+        card.enabled_sprites = row.enabled;
+        EXPECT_NE(cards_of(rip_page({card})).at(0).find(row.caption), std::string::npos);
+    }
 }
 
 TEST(RipPage, RippedCardGivesModeAndAddresses) {
@@ -208,7 +271,7 @@ TEST(RipPage, PictureNotAmongTheFilesIsNotShown) {
     EXPECT_EQ(attribute_values(shown, "href"), (std::vector<std::string>{"koala/rip.json"}));
 }
 
-TEST(RipPage, RefusedCardGivesItsReasonAndNoPicture) {
+TEST(RipPage, RefusedAndSkippedInputsAreListedApartWithTheirReasons) {
     const rip_card refused = {.input = "bad<1>.vsf",
                               .folder = "",
                               .is_ripped = false,
@@ -217,11 +280,23 @@ TEST(RipPage, RefusedCardGivesItsReasonAndNoPicture) {
                               .files = {},
                               .frame_pictures = {},
                               .notes = {"a note & more"}};
-    const std::string card = cards_of(rip_page({refused})).at(0);
-    EXPECT_EQ(card,
-              "<article class=\"card refused\">\n<h2><bdi>bad&lt;1&gt;.vsf</bdi></h2>\n"
-              "<p class=\"reason\">Refused: <bdi>not a VICE snapshot: &quot;&lt;b&gt;&quot;</bdi></p>\n"
-              "<ul class=\"notes\">\n<li><bdi>a note &amp; more</bdi></li>\n</ul>\n");
+    rip_card skipped = refused_card();
+    skipped.is_skipped = true;
+    const std::string page = rip_page({refused, ripped_text_card(), skipped});
+    EXPECT_EQ(cards_of(page).size(), 1u);
+    EXPECT_EQ(part_of(page, "<section class=\"refused\"", "</section>"),
+              "<section class=\"refused\" id=\"refused\">\n<h2>Refused (1)</h2>\n<ul>\n"
+              "<li><bdi>bad&lt;1&gt;.vsf</bdi>: <bdi>not a VICE snapshot: &quot;&lt;b&gt;&quot;</bdi>\n"
+              "<ul class=\"notes\">\n<li><bdi>a note &amp; more</bdi></li>\n</ul>\n</li>\n</ul>\n</section>");
+    EXPECT_EQ(part_of(page, "<section class=\"skipped\"", "</section>"),
+              "<section class=\"skipped\" id=\"skipped\">\n<h2>Skipped: snapshots of other machines (1)</h2>\n<ul>\n"
+              "<li><bdi>plus4.vsf</bdi>: <bdi>machine &quot;PLUS4&quot; is not a C64</bdi></li>\n</ul>\n</section>");
+    // Both before the cards, no picture among them.
+    EXPECT_LT(page.find("<section class=\"skipped\""), page.find("<article"));
+    EXPECT_EQ(attribute_values(part_of(page, "<section class=\"refused\"", "</section>"), "src").size(), 0u);
+    EXPECT_NE(page.find("<p class=\"summary\">3 snapshots: 1 ripped, 1 refused, 1 skipped</p>\n<p class=\"jumps\">"
+                        "<a href=\"#refused\">Refused (1)</a> \xc2\xb7 <a href=\"#skipped\">Skipped (1)</a></p>"),
+              std::string::npos);
 }
 
 TEST(RipPage, HostileNamesArriveEscapedAndLinksEncoded) {
@@ -238,10 +313,14 @@ TEST(RipPage, HostileNamesArriveEscapedAndLinksEncoded) {
                         "</bdi></h2>"),
               std::string::npos);
     EXPECT_NE(page.find("<li><bdi>&lt;img src=x onerror=alert(1)&gt;</bdi></li>"), std::string::npos);
-    EXPECT_EQ(attribute_values(page, "src"), (std::vector<std::string>{"dir%20%231/100%25%20%3F/screen.png"}));
-    EXPECT_EQ(attribute_values(page, "href"),
-              (std::vector<std::string>{"dir%20%231/100%25%20%3F/screen.png", "dir%20%231/100%25%20%3F/screen.png",
-                                        "dir%20%231/100%25%20%3F/a%26b%22.spr", "dir%20%231/100%25%20%3F/rip.json"}));
+    // The thumbnail, then the card.
+    EXPECT_EQ(attribute_values(page, "src"),
+              (std::vector<std::string>{"dir%20%231/100%25%20%3F/screen.png", "dir%20%231/100%25%20%3F/screen.png"}));
+    EXPECT_EQ(
+        attribute_values(page, "href"),
+        (std::vector<std::string>{"#rip-1", "dir%20%231/100%25%20%3F/screen.png", "dir%20%231/100%25%20%3F/screen.png",
+                                  "dir%20%231/100%25%20%3F/a%26b%22.spr", "dir%20%231/100%25%20%3F/rip.json"}));
+    EXPECT_NE(page.find("<span><bdi>dir #1/100% ?</bdi></span>"), std::string::npos);
     EXPECT_NE(page.find("<bdi>a&amp;b&quot;.spr</bdi>"), std::string::npos);
 }
 

@@ -5,7 +5,9 @@
 // whose every link leads to its file and which logs nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "rip/page/testing/browser_check.h"
 #include "tests/builders/vice_records.h"
@@ -85,19 +87,69 @@ TEST_F(RipRunPage, EveryPictureLoadsAndEveryLinkLeadsToItsFile) {
 
     const browser_report report = check_page_in_browser(chromium(), dir.file("out/index.html"));
     EXPECT_TRUE(report.is_clean()) << described(report);
-    // The text screen's screen, replayed frame, its next frames (frames.png),
-    // sprites, sprites in the frame, sprite animations and font (its
-    // machine, which has its ROMs, runs the filler state of its records for
-    // a frame and for 50); the Koala's screen, drawn frame and sprites (its
-    // machine needs the KERNAL, which it lacks); the refused file none.
-    EXPECT_EQ(report.picture_count, 10u) << described(report);
-    // Every picture is a link to itself too, and every file of the two
-    // folders has its link: sixteen for the text screen (with frames.png,
-    // sprite-animations.png, the one sprite's sprite-animation-1.png and
-    // its CharPad project), ten for the Koala (drawn.png and the Advanced
-    // Art Studio file, no font), rip.json among them.
-    EXPECT_EQ(report.link_count, 10u + 16u + 10u) << described(report);
+    // A thumbnail of each (their replayed frames); the text screen's
+    // screen, replayed frame, its next frames (frames.png), sprites, sprites
+    // in the frame, sprite animations and font (its machine, which has its
+    // ROMs, runs the filler state of its records for a frame and for 50);
+    // the Koala's screen, drawn frame, replayed frame, next frames and
+    // sprites (its machine runs with the ROMs the text screen's snapshot
+    // lends it); the refused file none.
+    EXPECT_EQ(report.picture_count, 2u + 7u + 5u) << described(report);
+    // The header's link to the refused input and the thumbnails' to the
+    // cards; every picture is a link to itself too, and every file of the
+    // two folders has its link: sixteen for the text screen (with
+    // frames.png, sprite-animations.png, the one sprite's
+    // sprite-animation-1.png and its CharPad project), twelve for the Koala
+    // (drawn.png, replay.png, frames.png and the Advanced Art Studio file,
+    // no font), rip.json among them.
+    EXPECT_EQ(report.link_count, 1u + 2u + 12u + 16u + 12u) << described(report);
     EXPECT_EQ(report.script_count, 0u);
+}
+
+std::string text_of(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = file_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The page of 2,000 snapshots, some refused, in two runs into one output
+// folder: every thumbnail's anchor leads to its card, every picture loads
+// (the lazy ones too), and a screenshot 1280 pixels wide, for a person to
+// look at, is left in the build folder.
+TEST_F(RipRunPage, ACollectionOf2000SnapshotsOpensWithItsThumbnails) {
+    const scoped_temp_dir dir;
+    constexpr unsigned count = 2000;
+    for (const char* part : {"first", "second"}) {
+        std::filesystem::create_directories(dir.file(std::string("in/") + part));
+    }
+    for (unsigned n = 0; n < count; ++n) {
+        const std::string part = n < count / 2 ? "first" : "second";
+        put_file(dir.file("in/" + part + "/game-" + std::to_string(n) + ".vsf"), collection_snapshot(n));
+    }
+    put_file(dir.file("in/second/broken.vsf"), bytes(300, 'x'));
+    child_setup setup;
+    setup.executable = MEMLENS_RIP_EXECUTABLE;
+    setup.working_directory = dir.path();
+    setup.arguments = {"-q", "-j", "6", "-o", "out", "in/first"};
+    ASSERT_EQ(run_capturing(setup).exit_status, 0);
+    setup.arguments = {"-q", "-j", "6", "-o", "out", "in/second"};
+    const captured_run second = run_capturing(setup);
+    ASSERT_EQ(second.exit_status, 1) << second.errors;
+    const std::string page = text_of(dir.file("out/index.html"));
+    EXPECT_NE(page.find("<p class=\"summary\">1001 snapshots: 1000 ripped, 1 refused; 1000 rips of earlier runs</p>"),
+              std::string::npos);
+
+    const browser_report report = check_page_in_browser(chromium(), dir.file("out/index.html"));
+    EXPECT_TRUE(report.is_clean()) << described(report);
+    EXPECT_GT(report.picture_count, 2u * count);
+
+    const std::string screenshot = std::string(MEMLENS_SCREENSHOT_FOLDER) + "/rip-page-2000-1280.png";
+    const std::vector<std::string> faults =
+        take_screenshot(chromium(), dir.file("out/index.html"), screenshot, 1280, 1600);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    const std::vector<std::uint8_t> shot = file_bytes(screenshot);
+    ASSERT_GT(shot.size(), 24u);
+    // The PNG header's width.
+    EXPECT_EQ((shot[16] << 24) | (shot[17] << 16) | (shot[18] << 8) | shot[19], 1280);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ c64_pieces machine_pieces(const machine_case& machine) {
     c64_pieces pieces;
     pieces.ram = pattern(65536, machine.seed);
     // Screen codes and colours vary over the screen, with ties and repeats,
-    // so that the font sheet's choice of colours shows.
+    // so that the character set sheet's choice of colours shows.
     for (std::size_t i = 0; i < pieces.color_ram.size(); ++i) {
         pieces.color_ram[i] = static_cast<std::uint8_t>((i * 5 + i / 40) & 0xff);
     }

@@ -117,10 +117,10 @@ TEST(RipDrawnFrame, ScreenAndDrawnFrameInTheFrameOfTheChip) {
         const std::string size = "width=\"768\" height=\"" + std::to_string(2 * each.height) + "\" alt=\"";
         const std::string pair =
             "<div class=\"frames\">\n<figure class=\"screen\"><a href=\"game/screen.png\"><img "
-            "src=\"game/screen.png\" " +
+            "src=\"game/screen.png\" loading=\"lazy\" " +
             size + "Screen of " + input +
             "\"></a><figcaption>Screen</figcaption></figure>\n<figure class=\"screen "
-            "drawn\"><a href=\"game/drawn.png\"><img src=\"game/drawn.png\" " +
+            "drawn\"><a href=\"game/drawn.png\"><img src=\"game/drawn.png\" loading=\"lazy\" " +
             size + "Frame VICE drew of " + input + "\"></a><figcaption>Frame VICE drew</figcaption></figure>\n</div>\n";
         EXPECT_NE(page.find(pair), std::string::npos) << page;
     }
@@ -158,8 +158,8 @@ TEST(RipDrawnFrame, NoDrawnPngWithoutAFrameOrWithAnEmptyOne) {
     const std::string page = text_of(dir.file("out/index.html"));
     EXPECT_EQ(page.find("src=\"empty/drawn.png\""), std::string::npos);
     EXPECT_EQ(page.find("class=\"frames\""), std::string::npos);
-    EXPECT_NE(page.find("src=\"old/screen.png\" width=\"768\" height=\"494\""), std::string::npos);
-    EXPECT_NE(page.find("src=\"empty/screen.png\" width=\"768\" height=\"544\""), std::string::npos);
+    EXPECT_NE(page.find("src=\"old/screen.png\" loading=\"lazy\" width=\"768\" height=\"494\""), std::string::npos);
+    EXPECT_NE(page.find("src=\"empty/screen.png\" loading=\"lazy\" width=\"768\" height=\"544\""), std::string::npos);
 }
 
 TEST(RipDrawnFrame, ABrokenFrameIsNotedWithTheReasonMemlensPngGives) {

@@ -82,6 +82,11 @@ TEST(FrameFileSamples, TheFliPictureGivesItsBlackmailFile) {
     EXPECT_EQ(json["regions"][0]["last_line"], 250);
     EXPECT_EQ(json["regions"][0]["files"], nlohmann::json({"fli.trunk-x64sc.bml", "fli.png"}));
     EXPECT_FALSE(exists(folder + "/region-1.ocp"));
+    // The replayed frame is the file's picture outside the FLI bug: no note
+    // says otherwise.
+    for (const nlohmann::json& note : json["notes"]) {
+        EXPECT_EQ(note.get<std::string>().find("the replay does not draw"), std::string::npos) << note;
+    }
 
     // fli.png is the picture the file holds, and that is VICE's frame
     // outside the FLI bug.

@@ -100,7 +100,7 @@ TEST(RipInterrupted, EveryFolderLeftIsCompleteAndNoTemporaryOneStays) {
         for (const std::string& top : {std::string("out"), std::string("out/deeper")}) {
             for (const std::string& name : folder_entries(dir.file(top))) {
                 EXPECT_FALSE(name.starts_with(".memlens")) << top << "/" << name;
-                if (name != "index.html" && name != "deeper") {
+                if (name != "index.html" && name != "index.json" && name != "deeper") {
                     EXPECT_EQ(incompleteness(dir.file(top + "/" + name)), "") << top << "/" << name;
                 }
             }

@@ -219,7 +219,8 @@ TEST(RipLeftovers, TheTemporariesOfEndedRunsAreRemovedAndALiveRunsKept) {
                               "memlens-rip: " + dir.file("out/" + dead + "gggggg") +
                               ": a temporary folder of a run that ended early holds more than the files of a rip: it "
                               "is kept\n");
-    std::vector<std::string> kept = {".memlens-rip-ffffff", alive + "dddddd", dead + "gggggg", "a", "index.html"};
+    std::vector<std::string> kept = {".memlens-rip-ffffff", alive + "dddddd", dead + "gggggg", "a",
+                                     "index.html",          "index.json"};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(folder_entries(dir.file("out")), kept);
     EXPECT_EQ(folder_entries(dir.file("out/a")), std::vector<std::string>{"game"});
@@ -259,7 +260,7 @@ TEST(RipLock, ASecondRunIntoTheSameFolderWaitsForTheFirstWithALine) {
     char rest[256];
     EXPECT_EQ(::read(errors[0], rest, sizeof rest), 0);
     ::close(errors[0]);
-    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"game", "index.html"}));
+    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"game", "index.html", "index.json"}));
 }
 
 TEST(RipNames, AStemTooLongForTheFileNamesIsShortenedWithANote) {
@@ -312,7 +313,8 @@ TEST(RipWorkers, TheWorkersFitTheLimitOfOpenFiles) {
         } else {
             EXPECT_NE(run.errors.find(each.line), std::string::npos) << run.errors;
         }
-        EXPECT_EQ(folder_entries(out).size(), 9u);
+        // The folders, the page and index.json.
+        EXPECT_EQ(folder_entries(out).size(), 10u);
         EXPECT_FALSE(has_temporary(out));
     }
 }
@@ -360,7 +362,7 @@ TEST(RipWorkers, AWorkerTheSystemGivesNoThreadForLeavesTheRunToTheOthersWithANot
         }
         EXPECT_EQ(run.exit_status, 0) << run.errors;
         EXPECT_NE(run.errors.find(each.line), std::string::npos) << run.errors;
-        EXPECT_EQ(folder_entries(out).size(), 7u);
+        EXPECT_EQ(folder_entries(out).size(), 8u);
         EXPECT_FALSE(has_temporary(out));
     }
 }

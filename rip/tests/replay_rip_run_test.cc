@@ -168,14 +168,18 @@ TEST(RipReplay, AMachineThatCannotRunLeavesANoteAndTheRestOfTheRip) {
     const std::string reason =
         "the frame needs the KERNAL ROM, which the snapshot does not hold; give it with "
         "--kernal FILE";
-    EXPECT_NE(run.errors.find("memlens-rip: " + dir.file("game.vsf") + ": no replay.png: " + reason + "\n"),
-              std::string::npos)
-        << run.errors;
+    // A missing ROM is the run's one line on the console, the snapshot's
+    // note in rip.json.
+    EXPECT_EQ(run.errors.find("no replay.png"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("memlens-rip: 1 snapshot lacks a ROM it needs ("), std::string::npos) << run.errors;
     EXPECT_FALSE(testing::exists(dir.file("out/game/replay.png")));
     EXPECT_TRUE(testing::exists(dir.file("out/game/screen.png")));
     const nlohmann::json json = rip_json(dir);
     EXPECT_EQ(json["replay"]["replayed"], false);
     EXPECT_EQ(json["replay"]["fallback"], reason);
+    const nlohmann::json& notes = json["notes"];
+    EXPECT_NE(std::find(notes.begin(), notes.end(), dir.file("game.vsf") + ": no replay.png: " + reason), notes.end())
+        << notes;
 }
 
 }  // namespace

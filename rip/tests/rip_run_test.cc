@@ -152,7 +152,7 @@ TEST(RipSearch, FoldersAreSearchedInPathOrderKeepingTheirPaths) {
     EXPECT_TRUE(exists(dir.file("out/b/game/game-petscii.bin")));
     EXPECT_TRUE(exists(dir.file("out/a-2/c/c-spriteset.spr")));
     EXPECT_EQ(folder_entries(dir.file("out")),
-              (std::vector<std::string>{"Z", "a", "a-2", "b", "folder.vsf", "index.html"}));
+              (std::vector<std::string>{"Z", "a", "a-2", "b", "folder.vsf", "index.html", "index.json"}));
 }
 
 // Made one part at a time from the folder above, past PATH_MAX; removed
@@ -217,7 +217,7 @@ TEST(RipSearch, WhatTheSearchCannotEnterIsARefusalLineAndACard) {
                               ": cannot examine: Permission denied\n" + "memlens-rip: " + dir.file("in/locked/sub") +
                               ": cannot read the folder: Permission denied\n");
     EXPECT_EQ(run.output, "memlens-rip: 1 snapshot ripped, 3 refused, into " + dir.file("out") + "\n");
-    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"good", "index.html"}));
+    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"good", "index.html", "index.json"}));
 }
 
 TEST(RipNames, ANameWithALineEndOrAnEscapeIsOneQuotedLineInAPipe) {
@@ -271,7 +271,7 @@ TEST(RipRefusals, ARefusedSnapshotLeavesTheOthersComplete) {
     EXPECT_LT(plus4, missing);
     EXPECT_LT(missing, cut);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
-    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"good", "index.html"}));
+    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"good", "index.html", "index.json"}));
     // Today's ten files and the text screen's CharPad project.
     EXPECT_EQ(folder_entries(dir.file("out/good")).size(), 11u);
 }
@@ -339,7 +339,7 @@ TEST(RipRun, EveryNumberOfWorkersWritesTheSameBytes) {
         put_file(dir.file("in/s" + std::to_string(i) + ".vsf"),
                  snapshot_file(machine_pieces(machine), static_cast<snapshot_layout>(i % 3), i % 2 == 0));
     }
-    put_file(dir.file("in/s5.vsf"), plus4_snapshot());
+    put_file(dir.file("in/s5.vsf"), first_bytes(text_snapshot(5), 300));
     const captured_run one = run_rip({"-j", "1", "-o", "one", "in"}, dir.path());
     const captured_run four = run_rip({"-j", "4", "-o", "four", "in"}, dir.path());
     EXPECT_EQ(one.exit_status, 1);
@@ -349,14 +349,14 @@ TEST(RipRun, EveryNumberOfWorkersWritesTheSameBytes) {
     EXPECT_EQ(four.output, "memlens-rip: 11 snapshots ripped, 1 refused, into four\n");
     const std::vector<std::string> files = files_below(dir.file("one"));
     ASSERT_EQ(files, files_below(dir.file("four")));
-    EXPECT_EQ(folder_entries(dir.file("one")).size(), 12u);
+    EXPECT_EQ(folder_entries(dir.file("one")).size(), 13u);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(holds_bytes(dir.file("four/" + file), file_bytes(dir.file("one/" + file))));
     }
 }
 
-TEST(RipNotes, WithoutARomTheFontIsLeftOutWithANote) {
+TEST(RipNotes, WithoutARomTheFontIsLeftOutWithANoteAndTheRunSaysItOnce) {
     if (system_has_character_rom()) {
         GTEST_SKIP() << "a VICE data folder of this machine holds a character ROM";
     }
@@ -380,11 +380,12 @@ TEST(RipNotes, WithoutARomTheFontIsLeftOutWithANote) {
     }
     notes.push_back("game.vsf: blocks 64 to 127 of the bank are the character ROM, and there is none " + sources +
                     ": they are zeros in bank-sprites.spd");
-    std::string lines;
-    for (const std::string& note : notes) {
-        lines += "memlens-rip: " + note + "\n";
-    }
-    EXPECT_EQ(run.errors, lines);
+    // On the console one line stands for them all; rip.json keeps each.
+    EXPECT_EQ(run.errors,
+              "memlens-rip: 1 snapshot lacks a ROM it needs (no C64ROM record of its own or lent by another snapshot "
+              "of the run, no --chargen, --kernal or --basic file, none in a VICE data folder): text cells are drawn "
+              "as blocks, and fonts, sprite blocks and replays that need a ROM are left out; each one's notes in "
+              "rip.json and on the page say which\n");
     const nlohmann::json json = rip_json(dir.file("out/game"));
     EXPECT_EQ(json["notes"], nlohmann::json(notes));
     EXPECT_FALSE(exists(dir.file("out/game/font.64c")));

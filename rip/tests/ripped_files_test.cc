@@ -152,15 +152,16 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
     sorted.push_back("rip.json");
     std::sort(sorted.begin(), sorted.end());
     ASSERT_EQ(folder_entries(folder), sorted);
-    std::vector<std::string> top = {"index.html", name};
+    std::vector<std::string> top = {"index.html", "index.json", name};
     std::sort(top.begin(), top.end());
     EXPECT_EQ(folder_entries(dir.file("out")), top);
 
     if (has_font) {
-        EXPECT_TRUE(holds_bytes(folder + "/font.64c", *reference::expected_font_file(machine)));
+        EXPECT_TRUE(holds_bytes(folder + "/font.64c", *reference::expected_character_set_file(machine)));
         expect_pixels(
             file_bytes(folder + "/font.png"), 145, 145,
-            [&](std::size_t x, std::size_t y) { return reference::font_sheet_pixel(machine, x, y); }, "font.png");
+            [&](std::size_t x, std::size_t y) { return reference::character_set_sheet_pixel(machine, x, y); },
+            "font.png");
     }
     for (const auto& [file_name, bytes] : editor_files) {
         EXPECT_TRUE(holds_bytes(folder + "/" + file_name, bytes)) << file_name;
@@ -172,7 +173,10 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
         [&](std::size_t x, std::size_t y) { return reference::sprite_strip_pixel(machine, x, y); }, "sprites.png");
     expect_pixels(
         file_bytes(folder + "/bank-sprites.png"), 401, 353,
-        [&](std::size_t x, std::size_t y) { return reference::bank_sheet_pixel(machine, x, y); }, "bank-sprites.png");
+        [&, is_neutral = reference::bank_sheet_is_neutral(machine)](std::size_t x, std::size_t y) {
+            return reference::bank_sheet_pixel(machine, is_neutral, x, y);
+        },
+        "bank-sprites.png");
 
     // The screen as memlens-png draws it with the same ROM.
     std::vector<std::string> png_arguments = rom_arguments;

@@ -193,4 +193,29 @@ bytes vice_snapshot_file(const c64_pieces& pieces, const vice_header_fields& hea
                    vicii_record(pieces, kind), filler_record("KEYBOARD", 1, 1, 96)});
 }
 
+bytes collection_snapshot(unsigned n) {
+    c64_pieces pieces;
+    pieces.ram = pattern(pieces.ram.size(), n);
+    for (std::size_t i = 0; i < pieces.color_ram.size(); ++i) {
+        pieces.color_ram[i] = static_cast<std::uint8_t>(i * 7 + n);
+    }
+    pieces.port_a = static_cast<std::uint8_t>(0x94 + n % 4);
+    pieces.character_rom = pattern(4096, 9);
+    const std::uint8_t modes[][2] = {{0x1b, 0x08}, {0x1b, 0x18}, {0x5b, 0x08}, {0x3b, 0x08}, {0x3b, 0x18}};
+    auto& registers = pieces.vic_registers;
+    for (std::size_t s = 0; s < 8; ++s) {
+        registers[2 * s] = static_cast<std::uint8_t>(40 + 30 * s);
+        registers[2 * s + 1] = static_cast<std::uint8_t>(70 + 12 * s);
+    }
+    registers[0x11] = modes[n % 5][0];
+    registers[0x15] = 0xff;
+    registers[0x16] = modes[n % 5][1];
+    registers[0x18] = static_cast<std::uint8_t>(0x14 + 2 * (n % 6));
+    registers[0x1c] = 0x0f;
+    if (n % 2 == 0) {
+        return vice_snapshot_file(pieces, classic_x64_header(), x64_vicii_1_1, 0, 2, n % 4 == 0);
+    }
+    return vice_snapshot_file(pieces, vice_header_fields{}, x64sc_viciisc_1_4, 1, 5, true);
+}
+
 }  // namespace memlens

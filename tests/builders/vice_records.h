@@ -142,6 +142,13 @@ bytes c64rom_record(const c64_pieces& pieces);
 // The pieces joined one after another.
 bytes joined(std::initializer_list<std::span<const std::uint8_t>> parts);
 
+// Snapshot `n` of a made-up collection: pattern memory in one of five
+// display modes, every sprite enabled and four of them multicolour, of
+// x64 (even n; with the ROMs for every fourth) and of today's x64sc (odd
+// n, with the ROMs), so that a run meets the mix a folder of real
+// snapshots holds. The benchmark and the page's tests rip such folders.
+bytes collection_snapshot(unsigned n);
+
 // A snapshot as x64 or x64sc writes it: header, MAINCPU, C64MEM, CIA1, CIA2,
 // the VIC-II record of `kind`, and a KEYBOARD record; `with_roms` adds a
 // C64ROM record behind C64MEM.

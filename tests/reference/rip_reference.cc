@@ -36,15 +36,6 @@ std::vector<std::uint8_t> pad_header(const rip_machine& machine) {
             static_cast<std::uint8_t>(reg(machine, 0xd026) & 15u)};
 }
 
-unsigned first_enabled(const rip_machine& machine) {
-    for (unsigned n = 0; n < 8; ++n) {
-        if (sprite_bit(machine, 0xd015, n)) {
-            return n;
-        }
-    }
-    return 0;
-}
-
 // A sprite dot's colour: data at C64 address `data`, in the chip's view.
 std::uint8_t sprite_dot(const rip_machine& machine, std::uint16_t data, bool is_multicolor, std::uint8_t color,
                         std::size_t x, std::size_t y) {
@@ -67,7 +58,61 @@ std::uint8_t chip_pointer(const rip_machine& machine, unsigned sprite) {
     return vic_byte(machine.ram, machine.rom, sprite_pointer_address(screen_of(machine), sprite));
 }
 
+// How the bank sheet shows a block: the sprite a pointer shows it as (an
+// enabled one before one that is off, the lower number first), else the
+// mode of most enabled sprites (hires on a tie) in the colour of the first
+// enabled sprite of that mode.
+struct block_look {
+    bool is_multicolor = false;
+    std::uint8_t color = 0;
+};
+
+block_look register_look(const rip_machine& machine, unsigned block) {
+    for (const bool wants_enabled : {true, false}) {
+        for (unsigned n = 0; n < 8; ++n) {
+            if (chip_pointer(machine, n) == block && sprite_bit(machine, 0xd015, n) == wants_enabled) {
+                return {sprite_bit(machine, 0xd01c, n), static_cast<std::uint8_t>(reg(machine, 0xd027 + n) & 15u)};
+            }
+        }
+    }
+    unsigned enabled = 0;
+    unsigned multicolor = 0;
+    for (unsigned n = 0; n < 8; ++n) {
+        enabled += sprite_bit(machine, 0xd015, n) ? 1u : 0u;
+        multicolor += sprite_bit(machine, 0xd015, n) && sprite_bit(machine, 0xd01c, n) ? 1u : 0u;
+    }
+    const bool is_multicolor = multicolor * 2 > enabled;
+    for (unsigned n = 0; n < 8; ++n) {
+        if (sprite_bit(machine, 0xd015, n) && sprite_bit(machine, 0xd01c, n) == is_multicolor) {
+            return {is_multicolor, static_cast<std::uint8_t>(reg(machine, 0xd027 + n) & 15u)};
+        }
+    }
+    return {false, static_cast<std::uint8_t>(reg(machine, 0xd027) & 15u)};
+}
+
 }  // namespace
+
+bool bank_sheet_is_neutral(const rip_machine& machine) {
+    if ((reg(machine, 0xd015)) == 0) {
+        return true;
+    }
+    const unsigned background = reg(machine, 0xd021) & 15u;
+    for (unsigned block = 0; block < 256; ++block) {
+        const block_look look = register_look(machine, block);
+        const unsigned colors[] = {background, reg(machine, 0xd025) & 15u, look.color, reg(machine, 0xd026) & 15u};
+        for (unsigned i = 0; i < 63; ++i) {
+            const std::uint8_t byte =
+                vic_byte(machine.ram, machine.rom, static_cast<std::uint16_t>(rip_bank(machine) + block * 64 + i));
+            for (unsigned bit = 0; bit < 8; ++bit) {
+                const unsigned value = look.is_multicolor ? (byte >> (bit / 2 * 2)) & 3u : ((byte >> bit) & 1u) * 2u;
+                if (value != 0 && colors[value] == background) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
 
 std::uint16_t rip_bank(const rip_machine& machine) {
     return vic_bank(port_a_pins(machine.port_a, machine.port_a_direction));
@@ -91,7 +136,7 @@ bool has_font(std::uint8_t d011, std::uint8_t d016) {
     return (d011 & 0x20) == 0;
 }
 
-std::optional<std::vector<std::uint8_t>> expected_font_file(const rip_machine& machine) {
+std::optional<std::vector<std::uint8_t>> expected_character_set_file(const rip_machine& machine) {
     const std::uint16_t font = character_set_address(rip_bank(machine), reg(machine, 0xd018));
     if (is_character_rom_address(font) && machine.rom.empty()) {
         return std::nullopt;
@@ -120,17 +165,17 @@ std::vector<std::uint8_t> expected_sprites_file(const rip_machine& machine) {
 std::vector<std::uint8_t> expected_bank_sprites_file(const rip_machine& machine) {
     std::vector<std::uint8_t> file = pad_header(machine);
     const std::uint16_t bank = rip_bank(machine);
-    const std::uint8_t attribute = attribute_of(machine, first_enabled(machine));
     for (unsigned block = 0; block < 256; ++block) {
         for (unsigned i = 0; i < 63; ++i) {
             file.push_back(vic_byte(machine.ram, machine.rom, static_cast<std::uint16_t>(bank + block * 64 + i)));
         }
-        file.push_back(attribute);
+        const block_look look = register_look(machine, block);
+        file.push_back(static_cast<std::uint8_t>(look.color | (look.is_multicolor ? 0x80u : 0u)));
     }
     return file;
 }
 
-std::uint8_t font_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y) {
+std::uint8_t character_set_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y) {
     if (x % 9 == 0 || y % 9 == 0) {
         return dark_grey;
     }
@@ -182,11 +227,16 @@ std::uint8_t sprite_strip_pixel(const rip_machine& machine, std::size_t x, std::
         return dark_grey;
     }
     const unsigned n = static_cast<unsigned>(x / 25);
+    // A sprite that is off is drawn faded: a checkerboard of its dots and
+    // the background.
+    if (sprite_bit(machine, 0xd015, n) == false && (x % 25 - 1 + y - 1) % 2 == 1) {
+        return static_cast<std::uint8_t>(reg(machine, 0xd021) & 15u);
+    }
     const std::uint16_t data = sprite_address(rip_bank(machine), chip_pointer(machine, n));
     return sprite_dot(machine, data, sprite_bit(machine, 0xd01c, n), reg(machine, 0xd027 + n), x % 25 - 1, y - 1);
 }
 
-std::uint8_t bank_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y) {
+std::uint8_t bank_sheet_pixel(const rip_machine& machine, bool is_neutral, std::size_t x, std::size_t y) {
     const auto is_framed = [&](std::size_t column, std::size_t row) {
         for (unsigned n = 0; n < 8; ++n) {
             if (chip_pointer(machine, n) == row * 16 + column) {
@@ -213,10 +263,21 @@ std::uint8_t bank_sheet_pixel(const rip_machine& machine, std::size_t x, std::si
         return dark_grey;
     }
     const unsigned block = static_cast<unsigned>((y / 22) * 16 + x / 25);
-    const unsigned model = first_enabled(machine);
-    const std::uint16_t data = static_cast<std::uint16_t>(rip_bank(machine) + block * 64);
-    return sprite_dot(machine, data, sprite_bit(machine, 0xd01c, model), reg(machine, 0xd027 + model), x % 25 - 1,
-                      y % 22 - 1);
+    const block_look look = register_look(machine, block);
+    const std::size_t dot_x = x % 25 - 1;
+    const std::size_t dot_y = y % 22 - 1;
+    const std::uint8_t byte = vic_byte(
+        machine.ram, machine.rom, static_cast<std::uint16_t>(rip_bank(machine) + block * 64 + dot_y * 3 + dot_x / 8));
+    const unsigned value =
+        look.is_multicolor ? (byte >> (6 - (dot_x % 8) / 2 * 2)) & 3u : ((byte >> (7 - dot_x % 8)) & 1u) * 2u;
+    if (is_neutral) {
+        constexpr std::uint8_t neutral[] = {0, 12, 1, 15};
+        return neutral[value];
+    }
+    const std::uint8_t colors[] = {static_cast<std::uint8_t>(reg(machine, 0xd021) & 15u),
+                                   static_cast<std::uint8_t>(reg(machine, 0xd025) & 15u), look.color,
+                                   static_cast<std::uint8_t>(reg(machine, 0xd026) & 15u)};
+    return colors[value];
 }
 
 std::string expected_rip_json(const rip_machine& machine, const rip_header& header, const std::string& input,
@@ -261,6 +322,21 @@ std::string expected_rip_json(const rip_machine& machine, const rip_header& head
         sprite["address"] = sprite_address(bank, pointer);
         expected["sprites"].push_back(sprite);
     }
+    const bool is_neutral = bank_sheet_is_neutral(machine);
+    json bank_sprites = json::object();
+    bank_sprites["colors"] = is_neutral ? "neutral" : "registers";
+    bank_sprites["background"] = is_neutral ? 0u : reg(machine, 0xd021) & 15u;
+    bank_sprites["multicolor"] =
+        is_neutral ? json::array({12, 15}) : json::array({reg(machine, 0xd025) & 15u, reg(machine, 0xd026) & 15u});
+    // The colour of a block no pointer selects: block 256 is none.
+    bank_sprites["color"] = is_neutral ? 1u : register_look(machine, 256).color;
+    bank_sprites["multicolor_blocks"] = json::array();
+    for (unsigned block = 0; block < 256; ++block) {
+        if (register_look(machine, block).is_multicolor) {
+            bank_sprites["multicolor_blocks"].push_back(block);
+        }
+    }
+    expected["bank_sprites"] = bank_sprites;
     expected["replay"]["replayed"] = false;
     expected["replay"]["fallback"] = replay.fallback.empty() ? json(nullptr) : json(replay.fallback);
     expected["replay"]["chip"] = nullptr;
@@ -270,6 +346,7 @@ std::string expected_rip_json(const rip_machine& machine, const rip_header& head
     expected["animation"] = nullptr;
     expected["regions"] = json::array();
     expected["palette"] = palette;
+    expected["scale"] = 1;
     expected["files"] = json::array();
     for (const auto& [name, size] : files) {
         json file = json::object();

@@ -38,7 +38,7 @@ bool has_font(std::uint8_t d011, std::uint8_t d016);
 
 // font.64c: the font's address in the bank, then its 2048 bytes as the chip
 // reads them; none when the font is the ROM and no ROM is known.
-std::optional<std::vector<std::uint8_t>> expected_font_file(const rip_machine& machine);
+std::optional<std::vector<std::uint8_t>> expected_character_set_file(const rip_machine& machine);
 
 // sprites.spd: $d021, $d025, $d026, then for each sprite the 63 bytes of
 // RAM at its address (the pointer in RAM, as memlens reads it) and its
@@ -46,17 +46,24 @@ std::optional<std::vector<std::uint8_t>> expected_font_file(const rip_machine& m
 std::vector<std::uint8_t> expected_sprites_file(const rip_machine& machine);
 
 // bank-sprites.spd: the three colours, then the bank's 256 blocks as the
-// chip reads them, each with the attribute byte of the first enabled
-// sprite (sprite 1 when none is).
+// chip reads them, each with the attribute byte of the sprite a pointer
+// shows it as, else the colour and mode the other blocks take (the mode of
+// most enabled sprites, the colour of the first enabled one of that mode).
 std::vector<std::uint8_t> expected_bank_sprites_file(const rip_machine& machine);
 
 // The colour of pixel (x, y) of font.png (145 x 145).
-std::uint8_t font_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y);
+std::uint8_t character_set_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y);
 
 // The colour of pixel (x, y) of sprites.png (201 x 23) and of
 // bank-sprites.png (401 x 353).
 std::uint8_t sprite_strip_pixel(const rip_machine& machine, std::size_t x, std::size_t y);
-std::uint8_t bank_sheet_pixel(const rip_machine& machine, std::size_t x, std::size_t y);
+// `is_neutral` is bank_sheet_is_neutral(machine), worked out once a sheet.
+std::uint8_t bank_sheet_pixel(const rip_machine& machine, bool is_neutral, std::size_t x, std::size_t y);
+
+// Whether bank-sprites.png is drawn in the neutral colours: no sprite is
+// enabled, or the registers' colours would draw some dot of some block in
+// the background's colour.
+bool bank_sheet_is_neutral(const rip_machine& machine);
 
 // The header fields that rip.json repeats.
 struct rip_header {
@@ -77,7 +84,8 @@ struct rip_replay_outcome {
 };
 
 // rip.json's text: indented by two, a line end at its end; `palette` is
-// the name of the palette the run was given, "pepto" when none.
+// the name of the palette the run was given, "pepto" when none; the
+// pictures were drawn at --scale 1.
 std::string expected_rip_json(const rip_machine& machine, const rip_header& header, const std::string& input,
                               const std::vector<std::pair<std::string, std::size_t>>& files,
                               const std::vector<std::string>& notes, const rip_replay_outcome& replay,

@@ -27,16 +27,17 @@ namespace {
 constexpr auto browser_time_limit = std::chrono::seconds(60);
 constexpr std::string_view result_start = "<pre id=\"memlens-result\">";
 
-// The wrapper's script: after the frame and all its pictures have loaded
-// (the window's load event waits for both), it looks at every picture and
-// link of the framed page and writes one line each of what failed into the
-// result element, which --dump-dom prints. A reference that leaves the file
+// The wrapper's script: after the frame has loaded (the window's load event
+// waits for it and its eager pictures), it has the lazy pictures loaded too
+// (a reader who scrolls sees them all) and waits for them, then looks at
+// every picture, link and anchor of the framed page and writes one line
+// each of what failed into the result element, which --dump-dom prints. A reference that leaves the file
 // system is reported, never followed. Texts are percent-encoded, so a
 // line never holds a character that the DOM dump would escape.
 // --allow-file-access-from-files makes the file URLs one origin, so the
 // script may read the frame's document and the links' targets.
 constexpr std::string_view wrapper_script = R"(
-window.addEventListener('load', function () {
+function inspect() {
   var lines = ['begin'];
   try {
     var page = document.getElementById('page').contentDocument;
@@ -60,16 +61,33 @@ window.addEventListener('load', function () {
       }
     }
     var links = page.querySelectorAll('a[href]');
+    var read = {};
     lines.push('links ' + links.length);
     for (var j = 0; j < links.length; ++j) {
       if (new URL(links[j].href).protocol !== 'file:') {
         continue;
       }
-      var request = new XMLHttpRequest();
-      try {
-        request.open('GET', links[j].href, false);
-        request.send();
-      } catch (error) {
+      var given_link = links[j].getAttribute('href');
+      if (given_link.charAt(0) === '#') {
+        // An anchor of the page itself: an element must have that id.
+        if (page.getElementById(decodeURIComponent(given_link.substring(1))) === null) {
+          lines.push('broken-link ' + encodeURIComponent(given_link));
+        }
+        continue;
+      }
+      // A file is read once, however many links lead to it.
+      var target = links[j].href;
+      if (!(target in read)) {
+        var request = new XMLHttpRequest();
+        try {
+          request.open('GET', target, false);
+          request.send();
+          read[target] = true;
+        } catch (error) {
+          read[target] = false;
+        }
+      }
+      if (!read[target]) {
         lines.push('broken-link ' + encodeURIComponent(links[j].getAttribute('href')));
       }
     }
@@ -78,11 +96,58 @@ window.addEventListener('load', function () {
   }
   lines.push('end');
   document.getElementById('memlens-result').textContent = lines.join('\n');
+}
+
+window.addEventListener('load', function () {
+  var page = document.getElementById('page').contentDocument;
+  if (page === null || page.body === null) {
+    inspect();
+    return;
+  }
+  var pictures = page.images;
+  for (var i = 0; i < pictures.length; ++i) {
+    pictures[i].loading = 'eager';
+  }
+  var waited = 0;
+  (function wait() {
+    var pending = 0;
+    for (var i = 0; i < pictures.length; ++i) {
+      if (!pictures[i].complete) {
+        ++pending;
+      }
+    }
+    if (pending === 0 || waited >= 4000) {
+      inspect();
+    } else {
+      waited += 20;
+      setTimeout(wait, 20);
+    }
+  })();
 });
 )";
 
 std::string file_url(const std::filesystem::path& absolute_path) {
     return "file://" + link_path(absolute_path.string());
+}
+
+// The browser without a window, a profile of its own in `base`, nothing
+// fetched from outside, and virtual time enough for the page's pictures.
+std::vector<std::string> headless_arguments(const std::string& chromium, const std::filesystem::path& base) {
+    std::vector<std::string> arguments = {chromium,
+                                          "--headless",
+                                          "--disable-gpu",
+                                          "--no-first-run",
+                                          "--disable-background-networking",
+                                          "--disable-component-update",
+                                          "--disable-sync",
+                                          "--disable-crash-reporter",
+                                          "--user-data-dir=" + (base / "profile").string(),
+                                          "--virtual-time-budget=5000"};
+    // Chromium's sandbox refuses to start as root; an ordinary user keeps it.
+    if (::geteuid() == 0) {
+        arguments.push_back("--no-sandbox");
+    }
+    return arguments;
 }
 
 std::string wrapper_page(const std::string& page_url) {
@@ -315,26 +380,9 @@ browser_report check_page_in_browser(const std::string& chromium, const std::str
     std::ofstream(wrapper, std::ios::binary) << wrapper_page(file_url(page));
     std::filesystem::create_directory(base / "home");
 
-    std::vector<std::string> arguments = {chromium,
-                                          "--headless",
-                                          "--disable-gpu",
-                                          "--no-first-run",
-                                          "--disable-background-networking",
-                                          "--disable-component-update",
-                                          "--disable-sync",
-                                          "--disable-quic",
-                                          "--disable-crash-reporter",
-                                          "--user-data-dir=" + (base / "profile").string(),
-                                          "--allow-file-access-from-files",
-                                          "--enable-logging=stderr",
-                                          "--v=0",
-                                          "--virtual-time-budget=5000",
-                                          "--dump-dom"};
-    // Chromium's sandbox refuses to start as root; an ordinary user keeps it.
-    if (::geteuid() == 0) {
-        arguments.push_back("--no-sandbox");
-    }
-    arguments.push_back(file_url(wrapper));
+    std::vector<std::string> arguments = headless_arguments(chromium, base);
+    arguments.insert(arguments.end(), {"--disable-quic", "--allow-file-access-from-files", "--enable-logging=stderr",
+                                       "--v=0", "--dump-dom", file_url(wrapper)});
 
     const browser_end end = run_browser(arguments, base / "dump.html", base / "log.txt", base / "home");
     const std::string log = file_text(base / "log.txt");
@@ -348,6 +396,33 @@ browser_report check_page_in_browser(const std::string& chromium, const std::str
     }
     read_console(log, report);
     return report;
+}
+
+std::vector<std::string> take_screenshot(const std::string& chromium, const std::string& page_path,
+                                         const std::string& screenshot_path, std::size_t width, std::size_t height) {
+    std::error_code error;
+    const std::filesystem::path page = std::filesystem::canonical(page_path, error);
+    if (error) {
+        return {"no page " + page_path + ": " + error.message()};
+    }
+    const std::filesystem::path target = std::filesystem::absolute(screenshot_path);
+    std::filesystem::remove(target, error);
+    const scoped_temp_dir folder;
+    const std::filesystem::path base = folder.path();
+    std::filesystem::create_directory(base / "home");
+    std::vector<std::string> arguments = headless_arguments(chromium, base);
+    arguments.insert(arguments.end(),
+                     {"--hide-scrollbars", "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                      "--screenshot=" + target.string(), file_url(page)});
+    const browser_end end = run_browser(arguments, base / "out.txt", base / "log.txt", base / "home");
+    if (end.has_finished == false) {
+        return {chromium + " could not be started or did not finish within a minute"};
+    }
+    if (std::filesystem::exists(target) == false) {
+        const std::string log = file_text(base / "log.txt");
+        return {chromium + " wrote no screenshot: " + log.substr(log.size() > 2000 ? log.size() - 2000 : 0)};
+    }
+    return {};
 }
 
 void browser_test::SetUp() {

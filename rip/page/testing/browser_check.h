@@ -56,6 +56,13 @@ std::string described(const browser_report& report);
 // finished after 60 s is ended and reported as a run fault.
 browser_report check_page_in_browser(const std::string& chromium, const std::string& page_path);
 
+// Shows `page_path` in headless `chromium` in a window `width` pixels wide
+// and `height` high and writes what the window shows as the PNG file
+// `screenshot_path`, for a person to look at; a fresh profile as above.
+// Returns the faults, as run_faults; none when the file was written.
+std::vector<std::string> take_screenshot(const std::string& chromium, const std::string& page_path,
+                                         const std::string& screenshot_path, std::size_t width, std::size_t height);
+
 // A test that needs the browser. SetUp finds it; without one the test is
 // skipped, except where the environment variable CI is set: a machine that
 // runs the project's CI must have it (.ci/run installs it), so there its

@@ -68,7 +68,7 @@ std::string fault_in(const std::string& out) {
         if (name.starts_with(".memlens-")) {
             return "temporary " + name;
         }
-        if (name != "index.html" && exists(out + "/" + name + "/rip.json") == false) {
+        if (name != "index.html" && name != "index.json" && exists(out + "/" + name + "/rip.json") == false) {
             return "incomplete folder " + name;
         }
     }

@@ -11,11 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "vice/vice_layouts.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {
-
-struct record_layout;
 
 class regular_file;
 
@@ -36,6 +35,12 @@ struct state_payload {
     std::uint32_t dword_at(std::size_t offset) const;
     std::uint64_t qword_at(std::size_t offset) const;
     std::span<const std::uint8_t> span_at(std::size_t offset, std::size_t length) const;
+
+    // The field `what` of `row` (the row the payload is read at), which the
+    // row has: its bytes, and its `index`-th value, little-endian, as wide
+    // as the row stores it.
+    std::span<const std::uint8_t> field_bytes_of(const record_layout& row, payload_field what) const;
+    std::uint64_t value_of(const record_layout& row, payload_field what, std::size_t index = 0) const;
 };
 
 // The payload of `record` in `file`, of which at most `wanted` bytes are
@@ -44,9 +49,10 @@ state_payload read_state_payload(const regular_file& file, std::string_view mach
                                  std::uint64_t wanted);
 
 // The row of the layout table (vice/vice_layouts.h) for the payload's
-// machine and version, its record read as `table_name` ("CIA2" for either
-// CIA, whose records share their layouts), or null when none knows it: the
-// one table says which versions both readings of a snapshot take.
+// machine, version and size, its record read as `table_name` ("CIA2" for
+// either CIA, whose records share their layouts), or null when none knows
+// it: the one table says which layouts both readings of a snapshot take,
+// and where each field lies.
 const record_layout* layout_row(const state_payload& payload, std::string_view table_name);
 
 // "record \"CIA1\" 2.2 (82 bytes)": the record with its size, the header

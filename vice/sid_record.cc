@@ -1,7 +1,7 @@
-#include "machine/sid_record.h"
+#include "vice/sid_record.h"
 
 #include "common/regular_file.h"
-#include "machine/state_payload.h"
+#include "vice/state_payload.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {

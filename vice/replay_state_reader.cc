@@ -10,7 +10,7 @@
 #include "common/escaped_text.h"
 #include "common/regular_file.h"
 #include "machine/replay_state.h"
-#include "machine/state_records.h"
+#include "vice/state_records.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {
@@ -92,21 +92,22 @@ replay_state_reading read_replay_state(const regular_file& file) {
     const auto payload = [&](state_part part, std::uint64_t wanted) {
         return read_state_payload(file, header.machine, *found[index_of(part)], wanted);
     };
-    std::string problem = read_cpu_record(payload(state_part::cpu, cpu_bytes_wanted), header.machine, state->cpu);
+    std::string problem = read_cpu_record(payload(state_part::cpu, replay_bytes_wanted(record_role::cpu)), state->cpu);
     if (problem.empty()) {
-        problem = read_memory_record(payload(state_part::memory, memory_bytes_wanted), *state);
+        problem = read_memory_record(payload(state_part::memory, replay_bytes_wanted(record_role::memory)), *state);
     }
     if (problem.empty()) {
-        problem = read_cia_record(payload(state_part::cia1, cia_bytes_wanted), state->cia1);
+        problem = read_cia_record(payload(state_part::cia1, replay_bytes_wanted(record_role::cia2)), state->cia1);
     }
     if (problem.empty()) {
-        problem = read_cia_record(payload(state_part::cia2, cia_bytes_wanted), state->cia2);
+        problem = read_cia_record(payload(state_part::cia2, replay_bytes_wanted(record_role::cia2)), state->cia2);
     }
     if (problem.empty()) {
-        problem = read_vic_record(payload(state_part::vic, vic_bytes_wanted), state->cpu.clock, state->vic);
+        problem = read_vic_record(payload(state_part::vic, replay_bytes_wanted(record_role::video)), state->cpu.clock,
+                                  state->vic);
     }
     if (problem.empty() && found[index_of(state_part::roms)].has_value()) {
-        problem = read_rom_record(payload(state_part::roms, rom_bytes_wanted), *state);
+        problem = read_rom_record(payload(state_part::roms, replay_bytes_wanted(record_role::roms)), *state);
     }
     if (problem.empty() == false) {
         return refused_reading(std::move(problem));

@@ -1,8 +1,8 @@
-#include "machine/snapshot_file_replay.h"
+#include "vice/snapshot_file_replay.h"
 
 #include "common/regular_file.h"
 #include "machine/replay_state.h"
-#include "machine/sid_record.h"
+#include "vice/sid_record.h"
 
 namespace memlens {
 

@@ -2,8 +2,8 @@
 // data: each a row of parts of fixed size in a fixed order, and a pure
 // function that lays out the bytes.
 //
-// A font (.64c): the load address, low byte first, then the 2048 bytes of
-// the 256 glyphs, 8 bytes a glyph, as the VIC-II read them.
+// A character set (.64c): the load address, low byte first, then the 2048
+// bytes of the 256 characters, 8 bytes a character, as the VIC-II read them.
 //
 // A SpritePad 1.8.1 sprite file (.spd), as sprite editors import it: three
 // colour bytes, then per sprite its 63 bytes and one attribute byte.
@@ -12,8 +12,8 @@
 // one: a 20-byte header ("CTM", 5, the screen colour, the two character
 // multicolours and the character colour, the colouring method, the project
 // flags, the counts of characters and tiles less one, the tile size, the
-// map's width and height), then the 256 glyphs, one attribute byte a
-// glyph (colour in the low four bits, material 0 above), and the map, 16
+// map's width and height), then the 256 characters, one attribute byte a
+// character (colour in the low four bits, material 0 above), and the map, 16
 // bits a cell, row by row. The character set is expanded (flag CHAREX):
 // every character is its own 1 x 1 tile, so no tile data follows.
 #pragma once
@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,7 +29,7 @@ namespace memlens {
 
 enum class rip_part {
     load_address,            // the address the file loads to, low byte first
-    character_set,           // 256 glyphs of 8 bytes
+    character_set,           // 256 characters of 8 bytes
     background_color,        // $d021, low four bits
     sprite_multicolor_1,     // $d025, low four bits
     sprite_multicolor_2,     // $d026, low four bits
@@ -48,7 +49,7 @@ enum class rip_part {
     tile_height,
     map_width,             // 16 bits
     map_height,            // 16 bits
-    character_attributes,  // one a glyph
+    character_attributes,  // one a character
     map,                   // 16 bits a cell
 };
 
@@ -59,7 +60,7 @@ struct rip_part_size {
 
 namespace rip_tables {
 
-inline constexpr rip_part_size font[] = {
+inline constexpr rip_part_size character_set_file[] = {
     {rip_part::load_address, 2},
     {rip_part::character_set, 256 * 8},
 };
@@ -106,7 +107,7 @@ constexpr std::size_t parts_size(std::span<const rip_part_size> parts) {
     return size;
 }
 
-constexpr std::size_t font_file_size = parts_size(rip_tables::font);
+constexpr std::size_t character_set_file_size = parts_size(rip_tables::character_set_file);
 constexpr std::size_t spritepad_header_size = parts_size(rip_tables::spritepad_header);
 constexpr std::size_t spritepad_sprite_size = parts_size(rip_tables::spritepad_sprite);
 constexpr std::size_t spritepad_file_size(std::size_t sprites) {
@@ -114,7 +115,7 @@ constexpr std::size_t spritepad_file_size(std::size_t sprites) {
 }
 constexpr std::size_t charpad_file_size = parts_size(rip_tables::charpad);
 static_assert(charpad_file_size == 20 + 2048 + 256 + 2000);
-static_assert(font_file_size == 2050);
+static_assert(character_set_file_size == 2050);
 static_assert(spritepad_sprite_size == 64);
 static_assert(spritepad_file_size(8) == 515);
 static_assert(spritepad_file_size(256) == 16387);
@@ -127,8 +128,9 @@ constexpr std::uint8_t spritepad_attributes(std::uint8_t color, bool is_multicol
     return static_cast<std::uint8_t>((color & 0x0f) | (is_multicolor ? spritepad_multicolor_bit : 0));
 }
 
-// The font file of the 2048 bytes at C64 address `address`.
-std::vector<std::uint8_t> font_file_bytes(std::uint16_t address, std::span<const std::uint8_t, 2048> character_set);
+// The character set file of the 2048 bytes at C64 address `address`.
+std::vector<std::uint8_t> character_set_file_bytes(std::uint16_t address,
+                                                   std::span<const std::uint8_t, 2048> character_set);
 
 struct spritepad_colors {
     std::uint8_t background = 0;
@@ -147,15 +149,15 @@ std::vector<std::uint8_t> spritepad_file_bytes(const spritepad_colors& colors,
                                                std::span<const spritepad_sprite> sprites);
 
 struct charpad_screen {
-    std::array<std::uint8_t, 2048> glyphs{};
+    std::array<std::uint8_t, 2048> character_set{};
     // $d021, $d022, $d023.
     std::uint8_t screen_color = 0;
     std::uint8_t multicolor_1 = 0;
     std::uint8_t multicolor_2 = 0;
     std::uint8_t character_color = 0;
     bool is_multicolor = false;
-    // The colour of each glyph.
-    std::array<std::uint8_t, 256> glyph_colors{};
+    // The colour of each character.
+    std::array<std::uint8_t, 256> character_set_colors{};
     // The screen's codes, row by row.
     std::array<std::uint8_t, 1000> map{};
 };
@@ -166,5 +168,26 @@ constexpr std::uint8_t charpad_multicolor_flag = 0x04;
 
 // The CharPad project of `screen`, colours with their low four bits.
 std::vector<std::uint8_t> charpad_file_bytes(const charpad_screen& screen);
+
+// The files read back, for memlens-png. A character set file:
+// character_set_file_size bytes, any load address.
+struct character_set_file {
+    std::uint16_t address = 0;
+    std::array<std::uint8_t, 2048> character_set{};
+};
+std::optional<character_set_file> character_set_file_of(std::span<const std::uint8_t> file);
+
+// A CharPad project of the form charpad_file_bytes writes: version 5, the
+// character set expanded, 256 characters as 1 x 1 tiles, a map of 40 x 25
+// cells of codes below 256, a colour per character (or, colouring method
+// 0, the character colour for all); none otherwise.
+std::optional<charpad_screen> charpad_screen_of(std::span<const std::uint8_t> file);
+
+// A SpritePad file of 8 or 256 sprites, the sizes memlens-rip writes.
+struct spritepad_file {
+    spritepad_colors colors;
+    std::vector<spritepad_sprite> sprites;
+};
+std::optional<spritepad_file> spritepad_file_of(std::span<const std::uint8_t> file);
 
 }  // namespace memlens

@@ -1,4 +1,4 @@
-#include "picture/font_sheet.h"
+#include "picture/character_set_sheet.h"
 
 namespace memlens {
 
@@ -6,13 +6,13 @@ namespace {
 
 constexpr std::uint8_t dark_grey = 11;
 // In the extended-colour mode the top two bits of a code choose the
-// background and only the low six the glyph.
+// background and only the low six the character.
 constexpr std::uint8_t extended_code_mask = 0x3f;
 constexpr unsigned extended_color_shift = 6;
 // Colour RAM bit 3 makes a multicolour text cell out of bit pairs.
 constexpr std::uint8_t multicolor_cell_bit = 0x08;
 
-// The eight colours of one glyph row.
+// The eight colours of one character row.
 std::array<std::uint8_t, 8> row_colors(display_mode mode, std::span<const std::uint8_t, 2048> character_set,
                                        const character_set_sheet_colors& colors, unsigned code, std::size_t row) {
     const std::uint8_t k = colors.cell_color[code] & 0x0f;
@@ -27,8 +27,8 @@ std::array<std::uint8_t, 8> row_colors(display_mode mode, std::span<const std::u
     };
     switch (mode) {
     case display_mode::extended_color_text: {
-        const unsigned glyph = code & extended_code_mask;
-        hires(character_set[glyph * 8 + row], k, background(code >> extended_color_shift));
+        const unsigned character = code & extended_code_mask;
+        hires(character_set[character * 8 + row], k, background(code >> extended_color_shift));
         break;
     }
     case display_mode::multicolor_text:
@@ -58,13 +58,13 @@ std::array<std::uint8_t, 8> row_colors(display_mode mode, std::span<const std::u
 
 indexed_image render_character_set_sheet(display_mode mode, std::span<const std::uint8_t, 2048> character_set,
                                          const character_set_sheet_colors& colors) {
-    indexed_image sheet(font_sheet_size, font_sheet_size, dark_grey);
+    indexed_image sheet(character_set_sheet_size, character_set_sheet_size, dark_grey);
     for (unsigned code = 0; code < 256; ++code) {
-        const std::size_t left = 1 + (code % font_sheet_columns) * (font_sheet_cell + 1);
-        const std::size_t top = 1 + (code / font_sheet_columns) * (font_sheet_cell + 1);
-        for (std::size_t row = 0; row < font_sheet_cell; ++row) {
+        const std::size_t left = 1 + (code % character_set_sheet_columns) * (character_set_sheet_cell + 1);
+        const std::size_t top = 1 + (code / character_set_sheet_columns) * (character_set_sheet_cell + 1);
+        for (std::size_t row = 0; row < character_set_sheet_cell; ++row) {
             const std::array<std::uint8_t, 8> pixels = row_colors(mode, character_set, colors, code, row);
-            for (std::size_t x = 0; x < font_sheet_cell; ++x) {
+            for (std::size_t x = 0; x < character_set_sheet_cell; ++x) {
                 sheet.at(left + x, top + row) = pixels[x];
             }
         }

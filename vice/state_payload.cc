@@ -1,4 +1,4 @@
-#include "machine/state_payload.h"
+#include "vice/state_payload.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -32,6 +32,27 @@ std::span<const std::uint8_t> state_payload::span_at(std::size_t offset, std::si
     return std::span(bytes).subspan(offset, length);
 }
 
+std::span<const std::uint8_t> state_payload::field_bytes_of(const record_layout& row, payload_field what) const {
+    const field_place* place = field_of(row, what);
+    if (place == nullptr) {
+        throw std::logic_error("a state record's row lacks a field its reader takes");
+    }
+    return span_at(place->payload_offset, std::size_t{place->stride} * (place->count - 1u) + place->size);
+}
+
+std::uint64_t state_payload::value_of(const record_layout& row, payload_field what, std::size_t index) const {
+    const field_place* place = field_of(row, what);
+    if (place == nullptr || index >= place->count || place->size > 8) {
+        throw std::logic_error("a state record's row lacks a field its reader takes");
+    }
+    const std::span<const std::uint8_t> field = span_at(place->payload_offset + place->stride * index, place->size);
+    std::uint64_t value = 0;
+    for (std::size_t i = field.size(); i-- > 0;) {
+        value = (value << 8) | field[i];
+    }
+    return value;
+}
+
 state_payload read_state_payload(const regular_file& file, std::string_view machine, const record_header& record,
                                  std::uint64_t wanted) {
     state_payload payload;
@@ -46,7 +67,7 @@ state_payload read_state_payload(const regular_file& file, std::string_view mach
 }
 
 const record_layout* layout_row(const state_payload& payload, std::string_view table_name) {
-    return find_layout(payload.machine, table_name, payload.header.major, payload.header.minor);
+    return find_layout(payload.machine, table_name, payload.header.major, payload.header.minor, payload.size);
 }
 
 std::string payload_text(const state_payload& payload) {

@@ -1,7 +1,7 @@
 // The SID engine's record of the real samples, where the folder is there:
 // the state is read from the 133-byte layout and from no other, and its
 // registers are those of the "SID" record beside it.
-#include "machine/sid_record.h"
+#include "vice/sid_record.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/regular_file.h"
-#include "machine/state_payload.h"
+#include "vice/state_payload.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {

@@ -1,8 +1,10 @@
 // The records of a snapshot that a running machine starts from, one reader
 // for each: the CPU, C64MEM, the CIAs, the VIC-II and C64ROM. Each reads
-// its record at the layout that the machine, the record's version and its
-// payload's size select, and returns why it could not (one sentence naming
-// the record), or an empty text when `into` was filled.
+// its record at the row of the layout table (vice/vice_layouts.h) that the
+// machine, the record's version and its payload's size select, interprets
+// the row's fields, and returns why it could not (one sentence naming the
+// record), or an empty text when `into` was filled. A payload is read as
+// far as replay_bytes_wanted(role) at most.
 #pragma once
 
 #include <cstdint>
@@ -10,21 +12,13 @@
 #include <string_view>
 
 #include "machine/replay_state.h"
-#include "machine/state_payload.h"
+#include "vice/state_payload.h"
 #include "vice/vice_layouts.h"
 
 namespace memlens {
 
-// The most payload bytes any layout of each record needs; more are never
-// read.
-constexpr std::uint64_t cpu_bytes_wanted = 103;
-constexpr std::uint64_t memory_bytes_wanted = 65555;
-constexpr std::uint64_t cia_bytes_wanted = 77;
-constexpr std::uint64_t vic_bytes_wanted = x64sc_layout::vicii_tail_offset;
-constexpr std::uint64_t rom_bytes_wanted = 20480;
-
-// MAINCPU or MAINC64CPU of `machine` ("C64" or "C64SC").
-std::string read_cpu_record(const state_payload& payload, std::string_view machine, cpu_record_state& into);
+// MAINCPU or MAINC64CPU of the payload's machine ("C64" or "C64SC").
+std::string read_cpu_record(const state_payload& payload, cpu_record_state& into);
 
 // C64MEM: the CPU port, the cartridge lines and the RAM.
 std::string read_memory_record(const state_payload& payload, replay_state& into);

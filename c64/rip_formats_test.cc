@@ -1,6 +1,6 @@
 // The two file formats memlens-rip adds: their sizes, their byte order and
 // where each part lies.
-#include "rip/rip_formats.h"
+#include "c64/rip_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 TEST(FontFile, LoadAddressLowByteFirstThenTheGlyphs) {
     std::array<std::uint8_t, 2048> character_set{};
     std::iota(character_set.begin(), character_set.end(), std::uint8_t{3});
-    const std::vector<std::uint8_t> file = font_file_bytes(0xc800, character_set);
+    const std::vector<std::uint8_t> file = character_set_file_bytes(0xc800, character_set);
     ASSERT_EQ(file.size(), 2050u);
     EXPECT_EQ(file[0], 0x00);
     EXPECT_EQ(file[1], 0xc8);
@@ -65,11 +65,11 @@ TEST(SpritePadFile, ColoursThenEachSpriteWithItsAttributes) {
 
 TEST(CharPadFile, TheVersionFiveHeaderThenGlyphsAttributesAndMap) {
     charpad_screen screen;
-    for (std::size_t i = 0; i < screen.glyphs.size(); ++i) {
-        screen.glyphs[i] = static_cast<std::uint8_t>(i * 3);
+    for (std::size_t i = 0; i < screen.character_set.size(); ++i) {
+        screen.character_set[i] = static_cast<std::uint8_t>(i * 3);
     }
     for (std::size_t code = 0; code < 256; ++code) {
-        screen.glyph_colors[code] = static_cast<std::uint8_t>(0xf0 | (code % 16));
+        screen.character_set_colors[code] = static_cast<std::uint8_t>(0xf0 | (code % 16));
     }
     for (std::size_t cell = 0; cell < screen.map.size(); ++cell) {
         screen.map[cell] = static_cast<std::uint8_t>(cell * 7);
@@ -90,7 +90,7 @@ TEST(CharPadFile, TheVersionFiveHeaderThenGlyphsAttributesAndMap) {
             'C', 'T', 'M', 5, 6, 2, 3,  14, 2,  static_cast<std::uint8_t>(is_multicolor ? 6 : 2),
             255, 0,   255, 0, 1, 1, 40, 0,  25, 0};
         EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 20), header);
-        EXPECT_TRUE(std::equal(screen.glyphs.begin(), screen.glyphs.end(), file.begin() + 20));
+        EXPECT_TRUE(std::equal(screen.character_set.begin(), screen.character_set.end(), file.begin() + 20));
         // The attributes: the colour in the low four bits, material 0.
         EXPECT_EQ(file[20 + 2048 + 0], 0);
         EXPECT_EQ(file[20 + 2048 + 17], 1);
