@@ -107,34 +107,10 @@ constexpr std::uint8_t source_sprite_color = 0x27;
 // The colour of the 8565's and 8562's first pixel after a colour write.
 constexpr std::uint8_t grey_dot_color = 0x0f;
 
-// The graphics sequencer's pixel, by mode (ECM BMM MCM) and the 2 bits of
-// the pixel: a colour register, or where else the colour comes from.
-enum graphics_source : std::uint8_t {
-    from_background = source_background,
-    from_background_1 = source_background + 1,
-    from_background_2 = source_background + 2,
-    from_code_low = 0x11,
-    from_code_high,
-    from_cell,
-    from_cell_multicolor,
-    from_extended_background,
-    from_black,
-};
-
-constexpr std::array<std::uint8_t, 32> graphics_sources = {
-    // standard text
-    from_background, from_background, from_cell, from_cell,
-    // multicolour text
-    from_background, from_background_1, from_background_2, from_cell_multicolor,
-    // hires bitmap
-    from_code_low, from_code_low, from_code_high, from_code_high,
-    // multicolour bitmap
-    from_background, from_code_high, from_code_low, from_cell,
-    // extended-colour text
-    from_extended_background, from_extended_background, from_cell, from_cell,
-    // the invalid modes
-    from_black, from_black, from_black, from_black, from_black, from_black, from_black, from_black, from_black,
-    from_black, from_black, from_black};
+// The background colour registers $d021-$d023 as colour sources.
+constexpr std::uint8_t from_background = source_background;
+constexpr std::uint8_t from_background_1 = source_background + 1;
+constexpr std::uint8_t from_background_2 = source_background + 2;
 
 // $d011's ECM and BMM, and $d016's MCM, as the mode index's bits 4, 3, 2.
 constexpr std::uint8_t mode_bits_of_11(std::uint8_t control_1) {
@@ -837,32 +813,34 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
 
 void vic_ii::update_graphics_sources() {
     pipeline& p = pipe_;
-    const unsigned mode = p.mode_11 | p.mode_16;
-    for (unsigned pixel = 0; pixel < 4; ++pixel) {
-        std::uint8_t source = graphics_sources[mode | pixel];
-        switch (source) {
-        case from_black:
-            source = 0;
-            break;
-        case from_code_low:
-            source = p.vbuf & 0x0f;
-            break;
-        case from_code_high:
-            source = p.vbuf >> 4;
-            break;
-        case from_cell:
-            source = p.cbuf & 0x0f;
-            break;
-        case from_cell_multicolor:
-            source = p.cbuf & 0x07;
-            break;
-        case from_extended_background:
-            source = static_cast<std::uint8_t>(source_background + (p.vbuf >> 6));
-            break;
-        default:
-            break;
-        }
-        p.graphics_sources[pixel] = source;
+    // The colour source of each pixel value (0-3), by mode (ECM BMM MCM):
+    // a colour register, or a colour from the cell's bytes.
+    const auto code_low = static_cast<std::uint8_t>(p.vbuf & 0x0f);
+    const auto code_high = static_cast<std::uint8_t>(p.vbuf >> 4);
+    const auto cell = static_cast<std::uint8_t>(p.cbuf & 0x0f);
+    constexpr std::uint8_t background = from_background;
+    switch ((p.mode_11 | p.mode_16) >> 2) {
+    case 0:  // standard text
+        p.graphics_sources = {background, background, cell, cell};
+        break;
+    case 1:  // multicolour text
+        p.graphics_sources = {background, from_background_1, from_background_2,
+                              static_cast<std::uint8_t>(p.cbuf & 0x07)};
+        break;
+    case 2:  // hires bitmap
+        p.graphics_sources = {code_low, code_low, code_high, code_high};
+        break;
+    case 3:  // multicolour bitmap
+        p.graphics_sources = {background, code_high, code_low, cell};
+        break;
+    case 4: {  // extended-colour text
+        const auto extended = static_cast<std::uint8_t>(source_background + (p.vbuf >> 6));
+        p.graphics_sources = {extended, extended, cell, cell};
+        break;
+    }
+    default:  // the invalid modes: black
+        p.graphics_sources = {0, 0, 0, 0};
+        break;
     }
     // Bit pairs in the multicolour bitmap and in multicolour text cells.
     p.is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
