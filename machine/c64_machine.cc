@@ -24,7 +24,7 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
       cia1_(state.cia1, mains_of(state.vic.model)),
       cia2_(state.cia2, mains_of(state.vic.model)),
       sid_(state.sid, cycles_),
-      vic_bus_(ram_, color_ram_, cia2_, known(roms_.character)),
+      vic_bus_(ram_, color_ram_, cia2_, known(roms_.character), state.glue),
       vic_(state.vic, vic_bus_),
       io_({.vic = vic_,
            .sid = sid_,
@@ -89,6 +89,7 @@ void c64_machine::write(std::uint16_t address, std::uint8_t value) {
 inline void c64_machine::tick() {
     // The light pen's line is CIA1's port B bit 4.
     vic_.set_light_pen_line((cia1_.port_b_pins() & light_pen_pin) == 0);
+    vic_bus_.begin_cycle();
     vic_.tick();
     cia1_.tick();
     cia2_.tick();

@@ -16,6 +16,7 @@
 #include "c64/vic_model.h"
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"
+#include "machine/glue_logic.h"
 #include "machine/memory_map.h"
 #include "machine/sid_voice_3.h"
 
@@ -111,6 +112,9 @@ struct replay_state {
     std::optional<character_rom> character;
     // The SID engine's state (sid_record.h), when the snapshot holds it.
     std::optional<sid_chip_state> sid;
+    // The glue logic's type of the GLUE record (C64GLUE in today's trunk);
+    // discrete, VICE's default, when the snapshot holds none.
+    glue_logic glue = glue_logic::discrete;
 };
 
 struct replay_state_reading {

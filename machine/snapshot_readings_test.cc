@@ -6,6 +6,8 @@
 // replay's own fields, the CPU's among them, read back as built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -250,6 +252,39 @@ TEST(SnapshotReadings, TheReplayReadsTheSidEngineAtItsRows) {
     }
 }
 
+// The glue logic's record of each machine under each of its names, behind
+// the first case of that machine.
+struct glue_case {
+    const char* machine;
+    const char* record;
+    std::uint8_t minor;
+};
+const glue_case glue_cases[] = {
+    {"C64", "GLUE", 0},
+    {"C64", "C64GLUE", 1},
+    {"C64SC", "GLUE", 0},
+    {"C64SC", "C64GLUE", 1},
+};
+
+TEST(SnapshotReadings, TheReplayTakesTheGlueLogicOfEachGlueLayout) {
+    const scoped_temp_dir dir;
+    for (const glue_case& each : glue_cases) {
+        SCOPED_TRACE(std::string(each.machine) + " " + each.record);
+        const auto of_machine = std::find_if(std::begin(cases), std::end(cases), [&](const reading_case& row) {
+            return row.kinds.header.machine == each.machine;
+        });
+        ASSERT_NE(of_machine, std::end(cases));
+        // The custom IC, the bank last asked for, no switch pending.
+        const bytes payload = {1, 2, 0};
+        const std::string path = dir.file("glue.vsf");
+        put_file(path, joined({replay_state_file(state_of(*of_machine), of_machine->kinds),
+                               vice_record(each.record, 1, each.minor, payload)}));
+        const replay_state_reading reading = read_replay_state(regular_file(path, snapshot_image_limit));
+        ASSERT_NE(reading.state, nullptr) << reading.problem;
+        EXPECT_EQ(reading.state->glue, glue_logic::custom_ic);
+    }
+}
+
 TEST(SnapshotReadings, EveryLayoutRowIsAmongTheCases) {
     std::set<const record_layout*> built;
     for (const reading_case& row : cases) {
@@ -259,6 +294,9 @@ TEST(SnapshotReadings, EveryLayoutRowIsAmongTheCases) {
     }
     for (const sid_case& each : sid_cases) {
         built.insert(find_layout(each.machine, each.record, 1, 4, 133));
+    }
+    for (const glue_case& each : glue_cases) {
+        built.insert(find_layout(each.machine, each.record, 1, each.minor, 3));
     }
     for (const record_layout& layout : record_layouts()) {
         // VIC-II 1.2 of x64 and x64sc shares its row with 1.3, which is built.

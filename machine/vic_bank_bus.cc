@@ -9,17 +9,37 @@ namespace {
 
 constexpr std::uint16_t color_ram_index_mask = color_ram_size - 1;
 constexpr std::uint8_t color_ram_value_mask = 0x0f;
+constexpr std::uint16_t bank_size = 0x4000;
+
+// 0-3 for $0000-$c000: the pins are inverted.
+std::uint8_t bank_number(std::uint8_t pins) {
+    return static_cast<std::uint8_t>(vic_bank_address(pins) / bank_size);
+}
 
 }  // namespace
 
 vic_bank_bus::vic_bank_bus(const std::array<std::uint8_t, c64_ram_size>& ram,
                            const std::array<std::uint8_t, color_ram_size>& color_ram, const cia_6526& cia2,
-                           const character_rom* rom)
-    : ram_(ram), color_ram_(color_ram), cia2_(cia2), rom_(rom) {}
+                           const character_rom* rom, glue_logic glue)
+    : ram_(ram),
+      color_ram_(color_ram),
+      cia2_(cia2),
+      rom_(rom),
+      glue_(glue),
+      seen_pins_(cia2.port_a_pins()),
+      seen_direction_(cia2.port_a_direction()) {}
+
+void vic_bank_bus::note_bank_change(std::uint8_t pins, bool by_direction) {
+    transient_bank_ = bank_in_write_cycle(glue_, bank_number(seen_pins_), bank_number(pins), by_direction);
+}
 
 std::uint16_t vic_bank_bus::bank_address() const {
     // Asked of the pins at every fetch: a program that writes $dd00 in the
-    // middle of the screen moves the chip to the other bank from that cycle.
+    // middle of the screen moves the chip to the other bank from that cycle
+    // (through the glue logic's bank of the write's cycle).
+    if (transient_bank_ != no_transient_bank) {
+        return static_cast<std::uint16_t>(transient_bank_ * bank_size);
+    }
     return vic_bank_address(cia2_.port_a_pins());
 }
 
@@ -40,7 +60,7 @@ std::uint8_t vic_bank_bus::fetch_phi2(std::uint16_t address) {
 }
 
 bool vic_bank_bus::is_character_rom(std::uint16_t address) const {
-    return vic_memory(ram_, vic_bank_address(cia2_.port_a_pins()), rom_).is_rom_address(address);
+    return vic_memory(ram_, bank_address(), rom_).is_rom_address(address);
 }
 
 std::uint8_t vic_bank_bus::cpu_bus_nybble() {
@@ -51,7 +71,7 @@ std::uint8_t vic_bank_bus::cpu_bus_nybble() {
 }
 
 std::uint8_t vic_bank_bus::peek(std::uint16_t address) const {
-    return vic_memory(ram_, vic_bank_address(cia2_.port_a_pins()), rom_).fetch(address);
+    return vic_memory(ram_, bank_address(), rom_).fetch(address);
 }
 
 std::uint8_t vic_bank_bus::color_ram(std::uint16_t index) {

@@ -10,6 +10,7 @@
 #include "c64/character_rom.h"
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"
+#include "machine/glue_logic.h"
 #include "machine/vic_ii.h"
 
 namespace memlens {
@@ -20,7 +21,7 @@ public:
     // the bus.
     vic_bank_bus(const std::array<std::uint8_t, c64_ram_size>& ram,
                  const std::array<std::uint8_t, color_ram_size>& color_ram, const cia_6526& cia2,
-                 const character_rom* rom);
+                 const character_rom* rom, glue_logic glue = glue_logic::discrete);
 
     // A fetch in the ROM's window of a bus without the ROM reads 0 and is
     // counted (character_rom_misses).
@@ -31,6 +32,21 @@ public:
     std::uint8_t peek(std::uint16_t address) const override;
     std::uint8_t color_ram(std::uint16_t index) override;
     std::uint16_t bank_address() const override;
+
+    // Called at each cycle's start, after the CPU's access and before the
+    // VIC-II's fetches: a write that moved CIA2's bank bits reaches the
+    // fetches of this cycle through the glue logic (glue_logic.h).
+    void begin_cycle() {
+        const std::uint8_t pins = cia2_.port_a_pins();
+        const std::uint8_t direction = cia2_.port_a_direction();
+        if (((pins ^ seen_pins_) & bank_pins) != 0) {
+            note_bank_change(pins, direction != seen_direction_);
+        } else {
+            transient_bank_ = no_transient_bank;
+        }
+        seen_pins_ = pins;
+        seen_direction_ = direction;
+    }
     bool is_character_rom(std::uint16_t address) const override;
     // The low nybble of the RAM byte at the program counter of `cpu` (set
     // by watch_cpu; $f without one).
@@ -48,6 +64,11 @@ public:
     std::uint8_t last_fetched() const { return last_fetched_; }
 
 private:
+    static constexpr std::uint8_t bank_pins = 0x03;
+    static constexpr std::uint8_t no_transient_bank = 0xff;
+
+    void note_bank_change(std::uint8_t pins, bool by_direction);
+
     const std::array<std::uint8_t, c64_ram_size>& ram_;
     const std::array<std::uint8_t, color_ram_size>& color_ram_;
     const cia_6526& cia2_;
@@ -55,6 +76,12 @@ private:
     const cpu_6510* cpu_ = nullptr;
     std::uint64_t character_rom_misses_ = 0;
     std::uint8_t last_fetched_ = 0xff;
+    glue_logic glue_;
+    // The pins and the direction register as the last cycle left them, and
+    // the bank the glue logic shows for the rest of this cycle (or none).
+    std::uint8_t seen_pins_;
+    std::uint8_t seen_direction_;
+    std::uint8_t transient_bank_ = no_transient_bank;
 };
 
 }  // namespace memlens

@@ -17,8 +17,8 @@ namespace memlens {
 
 namespace {
 
-enum class state_part { cpu, memory, cia1, cia2, vic, roms };
-constexpr std::size_t part_count = 6;
+enum class state_part { cpu, memory, cia1, cia2, vic, roms, glue };
+constexpr std::size_t part_count = 7;
 
 struct part_names {
     state_part part;
@@ -35,6 +35,7 @@ constexpr std::array<part_names, part_count> parts = {{
     {state_part::cia2, "CIA2", ""},
     {state_part::vic, "VIC-II", "VIC-IISC"},
     {state_part::roms, "C64ROM", ""},
+    {state_part::glue, "GLUE", "C64GLUE"},
 }};
 
 std::size_t index_of(state_part part) {
@@ -82,7 +83,8 @@ replay_state_reading read_replay_state(const regular_file& file) {
         }
     }
     for (const part_names& names : parts) {
-        if (names.part != state_part::roms && found[index_of(names.part)].has_value() == false) {
+        const bool may_be_missing = names.part == state_part::roms || names.part == state_part::glue;
+        if (may_be_missing == false && found[index_of(names.part)].has_value() == false) {
             return refused_reading(missing_problem(names.part));
         }
     }
@@ -108,6 +110,9 @@ replay_state_reading read_replay_state(const regular_file& file) {
     }
     if (problem.empty() && found[index_of(state_part::roms)].has_value()) {
         problem = read_rom_record(payload(state_part::roms, replay_bytes_wanted(record_role::roms)), *state);
+    }
+    if (problem.empty() && found[index_of(state_part::glue)].has_value()) {
+        problem = read_glue_record(payload(state_part::glue, replay_bytes_wanted(record_role::glue)), *state);
     }
     if (problem.empty() == false) {
         return refused_reading(std::move(problem));

@@ -3,6 +3,7 @@
 // files that give a problem instead; and the real snapshots.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -293,6 +294,43 @@ TEST(MachineStateReader, X64sFrameTimingFollowsFromTheClock) {
         EXPECT_EQ(reading.state->vic.raster_line, row.line);
         EXPECT_EQ(reading.state->vic.raster_cycle, row.cycle);
     }
+}
+
+TEST(MachineStateReader, TakesTheGlueLogicOfTheGlueRecord) {
+    const file_case& sc = layouts[7];
+    const replay_state state = written_state(sc);
+    const bytes records =
+        joined({vice_header(sc.kinds.header), cpu_state_record(state.cpu, sc.kinds.cpu), memory_state_record(state, 1),
+                cia_state_record("CIA1", state.cia1, cia_2_5), cia_state_record("CIA2", state.cia2, cia_2_5),
+                vic_state_record(state.vic, x64sc_vic_1_4)});
+    // Type, the bank last asked for, the pending switch.
+    const auto glue = [](std::string_view name, std::uint8_t minor, std::uint8_t type) {
+        const std::array<std::uint8_t, 3> payload = {type, 2, 0};
+        return vice_record(name, 1, minor, payload);
+    };
+    struct glue_case {
+        const char* name;
+        bytes file;
+        glue_logic glue;
+    };
+    const glue_case cases[] = {
+        {"no record: discrete", records, glue_logic::discrete},
+        {"GLUE 1.0 type 0", joined({records, glue("GLUE", 0, 0)}), glue_logic::discrete},
+        {"GLUE 1.0 type 1", joined({records, glue("GLUE", 0, 1)}), glue_logic::custom_ic},
+        {"C64GLUE 1.1 type 1", joined({records, glue("C64GLUE", 1, 1)}), glue_logic::custom_ic},
+    };
+    for (const glue_case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const scoped_temp_dir dir;
+        const replay_state_reading reading = read_bytes(dir, row.file);
+        ASSERT_EQ(reading.problem, "");
+        EXPECT_EQ(reading.state->glue, row.glue);
+    }
+    const scoped_temp_dir dir;
+    EXPECT_EQ(read_bytes(dir, joined({records, glue("C64GLUE", 1, 2)})).problem,
+              "record \"C64GLUE\" 1.1 (25 bytes) names glue logic 2, which VICE has not");
+    EXPECT_EQ(read_bytes(dir, joined({records, glue("C64GLUE", 2, 1)})).problem,
+              "record \"C64GLUE\" 1.2 (25 bytes) of machine \"C64SC\" has no known layout");
 }
 
 TEST(MachineStateReader, ABrokenRecordIsAProblemAndNoState) {

@@ -35,4 +35,8 @@ std::string read_vic_record(const state_payload& payload, std::uint64_t clock, v
 // C64ROM: the KERNAL, BASIC and the character ROM.
 std::string read_rom_record(const state_payload& payload, replay_state& into);
 
+// GLUE (C64GLUE): the glue logic's type; a type VICE does not write is a
+// problem.
+std::string read_glue_record(const state_payload& payload, replay_state& into);
+
 }  // namespace memlens

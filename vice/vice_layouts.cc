@@ -264,14 +264,21 @@ constexpr std::array<field_place, 10> sid_engine_fields = {{
 }};
 constexpr std::array<std::uint32_t, 1> sid_engine_size = {133};
 
+// GLUE 1.0 and C64GLUE 1.1 (3 bytes): the glue logic's type, the bank last
+// asked for and whether a bank switch was pending (not read).
+constexpr std::array<field_place, 1> glue_fields = {{
+    {glue_logic_type, 0, 1, 0xff, replay},
+}};
+
 constexpr record_role memory = record_role::memory;
 constexpr record_role cia2 = record_role::cia2;
 constexpr record_role video = record_role::video;
 constexpr record_role roms = record_role::roms;
 constexpr record_role cpu = record_role::cpu;
 constexpr record_role sid = record_role::sid;
+constexpr record_role glue = record_role::glue;
 
-constexpr std::array<record_layout, 27> layouts = {{
+constexpr std::array<record_layout, 31> layouts = {{
     {"C64", "C64MEM", 0, 0, 0, memory, "x64", c64mem_0_0_fields},
     {"C64", "C64MEM", 0, 1, 1, memory, "x64", c64mem_0_1_fields},
     {"C64SC", "C64MEM", 0, 0, 0, memory, "x64sc", c64mem_0_0_fields},
@@ -302,6 +309,11 @@ constexpr std::array<record_layout, 27> layouts = {{
     {"C64", "SIDRESID", 1, 4, 4, sid, "x64", sid_engine_fields, sid_engine_size},
     {"C64SC", "SIDEXTENDED", 1, 4, 4, sid, "x64sc", sid_engine_fields, sid_engine_size},
     {"C64SC", "SIDRESID", 1, 4, 4, sid, "x64sc", sid_engine_fields, sid_engine_size},
+    // Today's trunk names the record C64GLUE.
+    {"C64", "GLUE", 1, 0, 0, glue, "x64", glue_fields},
+    {"C64", "C64GLUE", 1, 1, 1, glue, "x64", glue_fields},
+    {"C64SC", "GLUE", 1, 0, 0, glue, "x64sc", glue_fields},
+    {"C64SC", "C64GLUE", 1, 1, 1, glue, "x64sc", glue_fields},
 }};
 
 template <typename snapshot_type>

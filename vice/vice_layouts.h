@@ -23,13 +23,14 @@ enum class record_role {
     cia2,    // CIA2, whose rows the replay reads CIA1 at too
     roms,    // C64ROM
     // The replay's alone:
-    cpu,  // MAINCPU, MAINC64CPU
-    sid,  // SIDEXTENDED, SIDRESID: the cycle-exact SID engine's state
+    cpu,   // MAINCPU, MAINC64CPU
+    sid,   // SIDEXTENDED, SIDRESID: the cycle-exact SID engine's state
+    glue,  // GLUE, C64GLUE: the glue logic's type
 };
 
 // Whether the pictures read records of `role` (memory, video, cia2, roms).
 constexpr bool is_read_by_pictures(record_role role) {
-    return role != record_role::cpu && role != record_role::sid;
+    return role != record_role::cpu && role != record_role::sid && role != record_role::glue;
 }
 
 // The fields that records hold: those of c64_snapshot, which both readings
@@ -122,6 +123,8 @@ enum class payload_field {
     sid_hold_at_zero,
     sid_rate_period,
     sid_exponential_period,
+    // GLUE: the glue logic's type (0 discrete, 1 the custom IC).
+    glue_logic_type,
 };
 
 // Which reading takes a field.
