@@ -900,6 +900,15 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     // old shifter's up to the load at XSCROLL and the new byte's from it,
     // bit 15 of `bits` the group's first pixel.
     const unsigned load_at = p.xscroll;
+    p.is_pair_start = (pixels_per_cycle - load_at) % 2 == 0;
+    if ((p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1) {
+        // An empty shifter and no bits to load (the border, blanking, blank
+        // cells of the same colours): eight pixels of the value 0.
+        store_bytes(repeated_byte(p.graphics_sources[0]), p.sources.data());
+        p.foreground = 0;
+        p.pixel = 0;
+        return;
+    }
     // The old cell's two colours, and the new one's (scalars: an array on
     // the stack would cost this hot function a stack guard).
     const std::uint8_t before_clear = p.graphics_sources[0];
@@ -918,7 +927,6 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     const unsigned bits = ((old_bits << 8) & old_mask) | (new_bits << (8 - load_at));
     // Eight shifts: the new byte's bits past the group's end are left.
     p.shifter = static_cast<std::uint8_t>(new_bits << (pixels_per_cycle - load_at));
-    p.is_pair_start = (pixels_per_cycle - load_at) % 2 == 0;
     // The eight pixels at once, a byte each: the cells' value-0 colour or
     // their set-bit colour, the old cell's before the load, the new one's
     // from it.
