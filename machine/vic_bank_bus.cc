@@ -29,8 +29,13 @@ vic_bank_bus::vic_bank_bus(const std::array<std::uint8_t, c64_ram_size>& ram,
       seen_pins_(cia2.port_a_pins()),
       seen_direction_(cia2.port_a_direction()) {}
 
-void vic_bank_bus::note_bank_change(std::uint8_t pins, bool by_direction) {
-    transient_bank_ = bank_in_write_cycle(glue_, bank_number(seen_pins_), bank_number(pins), by_direction);
+void vic_bank_bus::note_port_change(std::uint8_t pins, std::uint8_t direction) {
+    if (((pins ^ seen_pins_) & bank_pins) != 0) {
+        transient_bank_ =
+            bank_in_write_cycle(glue_, bank_number(seen_pins_), bank_number(pins), direction != seen_direction_);
+    }
+    seen_pins_ = pins;
+    seen_direction_ = direction;
 }
 
 std::uint16_t vic_bank_bus::bank_address() const {

@@ -37,15 +37,12 @@ public:
     // VIC-II's fetches: a write that moved CIA2's bank bits reaches the
     // fetches of this cycle through the glue logic (glue_logic.h).
     void begin_cycle() {
+        transient_bank_ = no_transient_bank;
         const std::uint8_t pins = cia2_.port_a_pins();
         const std::uint8_t direction = cia2_.port_a_direction();
-        if (((pins ^ seen_pins_) & bank_pins) != 0) {
-            note_bank_change(pins, direction != seen_direction_);
-        } else {
-            transient_bank_ = no_transient_bank;
+        if (pins != seen_pins_ || direction != seen_direction_) {
+            note_port_change(pins, direction);
         }
-        seen_pins_ = pins;
-        seen_direction_ = direction;
     }
     bool is_character_rom(std::uint16_t address) const override;
     // The low nybble of the RAM byte at the program counter of `cpu` (set
@@ -67,7 +64,7 @@ private:
     static constexpr std::uint8_t bank_pins = 0x03;
     static constexpr std::uint8_t no_transient_bank = 0xff;
 
-    void note_bank_change(std::uint8_t pins, bool by_direction);
+    void note_port_change(std::uint8_t pins, std::uint8_t direction);
 
     const std::array<std::uint8_t, c64_ram_size>& ram_;
     const std::array<std::uint8_t, color_ram_size>& color_ram_;
