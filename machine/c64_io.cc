@@ -89,6 +89,7 @@ void c64_io::write_io(std::uint16_t address, std::uint8_t value) {
         return;
     case io_chip::cia2:
         chips_.cia2.write(low_bits(address, cia_register_mask), value);
+        chips_.vic_bus.cia2_written(low_bits(address, cia_register_mask));
         return;
     case io_chip::none:
         return;

@@ -35,7 +35,8 @@ public:
         std::array<std::uint8_t, color_ram_size>& color_ram;
         cia_6526& cia1;
         cia_6526& cia2;
-        const vic_bank_bus& vic_bus;
+        // Told of every write to CIA2 (the bank it selects).
+        vic_bank_bus& vic_bus;
         // Told of every write to the VIC-II; may be null.
         cycle_watch* watch = nullptr;
     };

@@ -91,12 +91,12 @@ std::uint8_t c64_machine::read(std::uint16_t address) {
 void c64_machine::write(std::uint16_t address, std::uint8_t value) {
     map_.write(address, value);
     tick();
+    vic_bus_.end_write_cycle();
 }
 
 inline void c64_machine::tick() {
     // The light pen's line is CIA1's port B bit 4.
     vic_.set_light_pen_line((cia1_.port_b_pins() & light_pen_pin) == 0);
-    vic_bus_.begin_cycle();
     vic_.tick();
     cia1_.tick();
     cia2_.tick();

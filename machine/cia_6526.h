@@ -115,8 +115,6 @@ public:
     // bit reads the level from outside (see set_port_*_input).
     std::uint8_t port_a_pins() const { return pins(port_a_, direction_a_, input_a_); }
     std::uint8_t port_b_pins() const { return pins(port_b_, direction_b_, input_b_); }
-    // DDRA: a set bit is an output.
-    std::uint8_t port_a_direction() const { return direction_a_; }
 
     // What drives the pins from outside; all 1 (pull-ups, no key pressed, no
     // joystick) unless set.

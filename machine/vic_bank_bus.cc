@@ -11,9 +11,11 @@ constexpr std::uint16_t color_ram_index_mask = color_ram_size - 1;
 constexpr std::uint8_t color_ram_value_mask = 0x0f;
 constexpr std::uint16_t bank_size = 0x4000;
 
-// 0-3 for $0000-$c000: the pins are inverted.
-std::uint8_t bank_number(std::uint8_t pins) {
-    return static_cast<std::uint8_t>(vic_bank_address(pins) / bank_size);
+constexpr std::uint8_t direction_a_register = 2;
+
+// 0-3 for $0000-$c000.
+std::uint8_t bank_number(std::uint16_t address) {
+    return static_cast<std::uint8_t>(address / bank_size);
 }
 
 }  // namespace
@@ -26,26 +28,25 @@ vic_bank_bus::vic_bank_bus(const std::array<std::uint8_t, c64_ram_size>& ram,
       cia2_(cia2),
       rom_(rom),
       glue_(glue),
-      seen_pins_(cia2.port_a_pins()),
-      seen_direction_(cia2.port_a_direction()) {}
+      bank_address_(vic_bank_address(cia2.port_a_pins())),
+      fetch_bank_address_(bank_address_) {}
 
-void vic_bank_bus::note_port_change(std::uint8_t pins, std::uint8_t direction) {
-    if (((pins ^ seen_pins_) & bank_pins) != 0) {
-        transient_bank_ =
-            bank_in_write_cycle(glue_, bank_number(seen_pins_), bank_number(pins), direction != seen_direction_);
+void vic_bank_bus::cia2_written(std::uint8_t reg) {
+    const std::uint16_t address = vic_bank_address(cia2_.port_a_pins());
+    if (address == bank_address_) {
+        return;
     }
-    seen_pins_ = pins;
-    seen_direction_ = direction;
+    const std::uint8_t bank =
+        bank_in_write_cycle(glue_, bank_number(bank_address_), bank_number(address), reg == direction_a_register);
+    fetch_bank_address_ = static_cast<std::uint16_t>(bank * bank_size);
+    bank_address_ = address;
 }
 
 std::uint16_t vic_bank_bus::bank_address() const {
-    // Asked of the pins at every fetch: a program that writes $dd00 in the
-    // middle of the screen moves the chip to the other bank from that cycle
-    // (through the glue logic's bank of the write's cycle).
-    if (transient_bank_ != no_transient_bank) {
-        return static_cast<std::uint16_t>(transient_bank_ * bank_size);
-    }
-    return vic_bank_address(cia2_.port_a_pins());
+    // Kept from CIA2's writes: a program that writes $dd00 in the middle of
+    // the screen moves the chip to the other bank from that cycle (through
+    // the glue logic's bank for the rest of the write's cycle).
+    return fetch_bank_address_;
 }
 
 std::uint8_t vic_bank_bus::fetch(std::uint16_t address) {

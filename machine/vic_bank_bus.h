@@ -33,17 +33,13 @@ public:
     std::uint8_t color_ram(std::uint16_t index) override;
     std::uint16_t bank_address() const override;
 
-    // Called at each cycle's start, after the CPU's access and before the
-    // VIC-II's fetches: a write that moved CIA2's bank bits reaches the
-    // fetches of this cycle through the glue logic (glue_logic.h).
-    void begin_cycle() {
-        transient_bank_ = no_transient_bank;
-        const std::uint8_t pins = cia2_.port_a_pins();
-        const std::uint8_t direction = cia2_.port_a_direction();
-        if (pins != seen_pins_ || direction != seen_direction_) {
-            note_port_change(pins, direction);
-        }
-    }
+    // Told by the I/O decoder of each write to CIA2 register `reg`: a write
+    // that moved the bank bits reaches the fetches of the rest of its cycle
+    // through the glue logic (glue_logic.h); end_write_cycle, called when
+    // that cycle has run, gives the following fetches the new bank.
+    void cia2_written(std::uint8_t reg);
+    void end_write_cycle() { fetch_bank_address_ = bank_address_; }
+
     bool is_character_rom(std::uint16_t address) const override;
     // The low nybble of the RAM byte at the program counter of `cpu` (set
     // by watch_cpu; $f without one).
@@ -61,11 +57,6 @@ public:
     std::uint8_t last_fetched() const { return last_fetched_; }
 
 private:
-    static constexpr std::uint8_t bank_pins = 0x03;
-    static constexpr std::uint8_t no_transient_bank = 0xff;
-
-    void note_port_change(std::uint8_t pins, std::uint8_t direction);
-
     const std::array<std::uint8_t, c64_ram_size>& ram_;
     const std::array<std::uint8_t, color_ram_size>& color_ram_;
     const cia_6526& cia2_;
@@ -74,11 +65,10 @@ private:
     std::uint64_t character_rom_misses_ = 0;
     std::uint8_t last_fetched_ = 0xff;
     glue_logic glue_;
-    // The pins and the direction register as the last cycle left them, and
-    // the bank the glue logic shows for the rest of this cycle (or none).
-    std::uint8_t seen_pins_;
-    std::uint8_t seen_direction_;
-    std::uint8_t transient_bank_ = no_transient_bank;
+    // The bank that CIA2's pins select, and the one the fetches read: the
+    // same but for the rest of a write's cycle.
+    std::uint16_t bank_address_;
+    std::uint16_t fetch_bank_address_;
 };
 
 }  // namespace memlens

@@ -1,6 +1,6 @@
 // The bank the VIC-II reads around a write to CIA2's port A or its
-// direction register: the cycle of the write (begin_cycle's first call
-// after it, before the chip's fetches) and the cycle after, for each glue
+// direction register: in the rest of the write's cycle (after
+// cia2_written) and from the next (after end_write_cycle), for each glue
 // logic.
 #include "machine/vic_bank_bus.h"
 
@@ -64,14 +64,15 @@ TEST_P(BankWrites, ReachTheFetchesAsTheGlueLogicPassesThem) {
     const std::array<std::uint8_t, color_ram_size> color_ram{};
     cia_6526 cia2(cia_state{.port_a = c.port_a, .direction_a = c.direction});
     vic_bank_bus bus(ram, color_ram, cia2, nullptr, c.glue);
-    bus.begin_cycle();
     EXPECT_EQ(bus.bank_address(), c.bank_before);
     cia2.write(c.reg, c.value);
-    bus.begin_cycle();
+    bus.cia2_written(c.reg);
     EXPECT_EQ(bus.bank_address(), c.bank_in_write_cycle);
-    bus.begin_cycle();
+    bus.end_write_cycle();
     EXPECT_EQ(bus.bank_address(), c.bank_after);
-    bus.begin_cycle();
+    // A write that leaves the bank bits.
+    cia2.write(c.reg, static_cast<std::uint8_t>(c.value ^ 0x40));
+    bus.cia2_written(c.reg);
     EXPECT_EQ(bus.bank_address(), c.bank_after);
 }
 
