@@ -90,10 +90,10 @@ void add_picture_file_seeds(std::vector<seed>& seeds) {
     seeds.push_back(with_choice("picture-koala-named", {named_snapshot_input, 0}, memlens_file(koala_format, 40)));
     seeds.push_back(
         with_choice("picture-koala-replay", {named_snapshot_input, replay_bit}, memlens_file(koala_format, 41)));
-    seeds.push_back(with_choice("picture-font", {named_snapshot_input, 0}, pattern(font_file_size, 42)));
+    seeds.push_back(with_choice("picture-font", {named_snapshot_input, 0}, pattern(character_set_file_size, 42)));
     charpad_screen screen;
-    const bytes glyphs = pattern(screen.glyphs.size(), 43);
-    std::copy(glyphs.begin(), glyphs.end(), screen.glyphs.begin());
+    const bytes characters = pattern(screen.character_set.size(), 43);
+    std::copy(characters.begin(), characters.end(), screen.character_set.begin());
     for (std::size_t cell = 0; cell < screen.map.size(); ++cell) {
         screen.map[cell] = static_cast<std::uint8_t>(cell * 7);
     }

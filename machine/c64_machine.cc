@@ -73,7 +73,9 @@ void c64_machine::wait_until_read_is_let_through() {
 }
 
 std::uint8_t c64_machine::read(std::uint16_t address) {
-    wait_until_read_is_let_through();
+    if (vic_.is_ba_low()) {
+        wait_until_read_is_let_through();
+    }
     const std::uint8_t value = map_.read(address);
     tick();
     return value;
@@ -84,7 +86,7 @@ void c64_machine::write(std::uint16_t address, std::uint8_t value) {
     tick();
 }
 
-void c64_machine::tick() {
+inline void c64_machine::tick() {
     // The light pen's line is CIA1's port B bit 4.
     vic_.set_light_pen_line((cia1_.port_b_pins() & light_pen_pin) == 0);
     vic_.tick();
@@ -97,7 +99,7 @@ void c64_machine::tick() {
     }
 }
 
-void c64_machine::drive_interrupt_lines() {
+inline void c64_machine::drive_interrupt_lines() {
     cpu_.set_irq_line(vic_.is_irq_asserted() || cia1_.is_interrupt_asserted());
     const bool is_nmi_asserted = cia2_.is_interrupt_asserted();
     if (is_nmi_asserted == false) {

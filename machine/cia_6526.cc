@@ -1,6 +1,8 @@
 // The CIA 6526's registers, timers and interrupt control, one tick a cycle.
 #include "machine/cia_6526.h"
 
+#include <algorithm>
+
 namespace memlens {
 namespace {
 
@@ -67,10 +69,6 @@ std::uint8_t high_byte(std::uint16_t value) {
     return static_cast<std::uint8_t>(value >> 8);
 }
 
-std::uint8_t pins(std::uint8_t latch, std::uint8_t direction, std::uint8_t input) {
-    return static_cast<std::uint8_t>((latch & direction) | (input & ~direction));
-}
-
 bool counts_timer_a_underflows(std::uint8_t control_b) {
     const unsigned input = (control_b >> control_b_input_shift) & control_b_input_mask;
     // Both timer A modes count here: CNT, which nothing drives, stands high.
@@ -125,6 +123,7 @@ cia_6526::interval_timer cia_6526::timer_of(std::uint16_t counter, std::uint16_t
 }
 
 std::uint8_t cia_6526::read(std::uint8_t reg) {
+    settle();
     const std::uint8_t value = peek(reg);
     if ((reg & 0x0f) == cia_register::port_a && (direction_a_ & serial_input_lines) != serial_input_lines) {
         serial_line_reads_ += 1;
@@ -155,13 +154,13 @@ std::uint8_t cia_6526::peek(std::uint8_t reg) const {
     case cia_register::direction_b:
         return direction_b_;
     case cia_register::timer_a_low:
-        return low_byte(timer_a_.counter);
+        return low_byte(counter_now(timer_a_));
     case cia_register::timer_a_high:
-        return high_byte(timer_a_.counter);
+        return high_byte(counter_now(timer_a_));
     case cia_register::timer_b_low:
-        return low_byte(timer_b_.counter);
+        return low_byte(counter_now(timer_b_));
     case cia_register::timer_b_high:
-        return high_byte(timer_b_.counter);
+        return high_byte(counter_now(timer_b_));
     case cia_register::serial_data:
         return serial_data_;
     case cia_register::interrupt_control:
@@ -176,6 +175,9 @@ std::uint8_t cia_6526::peek(std::uint8_t reg) const {
 }
 
 void cia_6526::write(std::uint8_t reg, std::uint8_t value) {
+    settle();
+    // The write may change what the next ticks do.
+    quiet_ticks_ = 0;
     const std::uint8_t index = reg & 0x0f;
     switch (index) {
     case cia_register::port_a:
@@ -276,7 +278,52 @@ bool cia_6526::tick_timer(interval_timer& timer, bool is_count_input) {
     return true;
 }
 
-void cia_6526::tick() {
+void cia_6526::settle() {
+    if (owed_ticks_ == 0) {
+        return;
+    }
+    for (interval_timer* timer : {&timer_a_, &timer_b_}) {
+        if (timer->counts_quietly) {
+            timer->counter = static_cast<std::uint16_t>(timer->counter - owed_ticks_);
+        }
+    }
+    time_of_day_.pass_quiet_ticks(owed_ticks_);
+    owed_ticks_ = 0;
+}
+
+std::uint32_t cia_6526::count_quiet_ticks() {
+    if (is_interrupt_due_) {
+        return 0;
+    }
+    std::uint32_t quiet = time_of_day_.quiet_ticks();
+    const bool counts_phi2[] = {
+        (timer_a_.control & control_a_counts_cnt) == 0,
+        ((timer_b_.control >> control_b_input_shift) & control_b_input_mask) == control_b_input_phi2};
+    // Timer B counting timer A's underflows gets no count while A does not
+    // underflow, which it does not in quiet ticks.
+    interval_timer* const timers[] = {&timer_a_, &timer_b_};
+    for (unsigned i = 0; i < 2; ++i) {
+        interval_timer& timer = *timers[i];
+        timer.counts_quietly = false;
+        if (timer.is_load_due) {
+            return 0;
+        }
+        const bool is_started = (timer.control & control_start) != 0;
+        if (is_started && counts_phi2[i]) {
+            if (timer.counts_in_flight != (count_entering | count_arriving)) {
+                return 0;
+            }
+            timer.counts_quietly = true;
+            quiet = std::min<std::uint32_t>(quiet, timer.counter);
+        } else if (timer.counts_in_flight != 0) {
+            return 0;
+        }
+    }
+    return quiet;
+}
+
+void cia_6526::tick_in_full() {
+    settle();
     const bool is_a_underflow = tick_timer(timer_a_, (timer_a_.control & control_a_counts_cnt) == 0);
     const bool counts_phi2 =
         ((timer_b_.control >> control_b_input_shift) & control_b_input_mask) == control_b_input_phi2;
@@ -301,6 +348,7 @@ void cia_6526::tick() {
     if (flags != 0) {
         set_flags(flags);
     }
+    quiet_ticks_ = count_quiet_ticks();
 }
 
 void cia_6526::set_flags(std::uint8_t flags) {
@@ -314,18 +362,6 @@ std::uint8_t cia_6526::interrupt_control_value() const {
     const bool is_enabled_set = (interrupt_mask_ & interrupt_flags_) != 0;
     return static_cast<std::uint8_t>(interrupt_flags_ |
                                      (is_enabled_set || is_interrupt_asserted_ ? flag_interrupt : 0));
-}
-
-bool cia_6526::is_interrupt_asserted() const {
-    return is_interrupt_asserted_;
-}
-
-std::uint8_t cia_6526::port_a_pins() const {
-    return pins(port_a_, direction_a_, input_a_);
-}
-
-std::uint8_t cia_6526::port_b_pins() const {
-    return pins(port_b_, direction_b_, input_b_);
 }
 
 void cia_6526::set_port_a_input(std::uint8_t levels) {

@@ -90,8 +90,18 @@ public:
     void write(std::uint8_t reg, std::uint8_t value);
 
     // One Φ2 cycle: the timers count, underflows set their flags, the
-    // time-of-day clock takes the mains.
-    void tick();
+    // time-of-day clock takes the mains. A cycle in which nothing but a
+    // running timer's count and the mains' phase moves is only counted
+    // here, and passed on at once before the next one that does more or
+    // before the next access.
+    void tick() {
+        if (quiet_ticks_ != 0) {
+            --quiet_ticks_;
+            ++owed_ticks_;
+            return;
+        }
+        tick_in_full();
+    }
 
     // How many reads of port A found bit 6 or 7 an input: on CIA2 these are
     // the serial bus's CLK and DATA lines, which a program polls to wait for
@@ -99,12 +109,12 @@ public:
     std::uint64_t serial_line_reads() const { return serial_line_reads_; }
 
     // IRQ for CIA1, NMI for CIA2.
-    bool is_interrupt_asserted() const;
+    bool is_interrupt_asserted() const { return is_interrupt_asserted_; }
 
     // The levels of the port pins: an output bit drives its latch, an input
     // bit reads the level from outside (see set_port_*_input).
-    std::uint8_t port_a_pins() const;
-    std::uint8_t port_b_pins() const;
+    std::uint8_t port_a_pins() const { return pins(port_a_, direction_a_, input_a_); }
+    std::uint8_t port_b_pins() const { return pins(port_b_, direction_b_, input_b_); }
 
     // What drives the pins from outside; all 1 (pull-ups, no key pressed, no
     // joystick) unless set.
@@ -112,6 +122,10 @@ public:
     void set_port_b_input(std::uint8_t levels);
 
 private:
+    static std::uint8_t pins(std::uint8_t latch, std::uint8_t direction, std::uint8_t input) {
+        return static_cast<std::uint8_t>((latch & direction) | (input & ~direction));
+    }
+
     // One of the two interval timers.
     struct interval_timer {
         std::uint16_t counter = 0;
@@ -122,7 +136,25 @@ private:
         // tick, bit 1 by the one before, which the next tick applies.
         std::uint8_t counts_in_flight = 0;
         bool is_load_due = false;
+        // Counting Φ2 with both stages full, so that each quiet tick takes
+        // one off the counter.
+        bool counts_quietly = false;
     };
+
+    // The owed ticks applied, then the next one run in full; the quiet
+    // ticks that may follow it counted.
+    void tick_in_full();
+    // Applies the ticks owed: the counts of the timers that count quietly
+    // and the mains' phase.
+    void settle();
+    // How many ticks from now on would move nothing but the counts of the
+    // timers that count quietly (each down to 0, not through it) and the
+    // mains' phase.
+    std::uint32_t count_quiet_ticks();
+    // The counter as the ticks owed leave it.
+    std::uint16_t counter_now(const interval_timer& timer) const {
+        return timer.counts_quietly ? static_cast<std::uint16_t>(timer.counter - owed_ticks_) : timer.counter;
+    }
 
     // Moves `timer` on one tick; `is_count_input` says whether its source
     // (Φ2, or timer A's underflow) gave a count in this tick. Returns
@@ -153,6 +185,10 @@ private:
     cia_time_of_day time_of_day_;
     std::uint8_t serial_data_ = 0;
     std::uint64_t serial_line_reads_ = 0;
+    // The quiet ticks still allowed before a tick must run in full, and the
+    // quiet ticks passed since the state was last brought up to date.
+    std::uint32_t quiet_ticks_ = 0;
+    std::uint32_t owed_ticks_ = 0;
 };
 
 }  // namespace memlens

@@ -467,6 +467,40 @@ TEST(Cia6526, SerialRegisterKeepsItsValue) {
     EXPECT_EQ(cia.read(12), 0xa5);
 }
 
+// Between the accesses the timers and the clock run without a look: what a
+// first look at any cycle finds is what the cycles before it made.
+TEST(Cia6526, ALookAfterManyUnwatchedCyclesFindsWhatTheyMade) {
+    // Timer A continuous from 50 with latch 99 (underflows at ticks 51, 151,
+    // ...), timer B counting them from 1000 two ticks after each, timer A's
+    // interrupt enabled, and a mains of 50 ticks a second on a 1000 Hz clock
+    // (a tenth every 100 cycles).
+    cia_state state = running_a(50, 99, 0x81, 0x01);
+    state.timer_b = 1000;
+    state.latch_b = 1000;
+    state.control_b = 0x41;
+    state.timer_b_state = cascade_word;
+    state.time_of_day = {0x00, 0x00, 0x00, 0x01};
+    for (const int cycles : {1, 10, 50, 51, 52, 53, 149, 150, 151, 152, 153, 999, 1000, 12345}) {
+        SCOPED_TRACE(cycles);
+        cia_6526 cia(state, mains_supply{.clock_hz = 1000, .frequency_hz = 50});
+        for (int tick = 0; tick < cycles; ++tick) {
+            cia.tick();
+        }
+        const int expected_a = cycles <= 50 ? 50 - cycles : 99 - (cycles - 51) % 100;
+        const int underflows_counted = cycles < 53 ? 0 : (cycles - 53) / 100 + 1;
+        EXPECT_EQ(timer_a(cia), expected_a);
+        EXPECT_EQ(timer_b(cia), 1000 - underflows_counted);
+        EXPECT_EQ(cia.is_interrupt_asserted(), cycles >= 52);
+        const int tenths = cycles / 100;
+        EXPECT_EQ(cia.read(8), tenths % 10);
+        EXPECT_EQ(cia.read(9), (tenths / 10 / 10) * 16 + (tenths / 10) % 10);
+        EXPECT_EQ(cia.read(icr), cycles >= 51 ? 0x81 : 0x00);
+        // And the next tick goes on from there.
+        cia.tick();
+        EXPECT_EQ(timer_a(cia), cycles < 50 ? 49 - cycles : 99 - (cycles + 1 - 51) % 100);
+    }
+}
+
 TEST(Cia6526, OnlyTheLowFourAddressBitsCount) {
     cia_6526 cia(running_a(0x1234, 0x1234, 0x00, 0x00));
     EXPECT_EQ(cia.read(0x14), 0x34);

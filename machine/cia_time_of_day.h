@@ -46,6 +46,10 @@ public:
     // One Φ2 cycle. `expects_50_hz` is CRA bit 7: a tenth is 5 mains ticks,
     // else 6. Returns whether the time moved on to the alarm.
     bool tick(bool expects_50_hz);
+    // How many ticks from now on only move the mains' phase on (the next
+    // one after them may tick the clock), and those ticks at once.
+    std::uint32_t quiet_ticks() const { return (mains_.clock_hz - phase_ - 1) / mains_.frequency_hz; }
+    void pass_quiet_ticks(std::uint32_t ticks) { phase_ += ticks * mains_.frequency_hz; }
 
     // Register 0-3 (tenths to hours), with the latch's side effects.
     std::uint8_t read(unsigned index);

@@ -437,17 +437,6 @@ step_outcome cpu_6510::step(cpu_bus& bus) {
     return result;
 }
 
-void cpu_6510::set_irq_line(bool is_asserted) {
-    is_irq_asserted_ = is_asserted;
-}
-
-void cpu_6510::set_nmi_line(bool is_asserted) {
-    if (is_asserted && !is_nmi_asserted_) {
-        is_nmi_edge_pending_ = true;
-    }
-    is_nmi_asserted_ = is_asserted;
-}
-
 const cpu_registers& cpu_6510::registers() const {
     return registers_;
 }

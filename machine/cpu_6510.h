@@ -79,8 +79,13 @@ public:
     // The interrupt lines, as the chips drive them: IRQ is a level, NMI
     // counts on its rising edge. Set them from within the bus accesses as
     // the chips change them.
-    void set_irq_line(bool is_asserted);
-    void set_nmi_line(bool is_asserted);
+    void set_irq_line(bool is_asserted) { is_irq_asserted_ = is_asserted; }
+    void set_nmi_line(bool is_asserted) {
+        if (is_asserted && !is_nmi_asserted_) {
+            is_nmi_edge_pending_ = true;
+        }
+        is_nmi_asserted_ = is_asserted;
+    }
 
     const cpu_registers& registers() const;
     bool is_jammed() const;

@@ -70,7 +70,7 @@ std::uint8_t memory_map::read_rom(const std::uint8_t* bytes, rom_kind kind, std:
     return bytes[offset];
 }
 
-std::uint8_t memory_map::read(std::uint16_t address) {
+std::uint8_t memory_map::read_banked(std::uint16_t address) {
     if (address == port_direction_address) {
         return port_direction_;
     }

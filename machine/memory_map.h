@@ -56,7 +56,13 @@ public:
     // an input bit LORAM, HIRAM or CHAREN 1 (the pull-ups), any other as the
     // snapshot's read of $01 found it (the fade of bits 6 and 7 takes far
     // longer than a frame).
-    std::uint8_t read(std::uint16_t address);
+    std::uint8_t read(std::uint16_t address) {
+        // $0002-$9fff is RAM in every configuration without a cartridge.
+        if (address >= first_plain_ram_address && address < last_plain_ram_address) {
+            return ram_[address];
+        }
+        return read_banked(address);
+    }
     // Under a ROM the write reaches the RAM; in the I/O area the chips. A
     // write to $00 or $01 sets the port and reaches the RAM underneath too,
     // which the VIC-II sees.
@@ -70,6 +76,11 @@ public:
     std::optional<rom_kind> missed_rom() const;
 
 private:
+    static constexpr std::uint16_t first_plain_ram_address = 0x0002;
+    static constexpr std::uint16_t last_plain_ram_address = 0xa000;
+
+    // read() of an address that the port or the banking decides.
+    std::uint8_t read_banked(std::uint16_t address);
     // The byte at `offset` of the ROM `bytes` of `kind`; with no bytes, 0
     // and the miss recorded.
     std::uint8_t read_rom(const std::uint8_t* bytes, rom_kind kind, std::size_t offset);

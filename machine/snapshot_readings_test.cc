@@ -14,8 +14,10 @@
 #include "common/regular_file.h"
 #include "machine/replay_state.h"
 #include "tests/builders/machine_records.h"
+#include "tests/builders/vice_records.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
+#include "vice/sid_record.h"
 #include "vice/vice_layouts.h"
 #include "vice/vice_snapshot.h"
 
@@ -185,12 +187,78 @@ TEST(SnapshotReadings, ThePicturesAndTheReplayReadEveryLayoutAlike) {
     }
 }
 
+// The SID engine's record of each machine under each of its names.
+struct sid_case {
+    const char* machine;
+    const char* record;
+};
+const sid_case sid_cases[] = {
+    {"C64", "SIDEXTENDED"},
+    {"C64", "SIDRESID"},
+    {"C64SC", "SIDEXTENDED"},
+    {"C64SC", "SIDRESID"},
+};
+
+// reSID's 133-byte state at its writer's offsets, with a distinct value in
+// each field of each voice.
+bytes sid_engine_payload() {
+    bytes payload(133);
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = pattern_byte(i, 7);
+    }
+    for (std::size_t v = 0; v < 3; ++v) {
+        payload[76 + v] = static_cast<std::uint8_t>(v);  // the envelope states: attack, decay, release
+    }
+    return payload;
+}
+
+TEST(SnapshotReadings, TheReplayReadsTheSidEngineAtItsRows) {
+    const scoped_temp_dir dir;
+    const bytes payload = sid_engine_payload();
+    const auto le = [&](std::size_t at, std::size_t size) {
+        std::uint32_t value = 0;
+        for (std::size_t i = size; i-- > 0;) {
+            value = (value << 8) | payload[at + i];
+        }
+        return value;
+    };
+    for (const sid_case& each : sid_cases) {
+        SCOPED_TRACE(std::string(each.machine) + " " + each.record);
+        const std::string path = dir.file("sid.vsf");
+        put_file(path, joined({vice_header(header_of(each.machine)), vice_record(each.record, 1, 4, payload)}));
+        const std::optional<sid_chip_state> state = read_sid_state(regular_file(path, snapshot_image_limit));
+        ASSERT_TRUE(state.has_value());
+        EXPECT_TRUE(std::equal(state->registers.begin(), state->registers.end(), payload.begin()));
+        for (std::size_t v = 0; v < 3; ++v) {
+            const sid_voice_state& voice = state->voices[v];
+            EXPECT_EQ(voice.accumulator, le(37 + 4 * v, 4));
+            EXPECT_EQ(voice.shift_register, le(49 + 4 * v, 4));
+            EXPECT_EQ(voice.rate_counter, le(61 + 2 * v, 2));
+            EXPECT_EQ(voice.exponential_counter, le(67 + 2 * v, 2));
+            EXPECT_EQ(voice.envelope_counter, payload[73 + v]);
+            EXPECT_EQ(voice.envelope_state, v);
+            EXPECT_EQ(voice.is_held_at_zero, payload[79 + v] != 0);
+            EXPECT_EQ(voice.rate_period, le(82 + 2 * v, 2));
+            EXPECT_EQ(voice.exponential_period, le(88 + 2 * v, 2));
+        }
+        // Another size or version is no layout of the engine's.
+        put_file(path, joined({vice_header(header_of(each.machine)),
+                               vice_record(each.record, 1, 4, std::span(payload).first(132))}));
+        EXPECT_FALSE(read_sid_state(regular_file(path, snapshot_image_limit)).has_value());
+        put_file(path, joined({vice_header(header_of(each.machine)), vice_record(each.record, 1, 3, payload)}));
+        EXPECT_FALSE(read_sid_state(regular_file(path, snapshot_image_limit)).has_value());
+    }
+}
+
 TEST(SnapshotReadings, EveryLayoutRowIsAmongTheCases) {
     std::set<const record_layout*> built;
     for (const reading_case& row : cases) {
         for (const record_layout* layout : rows_of(row)) {
             built.insert(layout);
         }
+    }
+    for (const sid_case& each : sid_cases) {
+        built.insert(find_layout(each.machine, each.record, 1, 4, 133));
     }
     for (const record_layout& layout : record_layouts()) {
         // VIC-II 1.2 of x64 and x64sc shares its row with 1.3, which is built.

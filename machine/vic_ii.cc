@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "c64/vic_geometry.h"
 #include "c64/vic_registers.h"
 
 namespace memlens {
+
+// The pieces of a cycle marked [[gnu::always_inline]] are each called once
+// a cycle from tick(): inlined there, the calls and their register saves no
+// longer cost about a seventh of the replay's instructions.
 
 namespace {
 
@@ -78,6 +83,9 @@ constexpr std::uint8_t sprite_end_base = 63;
 // MCBASE OR MC where it is 010101.
 constexpr std::uint8_t crunch_and_bits = 0x2a;
 constexpr std::uint8_t crunch_or_bits = 0x15;
+// The cycles in which the side border's compares are made.
+constexpr std::uint32_t side_border_jobs =
+    job_border_left_40 | job_border_left_38 | job_border_right_40 | job_border_right_38;
 constexpr unsigned pixels_per_cycle = 8;
 constexpr unsigned last_row = 7;
 // The cycles BA is low before the chip has the bus in Φ2: the CPU may go on
@@ -99,34 +107,10 @@ constexpr std::uint8_t source_sprite_color = 0x27;
 // The colour of the 8565's and 8562's first pixel after a colour write.
 constexpr std::uint8_t grey_dot_color = 0x0f;
 
-// The graphics sequencer's pixel, by mode (ECM BMM MCM) and the 2 bits of
-// the pixel: a colour register, or where else the colour comes from.
-enum graphics_source : std::uint8_t {
-    from_background = source_background,
-    from_background_1 = source_background + 1,
-    from_background_2 = source_background + 2,
-    from_code_low = 0x11,
-    from_code_high,
-    from_cell,
-    from_cell_multicolor,
-    from_extended_background,
-    from_black,
-};
-
-constexpr std::array<std::uint8_t, 32> graphics_sources = {
-    // standard text
-    from_background, from_background, from_cell, from_cell,
-    // multicolour text
-    from_background, from_background_1, from_background_2, from_cell_multicolor,
-    // hires bitmap
-    from_code_low, from_code_low, from_code_high, from_code_high,
-    // multicolour bitmap
-    from_background, from_code_high, from_code_low, from_cell,
-    // extended-colour text
-    from_extended_background, from_extended_background, from_cell, from_cell,
-    // the invalid modes
-    from_black, from_black, from_black, from_black, from_black, from_black, from_black, from_black, from_black,
-    from_black, from_black, from_black};
+// The background colour registers $d021-$d023 as colour sources.
+constexpr std::uint8_t from_background = source_background;
+constexpr std::uint8_t from_background_1 = source_background + 1;
+constexpr std::uint8_t from_background_2 = source_background + 2;
 
 // $d011's ECM and BMM, and $d016's MCM, as the mode index's bits 4, 3, 2.
 constexpr std::uint8_t mode_bits_of_11(std::uint8_t control_1) {
@@ -137,6 +121,58 @@ constexpr std::uint8_t mode_bits_of_16(std::uint8_t control_2) {
 }
 constexpr std::uint8_t bitmap_mode_index_bit = bitmap_mode_bit >> 2;
 constexpr std::uint8_t multicolor_cell_bit = 0x08;
+
+// Bit 7 - i of a byte as byte i of a word (0 or $ff), and as bit i of a
+// byte: a group's eight pixels as the shifter gives them, first pixel first.
+constexpr std::array<std::uint64_t, 256> set_bit_bytes = [] {
+    std::array<std::uint64_t, 256> words{};
+    for (unsigned value = 0; value < 256; ++value) {
+        for (unsigned i = 0; i < 8; ++i) {
+            if (((value >> (7 - i)) & 1u) != 0) {
+                words[value] |= std::uint64_t{0xff} << (8 * i);
+            }
+        }
+    }
+    return words;
+}();
+constexpr std::array<std::uint8_t, 256> reversed_bits = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (unsigned value = 0; value < 256; ++value) {
+        for (unsigned i = 0; i < 8; ++i) {
+            bytes[value] = static_cast<std::uint8_t>(bytes[value] | (((value >> (7 - i)) & 1u) << i));
+        }
+    }
+    return bytes;
+}();
+
+constexpr std::uint64_t repeated_byte(std::uint8_t value) {
+    return value * std::uint64_t{0x0101010101010101};
+}
+// The bytes of `when_set` where `mask`'s are $ff, of `when_clear` elsewhere.
+constexpr std::uint64_t choose_bytes(std::uint64_t when_clear, std::uint64_t when_set, std::uint64_t mask) {
+    return when_clear ^ ((when_clear ^ when_set) & mask);
+}
+// Byte i of `word` to bytes[i], and back.
+void store_bytes(std::uint64_t word, std::uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &word, sizeof word);
+    } else {
+        for (unsigned i = 0; i < 8; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+        }
+    }
+}
+std::uint64_t load_bytes(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, bytes, sizeof word);
+    } else {
+        for (unsigned i = 0; i < 8; ++i) {
+            word |= std::uint64_t{bytes[i]} << (8 * i);
+        }
+    }
+    return word;
+}
 
 constexpr std::uint8_t bit_of(unsigned n) {
     return static_cast<std::uint8_t>(1u << n);
@@ -276,15 +312,6 @@ const indexed_image& vic_ii::frame() const {
     return frame_;
 }
 
-bool vic_ii::is_irq_asserted() const {
-    // A source latched in this cycle drives the IRQ line from the next.
-    return (interrupt_latch_ & ~fresh_interrupts_ & interrupt_mask_ & interrupt_bits) != 0;
-}
-
-bool vic_ii::is_ba_low() const {
-    return is_ba_low_;
-}
-
 std::uint16_t vic_ii::matrix_base() const {
     return static_cast<std::uint16_t>((registers_[memory_pointers_register] & matrix_base_bits) << matrix_base_shift);
 }
@@ -386,14 +413,6 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     registers_[index] = value;
 }
 
-void vic_ii::set_light_pen_line(bool is_low) {
-    if (is_low && is_light_pen_low_ == false) {
-        light_pen_extra_x_ = schedule_.has_color_latency ? 2 : 1;
-        is_light_pen_due_ = true;
-    }
-    is_light_pen_low_ = is_low;
-}
-
 void vic_ii::latch_light_pen(bool is_frame_start) {
     if (has_light_pen_latched_) {
         return;
@@ -444,7 +463,10 @@ void vic_ii::tick() {
     const frame_timing& timing = schedule_.timing;
     const std::uint8_t latch_before = interrupt_latch_;
     // The end of this cycle's Φ2, after the CPU's access: the sprite fetches.
-    fetch_sprite_phi2(schedule_.cycles[cycle_]);
+    const vic_cycle& ending = schedule_.cycles[cycle_];
+    if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
+        fetch_sprite_phi2(ending);
+    }
     if (cycle_ == timing.cycles_per_line - 1) {
         end_sprite_line();
     }
@@ -456,7 +478,9 @@ void vic_ii::tick() {
     const vic_cycle& cycle = schedule_.cycles[cycle_];
     // Φ1 of the next cycle: its fetch, the side border, and its pixels.
     fetch_phi1(cycle);
-    check_side_border(cycle);
+    if ((cycle.jobs & side_border_jobs) != 0) {
+        check_side_border(cycle);
+    }
     const bool could_collide_sprites = sprite_sprite_collisions_ == 0;
     const bool could_collide_background = sprite_background_collisions_ == 0;
     draw_cycle();
@@ -482,7 +506,7 @@ void vic_ii::tick() {
     has_begun_frame_ = line_ == 0 && cycle_ == 0;
 }
 
-void vic_ii::fetch_sprite_phi2(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::fetch_sprite_phi2(const vic_cycle& cycle) {
     const auto fetch_byte = [this](sprite_unit& sprite, unsigned n) {
         std::uint8_t value = phi2_bus_;
         if (is_set(sprite_dma_, bit_of(n))) {
@@ -503,7 +527,7 @@ void vic_ii::fetch_sprite_phi2(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::fetch_phi1(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::fetch_phi1(const vic_cycle& cycle) {
     if ((cycle.jobs & job_fetch_graphics) != 0) {
         graphics_fetched_ = is_idle_ ? fetch_idle_graphics() : fetch_graphics();
         return;
@@ -548,7 +572,7 @@ std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
     return address;
 }
 
-std::uint8_t vic_ii::fetch_graphics() {
+[[gnu::always_inline]] inline std::uint8_t vic_ii::fetch_graphics() {
     const std::uint8_t control_1 = registers_[control_1_register];
     std::uint16_t address = 0;
     if (schedule_.has_color_latency) {
@@ -575,7 +599,7 @@ std::uint8_t vic_ii::fetch_graphics() {
     return value;
 }
 
-std::uint8_t vic_ii::fetch_idle_graphics() {
+[[gnu::always_inline]] inline std::uint8_t vic_ii::fetch_idle_graphics() {
     const std::uint8_t control_1 = schedule_.has_color_latency ? registers_[control_1_register] : control_1_before_;
     return bus_.fetch(is_set(control_1, extended_color_bit) ? extended_address_mask : idle_address);
 }
@@ -597,11 +621,6 @@ void vic_ii::fetch_matrix() {
 }
 
 void vic_ii::check_side_border(const vic_cycle& cycle) {
-    constexpr std::uint32_t border_jobs =
-        job_border_left_40 | job_border_left_38 | job_border_right_40 | job_border_right_38;
-    if ((cycle.jobs & border_jobs) == 0) {
-        return;
-    }
     const bool is_40_columns = is_set(registers_[control_2_register], forty_columns_bit);
     const std::uint32_t left = is_40_columns ? job_border_left_40 : job_border_left_38;
     const std::uint32_t right = is_40_columns ? job_border_right_40 : job_border_right_38;
@@ -620,7 +639,7 @@ void vic_ii::check_side_border(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::run_phi2(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::run_phi2(const vic_cycle& cycle) {
     if (cycle_ == 0) {
         start_line();
     }
@@ -642,7 +661,11 @@ void vic_ii::run_phi2(const vic_cycle& cycle) {
     if (cycle_ == 0) {
         is_vertical_border_ = sets_vertical_border_;
     }
-    update_sprites(cycle);
+    constexpr std::uint32_t sprite_jobs =
+        job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
+    if ((cycle.jobs & sprite_jobs) != 0) {
+        update_sprites(cycle);
+    }
     update_sequencer(cycle);
     update_ba(cycle);
     if (is_bad_line_ && (cycle.jobs & job_fetch_matrix) != 0) {
@@ -652,7 +675,7 @@ void vic_ii::run_phi2(const vic_cycle& cycle) {
     control_1_before_ = registers_[control_1_register];
 }
 
-void vic_ii::start_line() {
+[[gnu::always_inline]] inline void vic_ii::start_line() {
     // The line that just ended: DEN in its last cycle still allows the bad
     // lines when it was line $30, and none come after line $f7.
     const unsigned lines = schedule_.timing.lines;
@@ -666,7 +689,7 @@ void vic_ii::start_line() {
     is_bad_line_ = false;
 }
 
-void vic_ii::check_raster_compare() {
+[[gnu::always_inline]] inline void vic_ii::check_raster_compare() {
     // The latch sees the compare go from no match to a match.
     if (raster_y() == raster_compare_) {
         if (is_raster_matched_ == false) {
@@ -678,7 +701,7 @@ void vic_ii::check_raster_compare() {
     }
 }
 
-void vic_ii::check_vertical_border() {
+[[gnu::always_inline]] inline void vic_ii::check_vertical_border() {
     const std::uint8_t control_1 = registers_[control_1_register];
     const bool is_25_rows = is_set(control_1, twenty_five_rows_bit);
     const unsigned y = raster_y();
@@ -692,11 +715,6 @@ void vic_ii::check_vertical_border() {
 }
 
 void vic_ii::update_sprites(const vic_cycle& cycle) {
-    constexpr std::uint32_t sprite_jobs =
-        job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
-    if ((cycle.jobs & sprite_jobs) == 0) {
-        return;
-    }
     const unsigned y = raster_y() & 0xff;
     const std::uint8_t enabled = registers_[sprite_enable_register];
     const std::uint8_t tall = registers_[sprite_y_expand_register];
@@ -743,7 +761,7 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::update_sequencer(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::update_sequencer(const vic_cycle& cycle) {
     const unsigned y = raster_y();
     if (y == first_bad_line && allows_bad_lines_ == false) {
         allows_bad_lines_ = is_display_enabled();
@@ -773,7 +791,7 @@ void vic_ii::update_sequencer(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::update_ba(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::update_ba(const vic_cycle& cycle) {
     is_ba_low_ = (is_bad_line_ && (cycle.jobs & job_bad_line_ba) != 0) || (sprite_dma_ & cycle.sprite_ba) != 0;
     if (is_ba_low_) {
         if (cpu_release_cycles_ != 0) {
@@ -784,7 +802,7 @@ void vic_ii::update_ba(const vic_cycle& cycle) {
     }
 }
 
-void vic_ii::draw_cycle() {
+[[gnu::always_inline]] inline void vic_ii::draw_cycle() {
     const vic_cycle& before = schedule_.cycles[previous_cycle_];
     draw_graphics_8(before);
     draw_sprites_8(before);
@@ -795,32 +813,34 @@ void vic_ii::draw_cycle() {
 
 void vic_ii::update_graphics_sources() {
     pipeline& p = pipe_;
-    const unsigned mode = p.mode_11 | p.mode_16;
-    for (unsigned pixel = 0; pixel < 4; ++pixel) {
-        std::uint8_t source = graphics_sources[mode | pixel];
-        switch (source) {
-        case from_black:
-            source = 0;
-            break;
-        case from_code_low:
-            source = p.vbuf & 0x0f;
-            break;
-        case from_code_high:
-            source = p.vbuf >> 4;
-            break;
-        case from_cell:
-            source = p.cbuf & 0x0f;
-            break;
-        case from_cell_multicolor:
-            source = p.cbuf & 0x07;
-            break;
-        case from_extended_background:
-            source = static_cast<std::uint8_t>(source_background + (p.vbuf >> 6));
-            break;
-        default:
-            break;
-        }
-        p.graphics_sources[pixel] = source;
+    // The colour source of each pixel value (0-3), by mode (ECM BMM MCM):
+    // a colour register, or a colour from the cell's bytes.
+    const auto code_low = static_cast<std::uint8_t>(p.vbuf & 0x0f);
+    const auto code_high = static_cast<std::uint8_t>(p.vbuf >> 4);
+    const auto cell = static_cast<std::uint8_t>(p.cbuf & 0x0f);
+    constexpr std::uint8_t background = from_background;
+    switch ((p.mode_11 | p.mode_16) >> 2) {
+    case 0:  // standard text
+        p.graphics_sources = {background, background, cell, cell};
+        break;
+    case 1:  // multicolour text
+        p.graphics_sources = {background, from_background_1, from_background_2,
+                              static_cast<std::uint8_t>(p.cbuf & 0x07)};
+        break;
+    case 2:  // hires bitmap
+        p.graphics_sources = {code_low, code_low, code_high, code_high};
+        break;
+    case 3:  // multicolour bitmap
+        p.graphics_sources = {background, code_high, code_low, cell};
+        break;
+    case 4: {  // extended-colour text
+        const auto extended = static_cast<std::uint8_t>(source_background + (p.vbuf >> 6));
+        p.graphics_sources = {extended, extended, cell, cell};
+        break;
+    }
+    default:  // the invalid modes: black
+        p.graphics_sources = {0, 0, 0, 0};
+        break;
     }
     // Bit pairs in the multicolour bitmap and in multicolour text cells.
     p.is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
@@ -874,14 +894,25 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     p.is_pair_start = is_pair_start;
 }
 
-void vic_ii::draw_single_bits_8() {
+[[gnu::always_inline]] inline void vic_ii::draw_single_bits_8() {
     pipeline& p = pipe_;
     // Without MCM every pixel is one bit: the group's eight bits are the
     // old shifter's up to the load at XSCROLL and the new byte's from it,
     // bit 15 of `bits` the group's first pixel.
     const unsigned load_at = p.xscroll;
-    const std::array<std::uint8_t, 4> before = p.graphics_sources;
-    const unsigned before_value = p.is_pair_cell ? 2 : 3;
+    p.is_pair_start = (pixels_per_cycle - load_at) % 2 == 0;
+    if ((p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1) {
+        // An empty shifter and no bits to load (the border, blanking, blank
+        // cells of the same colours): eight pixels of the value 0.
+        store_bytes(repeated_byte(p.graphics_sources[0]), p.sources.data());
+        p.foreground = 0;
+        p.pixel = 0;
+        return;
+    }
+    // The old cell's two colours, and the new one's (scalars: an array on
+    // the stack would cost this hot function a stack guard).
+    const std::uint8_t before_clear = p.graphics_sources[0];
+    const std::uint8_t before_set = p.graphics_sources[p.is_pair_cell ? 2 : 3];
     const unsigned old_bits = p.shifter;
     const unsigned new_bits = p.gbuf_1;
     if (p.vbuf != p.vbuf_1 || p.cbuf != p.cbuf_1) {
@@ -889,37 +920,28 @@ void vic_ii::draw_single_bits_8() {
         p.cbuf = p.cbuf_1;
         update_graphics_sources();
     }
-    const std::array<std::uint8_t, 4> after = p.graphics_sources;
     const unsigned after_value = p.is_pair_cell ? 2 : 3;
+    const std::uint8_t after_clear = p.graphics_sources[0];
+    const std::uint8_t after_set = p.graphics_sources[after_value];
     const unsigned old_mask = (0xffffu << (16 - load_at)) & 0xffffu;
     const unsigned bits = ((old_bits << 8) & old_mask) | (new_bits << (8 - load_at));
     // Eight shifts: the new byte's bits past the group's end are left.
     p.shifter = static_cast<std::uint8_t>(new_bits << (pixels_per_cycle - load_at));
-    p.is_pair_start = (pixels_per_cycle - load_at) % 2 == 0;
-    if (bits == 0) {
-        // No bit set (the border, blank cells): the cells' value 0.
-        std::fill_n(p.sources.begin(), load_at, before[0]);
-        std::fill(p.sources.begin() + load_at, p.sources.end(), after[0]);
-        p.foreground = 0;
-        p.pixel = 0;
-        return;
-    }
-    std::array<std::uint8_t, 8> sources{};
-    unsigned foreground = 0;
-    unsigned pixel = 0;
-    for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-        const unsigned high = (bits >> (15 - i)) & 1u;
-        const bool is_loaded = i >= load_at;
-        pixel = high * (is_loaded ? after_value : before_value);
-        sources[i] = is_loaded ? after[pixel] : before[pixel];
-        foreground |= (pixel >> 1) << i;
-    }
-    p.sources = sources;
-    p.foreground = static_cast<std::uint8_t>(foreground);
-    p.pixel = static_cast<std::uint8_t>(pixel);
+    // The eight pixels at once, a byte each: the cells' value-0 colour or
+    // their set-bit colour, the old cell's before the load, the new one's
+    // from it.
+    const unsigned group = (bits >> 8) & 0xffu;
+    const std::uint64_t set = set_bit_bytes[group];
+    const std::uint64_t loaded = ~std::uint64_t{0} << (pixels_per_cycle * load_at);
+    const std::uint64_t old_cell = choose_bytes(repeated_byte(before_clear), repeated_byte(before_set), set);
+    const std::uint64_t new_cell = choose_bytes(repeated_byte(after_clear), repeated_byte(after_set), set);
+    store_bytes(choose_bytes(old_cell, new_cell, loaded), p.sources.data());
+    p.foreground = reversed_bits[group];
+    // The group's last pixel is the new byte's always: XSCROLL is at most 7.
+    p.pixel = static_cast<std::uint8_t>((group & 1u) * after_value);
 }
 
-void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     const std::uint8_t control_1 = registers_[control_1_register];
     const bool has_latency = schedule_.has_color_latency;
@@ -966,7 +988,7 @@ void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
     finish_graphics_8(cycle);
 }
 
-void vic_ii::finish_graphics_8(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::finish_graphics_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     const bool is_visible = (cycle.jobs & job_fetch_matrix) != 0;
     p.vbuf_1 = p.vbuf_0;
@@ -1086,10 +1108,13 @@ void vic_ii::draw_sprites(unsigned i) {
     }
 }
 
-void vic_ii::take_sprite_multicolor(bool is_6569) {
+[[gnu::always_inline]] inline void vic_ii::take_sprite_multicolor(bool is_6569) {
     pipeline& p = pipe_;
     const std::uint8_t next = registers_[sprite_multicolor_register];
     const auto toggled = static_cast<std::uint8_t>(next ^ p.sprite_multicolor);
+    if (toggled == 0) {
+        return;
+    }
     if (is_6569) {
         p.sprite_pair_flops = static_cast<std::uint8_t>(p.sprite_pair_flops & ~toggled);
     } else {
@@ -1102,7 +1127,7 @@ void vic_ii::take_sprite_multicolor(bool is_6569) {
     p.sprite_multicolor = next;
 }
 
-void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     p.has_sprite_pixels = false;
     if ((cycle.jobs & job_sprite_pointer) != 0) {
@@ -1122,7 +1147,7 @@ void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
     take_sprite_x();
 }
 
-void vic_ii::take_sprite_x() {
+[[gnu::always_inline]] inline void vic_ii::take_sprite_x() {
     if (is_sprite_x_written_ == false) {
         return;
     }
@@ -1132,21 +1157,24 @@ void vic_ii::take_sprite_x() {
     }
 }
 
-void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     const unsigned x = cycle.x;
     const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
     const std::uint8_t pointer_sprite = (cycle.jobs & job_sprite_pointer) != 0 ? bit_of(cycle.sprite) : 0;
     const std::uint8_t data_sprite = (cycle.jobs & job_sprite_data) != 0 ? bit_of(cycle.sprite) : 0;
+    // Only a sprite pending now or from this group's fifth pixel on can
+    // start here.
+    const auto may_start = static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
     std::uint8_t candidates = 0;
-    for (unsigned n = 0; n < 8; ++n) {
+    for (unsigned left = may_start; left != 0; left &= left - 1) {
+        const auto n = static_cast<unsigned>(std::countr_zero(left));
         if ((x & sprite_x_group_mask) == (p.sprite_x[n] & sprite_x_group_mask)) {
             candidates |= bit_of(n);
         }
     }
     const bool has_latency = schedule_.has_color_latency;
-    const std::uint8_t may_trigger =
-        candidates & static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
+    const std::uint8_t may_trigger = candidates;
     if (p.sprite_active == 0 && p.spanning == 0 && may_trigger == 0) {
         // No sprite draws in this group: only the unit's switches move on.
         draw_no_sprites_8(cycle);
@@ -1195,7 +1223,7 @@ void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     take_sprite_x();
 }
 
-void vic_ii::draw_border_8() {
+[[gnu::always_inline]] inline void vic_ii::draw_border_8() {
     pipeline& p = pipe_;
     p.is_border_at.fill(false);
     if (p.is_border == false && is_main_border_ == false) {
@@ -1230,7 +1258,7 @@ void vic_ii::draw_border_8() {
     }
 }
 
-void vic_ii::draw_colors_8() {
+[[gnu::always_inline]] inline void vic_ii::draw_colors_8() {
     pipeline& p = pipe_;
     if (p.written_color != no_color_write) {
         p.colors[p.written_color] = p.written_value;
@@ -1247,7 +1275,15 @@ void vic_ii::draw_colors_8() {
         out = &frame_.pixels[frame_row * view_.width + (line_pixel - frame_first_pixel)];
     }
     if (out != nullptr) {
-        if (schedule_.has_color_latency) {
+        const std::uint64_t pending = load_bytes(p.pending.data());
+        if ((pending >> 8) == (repeated_byte(p.pending[1]) >> 8) && p.pending[0] != p.written_color) {
+            // One source for the group's last seven pixels (the border, a
+            // blank cell): its colour at once.
+            std::uint64_t colors = repeated_byte(p.colors[p.pending[1]]);
+            const std::uint8_t first = schedule_.has_color_latency ? p.pending[0] : p.colors[p.pending[0]];
+            colors = (colors & ~std::uint64_t{0xff}) | first;
+            store_bytes(colors, out);
+        } else if (schedule_.has_color_latency) {
             // The 6569 resolves a pixel's colour one pixel ahead: the
             // group's first pixel was resolved with the colours of before.
             out[0] = p.pending[0];

@@ -65,8 +65,11 @@ public:
     void tick();
 
     // BA low in the cycle the chip stands at: the CPU must not read in it.
-    bool is_ba_low() const;
-    bool is_irq_asserted() const;
+    bool is_ba_low() const { return is_ba_low_; }
+    bool is_irq_asserted() const {
+        // A source latched in this cycle drives the IRQ line from the next.
+        return (interrupt_latch_ & ~fresh_interrupts_ & interrupt_mask_) != 0;
+    }
 
     // Register 0-63 (the CPU's address & $3f); $2f-$3f read $ff. A read of
     // a collision register clears it once the next cycle's pixels are drawn.
@@ -86,7 +89,13 @@ public:
     // line): going low latches the raster position into $d013/$d014 in the
     // next cycle, once a frame, and sets the light pen's interrupt; held low
     // at a frame's start it latches there.
-    void set_light_pen_line(bool is_low);
+    void set_light_pen_line(bool is_low) {
+        if (is_low && is_light_pen_low_ == false) {
+            light_pen_extra_x_ = schedule_.has_color_latency ? 2 : 1;
+            is_light_pen_due_ = true;
+        }
+        is_light_pen_low_ = is_low;
+    }
 
     unsigned raster_line() const;
     // 0 to cycles_per_line - 1, as VICE counts them.

@@ -1,58 +1,50 @@
 #include "vice/sid_record.h"
 
+#include <algorithm>
+
 #include "common/regular_file.h"
 #include "vice/state_payload.h"
+#include "vice/vice_layouts.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {
-
-namespace {
-
-constexpr std::uint64_t engine_payload_size = 133;
-// The fields of voice v at these offsets, 4-, 2- or 1-byte wide a voice.
-constexpr std::size_t accumulators = 37;
-constexpr std::size_t shift_registers = 49;
-constexpr std::size_t rate_counters = 61;
-constexpr std::size_t exponential_counters = 67;
-constexpr std::size_t envelope_counters = 73;
-constexpr std::size_t envelope_states = 76;
-constexpr std::size_t holds_at_zero = 79;
-constexpr std::size_t rate_periods = 82;
-constexpr std::size_t exponential_periods = 88;
-
-}  // namespace
 
 std::optional<sid_chip_state> read_sid_state(const regular_file& file) {
     const snapshot_header header = read_snapshot_header(file);
     std::optional<record_header> found;
     record_walk records(file, header.first_record);
     while (std::optional<record_header> record = records.next()) {
-        if (record->name == "SIDEXTENDED" || record->name == "SIDRESID") {
+        if (role_of(record->name) == record_role::sid) {
             found = *record;
         }
     }
-    if (found.has_value() == false || found->major != 1 || found->minor != 4) {
+    if (found.has_value() == false) {
         return std::nullopt;
     }
-    const state_payload payload = read_state_payload(file, header.machine, *found, engine_payload_size);
-    if (payload.size != engine_payload_size) {
+    const state_payload payload =
+        read_state_payload(file, header.machine, *found, replay_bytes_wanted(record_role::sid));
+    const record_layout* row = layout_row(payload, payload.header.name);
+    if (row == nullptr) {
         return std::nullopt;
     }
+    using enum payload_field;
     sid_chip_state state;
-    for (std::size_t i = 0; i < state.registers.size(); ++i) {
-        state.registers[i] = payload.byte_at(i);
-    }
-    for (std::size_t v = 0; v < 3; ++v) {
+    const std::span<const std::uint8_t> registers = payload.field_bytes_of(*row, sid_registers);
+    std::copy(registers.begin(), registers.end(), state.registers.begin());
+    for (std::size_t v = 0; v < state.voices.size(); ++v) {
         sid_voice_state& voice = state.voices[v];
-        voice.accumulator = payload.dword_at(accumulators + 4 * v);
-        voice.shift_register = payload.dword_at(shift_registers + 4 * v);
-        voice.rate_counter = payload.word_at(rate_counters + 2 * v);
-        voice.exponential_counter = payload.word_at(exponential_counters + 2 * v);
-        voice.envelope_counter = payload.byte_at(envelope_counters + v);
-        voice.envelope_state = static_cast<std::uint8_t>(payload.byte_at(envelope_states + v) % 3);
-        voice.is_held_at_zero = payload.byte_at(holds_at_zero + v) != 0;
-        voice.rate_period = payload.word_at(rate_periods + 2 * v);
-        voice.exponential_period = payload.word_at(exponential_periods + 2 * v);
+        const auto value = [&](payload_field what) {
+            return payload.value_of(*row, what, v);
+        };
+        voice.accumulator = static_cast<std::uint32_t>(value(sid_accumulator));
+        voice.shift_register = static_cast<std::uint32_t>(value(sid_shift_register));
+        voice.rate_counter = static_cast<std::uint16_t>(value(sid_rate_counter));
+        voice.exponential_counter = static_cast<std::uint16_t>(value(sid_exponential_counter));
+        voice.envelope_counter = static_cast<std::uint8_t>(value(sid_envelope_counter));
+        voice.envelope_state = static_cast<std::uint8_t>(value(sid_envelope_state) % 3);
+        voice.is_held_at_zero = value(sid_hold_at_zero) != 0;
+        voice.rate_period = static_cast<std::uint16_t>(value(sid_rate_period));
+        voice.exponential_period = static_cast<std::uint16_t>(value(sid_exponential_period));
     }
     return state;
 }

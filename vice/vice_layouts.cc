@@ -240,13 +240,38 @@ constexpr std::array<std::uint32_t, 1> x64sc_cpu_1_2_size = {91};
 constexpr std::array<std::uint32_t, 1> x64sc_cpu_1_3_size = {99};
 constexpr std::array<std::uint32_t, 1> x64sc_cpu_1_4_size = {103};
 
+// SIDEXTENDED and SIDRESID 1.4 (reSID's state, 133 bytes):
+//   payload 0     the 32 registers as last written
+//   payload 32    the bus value and its time to live; not read
+//   payload 37    the voices' phase accumulators (DWORDs), at 49 their noise
+//                 registers (DWORDs), at 61 the rate counters, at 67 the
+//                 exponential counters (WORDs), at 73 the envelope counters,
+//                 at 76 the envelope states, at 79 the holds at zero (bytes),
+//                 at 82 the rate periods, at 88 the exponential periods
+//                 (WORDs)
+//   payload 94    the pipelines and the rest; not read
+constexpr std::array<field_place, 10> sid_engine_fields = {{
+    {sid_registers, 0, 32, 0xff, replay},
+    {sid_accumulator, 37, 4, 0xff, replay, 3, 4},
+    {sid_shift_register, 49, 4, 0xff, replay, 3, 4},
+    {sid_rate_counter, 61, 2, 0xff, replay, 3, 2},
+    {sid_exponential_counter, 67, 2, 0xff, replay, 3, 2},
+    {sid_envelope_counter, 73, 1, 0xff, replay, 3, 1},
+    {sid_envelope_state, 76, 1, 0xff, replay, 3, 1},
+    {sid_hold_at_zero, 79, 1, 0xff, replay, 3, 1},
+    {sid_rate_period, 82, 2, 0xff, replay, 3, 2},
+    {sid_exponential_period, 88, 2, 0xff, replay, 3, 2},
+}};
+constexpr std::array<std::uint32_t, 1> sid_engine_size = {133};
+
 constexpr record_role memory = record_role::memory;
 constexpr record_role cia2 = record_role::cia2;
 constexpr record_role video = record_role::video;
 constexpr record_role roms = record_role::roms;
 constexpr record_role cpu = record_role::cpu;
+constexpr record_role sid = record_role::sid;
 
-constexpr std::array<record_layout, 23> layouts = {{
+constexpr std::array<record_layout, 27> layouts = {{
     {"C64", "C64MEM", 0, 0, 0, memory, "x64", c64mem_0_0_fields},
     {"C64", "C64MEM", 0, 1, 1, memory, "x64", c64mem_0_1_fields},
     {"C64SC", "C64MEM", 0, 0, 0, memory, "x64sc", c64mem_0_0_fields},
@@ -271,6 +296,12 @@ constexpr std::array<record_layout, 23> layouts = {{
     {"C64SC", "MAINCPU", 1, 1, 4, cpu, "x64sc", x64sc_cpu_1_4_fields, x64sc_cpu_1_4_size},
     // Today's trunk, whose CPU record has a name of its own.
     {"C64SC", "MAINC64CPU", 1, 5, 5, cpu, "x64sc", x64sc_cpu_1_4_fields, x64sc_cpu_1_4_size},
+    // The engine's record is named by the engine: SIDEXTENDED for VICE
+    // 3.x's default, SIDRESID for reSID chosen by name.
+    {"C64", "SIDEXTENDED", 1, 4, 4, sid, "x64", sid_engine_fields, sid_engine_size},
+    {"C64", "SIDRESID", 1, 4, 4, sid, "x64", sid_engine_fields, sid_engine_size},
+    {"C64SC", "SIDEXTENDED", 1, 4, 4, sid, "x64sc", sid_engine_fields, sid_engine_size},
+    {"C64SC", "SIDRESID", 1, 4, 4, sid, "x64sc", sid_engine_fields, sid_engine_size},
 }};
 
 template <typename snapshot_type>

@@ -22,8 +22,15 @@ enum class record_role {
     video,   // VIC-II, VIC-IISC
     cia2,    // CIA2, whose rows the replay reads CIA1 at too
     roms,    // C64ROM
-    cpu,     // MAINCPU, MAINC64CPU: the replay's alone
+    // The replay's alone:
+    cpu,  // MAINCPU, MAINC64CPU
+    sid,  // SIDEXTENDED, SIDRESID: the cycle-exact SID engine's state
 };
+
+// Whether the pictures read records of `role` (memory, video, cia2, roms).
+constexpr bool is_read_by_pictures(record_role role) {
+    return role != record_role::cpu && role != record_role::sid;
+}
 
 // The fields that records hold: those of c64_snapshot, which both readings
 // take, and the chips' own state, which only the replay starts from.
@@ -101,6 +108,20 @@ enum class payload_field {
     vic_vertical_border,
     vic_sets_vertical_border,
     vic_main_border,
+    // The SID engine's: the 32 registers as last written, then for each of
+    // the three voices (`count` 3) the phase accumulator, the noise
+    // register, the rate and exponential counters, the envelope counter and
+    // state, the hold at zero and the rate and exponential periods.
+    sid_registers,
+    sid_accumulator,
+    sid_shift_register,
+    sid_rate_counter,
+    sid_exponential_counter,
+    sid_envelope_counter,
+    sid_envelope_state,
+    sid_hold_at_zero,
+    sid_rate_period,
+    sid_exponential_period,
 };
 
 // Which reading takes a field.

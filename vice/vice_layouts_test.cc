@@ -122,6 +122,8 @@ TEST(ViceLayouts, OnlyTheRecordsOfTheFieldsHaveARole) {
     EXPECT_EQ(role_of("C64ROM"), record_role::roms);
     EXPECT_EQ(role_of("MAINCPU"), record_role::cpu);
     EXPECT_EQ(role_of("MAINC64CPU"), record_role::cpu);
+    EXPECT_EQ(role_of("SIDEXTENDED"), record_role::sid);
+    EXPECT_EQ(role_of("SIDRESID"), record_role::sid);
     EXPECT_FALSE(role_of("CIA1").has_value());
     EXPECT_FALSE(role_of("VIC-II ").has_value());
 }

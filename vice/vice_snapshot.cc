@@ -220,8 +220,8 @@ c64_snapshot read_c64_snapshot(const regular_file& file) {
     record_walk records(file, snapshot.header.first_record);
     while (std::optional<record_header> record = records.next()) {
         const std::optional<record_role> role = role_of(record->name);
-        // The CPU's records are the replay's alone.
-        if (role.has_value() == false || *role == record_role::cpu) {
+        // The CPU's and the SID engine's records are the replay's alone.
+        if (role.has_value() == false || is_read_by_pictures(*role) == false) {
             continue;
         }
         located_record located{*record};
