@@ -259,8 +259,10 @@ int run_one(const std::uint8_t* data, std::size_t size) {
         if (name == "index.html" || name == "index.json" || (name == "game" && (choice & users_folder_bit) != 0)) {
             continue;
         }
-        if (name == "game" && (choice & earlier_rip_bit) != 0 && status == 1 && entries(ripped).size() == 2) {
-            // The refused snapshot's earlier rip, kept as it was.
+        const bool is_kept = status == 1 || (status == 0 && is_skipped(output));
+        if (name == "game" && (choice & earlier_rip_bit) != 0 && is_kept && entries(ripped).size() == 2) {
+            // The earlier rip of a snapshot that was refused, or skipped as
+            // another machine's in a folder search, kept as it was.
             continue;
         }
         check_complete(output + "/" + name, replays, frames);

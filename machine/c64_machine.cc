@@ -67,6 +67,13 @@ step_outcome c64_machine::step() {
 }
 
 void c64_machine::wait_until_read_is_let_through() {
+    // Asked before every read: the cycles of BA low are few.
+    if (vic_.is_ba_low()) {
+        wait_while_ba_is_low();
+    }
+}
+
+void c64_machine::wait_while_ba_is_low() {
     while (vic_.is_ba_low() && is_at_limit() == false) {
         tick();
     }
@@ -74,7 +81,7 @@ void c64_machine::wait_until_read_is_let_through() {
 
 std::uint8_t c64_machine::read(std::uint16_t address) {
     if (vic_.is_ba_low()) {
-        wait_until_read_is_let_through();
+        wait_while_ba_is_low();
     }
     const std::uint8_t value = map_.read(address);
     tick();

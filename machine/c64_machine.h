@@ -83,6 +83,9 @@ public:
 private:
     std::uint8_t read(std::uint16_t address) override;
     void wait_until_read_is_let_through() override;
+    // The cycles that pass without the CPU while BA is low (up to the
+    // cycle limit).
+    void wait_while_ba_is_low();
     void write(std::uint16_t address, std::uint8_t value) override;
     // The one place that orders a cycle, after the CPU's access (or the
     // cycle it waits for BA): the light pen's line, the VIC-II's tick,

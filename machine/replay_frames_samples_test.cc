@@ -14,6 +14,7 @@
 #include "common/regular_file.h"
 #include "machine/frame_replay.h"
 #include "machine/replay_state.h"
+#include "machine/testing/sample_machines.h"
 #include "picture/testing/decoded_png.h"
 #include "tests/support/files.h"
 #include "vice/vice_snapshot.h"
@@ -23,14 +24,6 @@ namespace {
 
 const std::string anim_folder = MEMLENS_ANIM_SAMPLES;
 const std::string real_folder = MEMLENS_REAL_SAMPLES;
-
-std::unique_ptr<replay_state> machine_of(const std::string& path) {
-    const regular_file file(path);
-    read_snapshot_header(file);
-    replay_state_reading reading = read_replay_state(file);
-    EXPECT_NE(reading.state, nullptr) << path << ": " << reading.problem;
-    return std::move(reading.state);
-}
 
 // Keeps the frames whose numbers VICE's screenshots have.
 class chosen_frames final : public frame_sink {
@@ -51,14 +44,12 @@ TEST(AnimationSamples, EachFrameOfFiftyEqualsVicesUpToThePalette) {
         GTEST_SKIP() << "no sample folders at " << anim_folder << " and " << real_folder;
     }
     // The samples hold no ROMs: they ran with these.
-    const auto rom_state = machine_of(real_folder + "/asm6502lang-end.vsf");
-    ASSERT_NE(rom_state, nullptr);
-    const replay_roms roms{.kernal = rom_state->kernal, .basic = rom_state->basic, .character = rom_state->character};
+    const replay_roms roms = testing::roms_of_sample(real_folder + "/asm6502lang-end.vsf");
     ASSERT_TRUE(roms.character.has_value());
     for (const std::string_view name : {"sprite-anim.trunk", "scroll.trunk"}) {
         SCOPED_TRACE(name);
         const std::string base = anim_folder + "/" + std::string(name);
-        const auto state = machine_of(base + ".vsf");
+        const auto state = testing::sample_machine(base + ".vsf");
         ASSERT_NE(state, nullptr);
         chosen_frames frames;
         const frames_replay run = replay_frames(*state, roms, 50, frames);

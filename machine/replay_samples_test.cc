@@ -18,6 +18,7 @@
 #include "common/regular_file.h"
 #include "machine/frame_replay.h"
 #include "machine/replay_state.h"
+#include "machine/testing/sample_machines.h"
 #include "picture/screen_render.h"
 #include "picture/snapshot_screen.h"
 #include "picture/testing/decoded_png.h"
@@ -30,24 +31,10 @@ namespace {
 const std::string raster_folder = MEMLENS_RASTER_SAMPLES;
 const std::string real_folder = MEMLENS_REAL_SAMPLES;
 
-std::unique_ptr<replay_state> machine_of(const std::string& path) {
-    const regular_file file(path);
-    read_snapshot_header(file);
-    replay_state_reading reading = read_replay_state(file);
-    EXPECT_NE(reading.state, nullptr) << path << ": " << reading.problem;
-    return std::move(reading.state);
-}
-
 // The ROMs of the one real sample that saved them; the raster samples and
 // the real ones without a C64ROM record run with these.
 replay_roms sample_roms() {
-    const auto state = machine_of(real_folder + "/rambo2-rom.vsf");
-    replay_roms roms;
-    if (state != nullptr) {
-        roms = {.kernal = state->kernal, .basic = state->basic, .character = state->character};
-    }
-    EXPECT_TRUE(roms.character.has_value());
-    return roms;
+    return testing::roms_of_sample(real_folder + "/rambo2-rom.vsf");
 }
 
 using difference = testing::pixel_difference;
@@ -65,7 +52,7 @@ TEST(RasterSamples, ReplayEqualsVicesNextFrameUpToThePalette) {
     for (const std::string_view name : {"colour-split.trunk-x64sc", "mode-split.3.7.0-x64"}) {
         SCOPED_TRACE(name);
         const std::string base = raster_folder + "/" + std::string(name);
-        const auto state = machine_of(base + ".vsf");
+        const auto state = testing::sample_machine(base + ".vsf");
         ASSERT_NE(state, nullptr);
         const frame_replay replay = replay_frame(*state, roms);
         ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
@@ -138,7 +125,7 @@ TEST(RealSamples, SteadyScreensEqualTheFrameViceHadDrawn) {
         const std::string path = real_folder + "/" + std::string(name);
         const std::optional<indexed_image> stored = stored_frame(testing::file_bytes(path));
         ASSERT_TRUE(stored.has_value());
-        const auto state = machine_of(path);
+        const auto state = testing::sample_machine(path);
         ASSERT_NE(state, nullptr);
         replay_roms roms = shared_roms;
         if (state->kernal.has_value()) {
@@ -237,7 +224,7 @@ TEST(RealSamples, EveryC64SnapshotReplaysAndStillScreensMatchTheirInstant) {
             std::cout << name << ": not a C64 snapshot (" << refused.reason() << ")\n";
             continue;
         }
-        const auto state = machine_of(path);
+        const auto state = testing::sample_machine(path);
         ASSERT_NE(state, nullptr);
         replay_roms roms = shared_roms;
         if (state->kernal.has_value()) {

@@ -18,6 +18,7 @@
 #include "common/regular_file.h"
 #include "machine/frame_replay.h"
 #include "machine/replay_state.h"
+#include "machine/testing/sample_machines.h"
 #include "picture/testing/decoded_png.h"
 #include "tests/support/files.h"
 #include "vice/vice_snapshot.h"
@@ -28,14 +29,6 @@ namespace {
 const std::string vicii_folder = MEMLENS_VICII_SAMPLES;
 const std::string real_folder = MEMLENS_REAL_SAMPLES;
 const std::string differing_list = MEMLENS_VICII_DIFFERING;
-
-std::unique_ptr<replay_state> state_of(const std::string& path) {
-    const regular_file file(path);
-    read_snapshot_header(file);
-    replay_state_reading reading = read_replay_state(file);
-    EXPECT_NE(reading.state, nullptr) << path << ": " << reading.problem;
-    return std::move(reading.state);
-}
 
 // The case names of cases.tsv, its header row left out; none when the
 // folder is absent.
@@ -71,14 +64,7 @@ std::map<std::string, std::size_t> differing_cases() {
 // The ROMs of the real sample that saved them, which the VICE test
 // programs' snapshots (saved without) run with.
 const replay_roms& sample_roms() {
-    static const replay_roms roms = [] {
-        const auto state = state_of(real_folder + "/asm6502lang-end.vsf");
-        replay_roms found;
-        if (state != nullptr) {
-            found = {.kernal = state->kernal, .basic = state->basic, .character = state->character};
-        }
-        return found;
-    }();
+    static const replay_roms roms = testing::roms_of_sample(real_folder + "/asm6502lang-end.vsf");
     return roms;
 }
 
@@ -93,7 +79,7 @@ TEST_P(ViciiSamples, ReplayEqualsVicesNextFrameUpToThePalette) {
     }
     const replay_roms& roms = sample_roms();
     ASSERT_TRUE(roms.character.has_value() && roms.kernal.has_value() && roms.basic.has_value());
-    const auto state = state_of(base + ".vsf");
+    const auto state = testing::sample_machine(base + ".vsf");
     ASSERT_NE(state, nullptr);
     const frame_replay replay = replay_frame(*state, roms);
     ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;

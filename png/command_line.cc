@@ -116,8 +116,9 @@ std::string_view usage_text() {
         "Usage: memlens-png [options] <input> <output.png>\n"
         "       memlens-png --frames N [options] <input> <output.png|output.gif>\n"
         "       memlens-png --frames N --sequence DIR [options] <input>\n"
-        "Draws the screen of a VICE snapshot of a C64, or a file that memlens wrote\n"
-        "(-koala.kla, -hires.hir, -petscii.bin, -spriteset.spr), as a PNG picture.\n"
+        "Draws the screen of a VICE snapshot of a C64, or a C64 picture file (memlens's\n"
+        "files, the editors' formats the rip writes, told by load address and size),\n"
+        "as a PNG picture.\n"
         "\n"
         "Options:\n" +
         option_help(option_rows()) +
