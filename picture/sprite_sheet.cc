@@ -1,5 +1,7 @@
 #include "picture/sprite_sheet.h"
 
+#include <algorithm>
+
 namespace memlens {
 
 namespace {
@@ -32,20 +34,33 @@ indexed_image render_sprite_sheet(std::span<const sheet_sprite> sprites, std::si
         const std::array<std::uint8_t, 4> pair_colors = {
             static_cast<std::uint8_t>(colors.background & 0x0f), static_cast<std::uint8_t>(multicolor_1 & 0x0f),
             static_cast<std::uint8_t>(sprite.color & 0x0f), static_cast<std::uint8_t>(multicolor_2 & 0x0f)};
+        // The four dots of each value of half a byte, worked out once for
+        // the sprite, so that a byte is two copies: a sheet of a whole bank
+        // draws 256 sprites.
+        std::array<std::array<std::uint8_t, 4>, 16> nibble_dots{};
+        for (unsigned nibble = 0; nibble < nibble_dots.size(); ++nibble) {
+            for (unsigned dot = 0; dot < 4; ++dot) {
+                // A multicolour pair of dots shows the pair's two bits; a
+                // single-colour dot is its bit as value 2.
+                const unsigned value =
+                    sprite.is_multicolor ? (nibble >> (2 - (dot & 2u))) & 3u : ((nibble >> (3 - dot)) & 1u) << 1;
+                nibble_dots[nibble][dot] = pair_colors[value];
+            }
+        }
         for (std::size_t row = 0; row < sprite_cell_height; ++row) {
-            const std::uint32_t dots = (std::uint32_t{sprite.data[row * 3]} << 16) |
-                                       (std::uint32_t{sprite.data[row * 3 + 1]} << 8) | sprite.data[row * 3 + 2];
-            for (std::size_t dot = 0; dot < sprite_cell_width; ++dot) {
-                unsigned value = 0;
-                if (sprite.is_multicolor) {
-                    value = (dots >> (sprite_cell_width - 2 - (dot & ~std::size_t{1}))) & 3u;
-                } else {
-                    value = ((dots >> (sprite_cell_width - 1 - dot)) & 1u) != 0 ? 2u : 0u;
+            std::uint8_t* const row_start = &sheet.at(left, top + row);
+            std::uint8_t* out = row_start;
+            for (std::size_t byte = 0; byte < sprite_row_bytes; ++byte) {
+                const unsigned bits = sprite.data[row * sprite_row_bytes + byte];
+                out = std::copy_n(nibble_dots[bits >> 4].begin(), 4, out);
+                out = std::copy_n(nibble_dots[bits & 0x0fu].begin(), 4, out);
+            }
+            if (sprite.is_ghosted) {
+                // Every other dot, alternating from row to row, is the
+                // background.
+                for (std::size_t dot = (row + 1) % 2; dot < sprite_cell_width; dot += 2) {
+                    row_start[dot] = pair_colors[0];
                 }
-                if (sprite.is_ghosted && (dot + row) % 2 == 1) {
-                    value = 0;
-                }
-                sheet.at(left + dot, top + row) = pair_colors[value];
             }
         }
     }

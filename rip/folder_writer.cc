@@ -273,74 +273,87 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
     return temporary.place_as(last, is_replacing, shown);
 }
 
-void write_run_file(const output_folder& output, const char* name_in_folder, std::span<const std::uint8_t> content) {
-    const std::string shown = output.path_of(name_in_folder);
+pending_run_file::pending_run_file(const output_folder& output, const char* name_in_folder,
+                                   std::span<const std::uint8_t> content)
+    : output_(&output), name_in_folder_(name_in_folder), shown_(output.path_of(name_in_folder)) {
     struct stat status {};
     if (::fstatat(output.fd(), name_in_folder, &status, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(status.st_mode)) {
-            refuse(shown, "not replaced: " + beneath_error_text(ELOOP));
+            refuse(shown_, "not replaced: " + beneath_error_text(ELOOP));
         }
         if (S_ISREG(status.st_mode) == false) {
-            refuse(shown, "not replaced: it is not a regular file");
+            refuse(shown_, "not replaced: it is not a regular file");
         }
     }
-    std::string name;
-    std::string temporary;
     int fd = -1;
     {
         const cleanup_lock lock;
         for (;;) {
-            name = temporary_name();
-            temporary = output.path_of(name);
-            fd = open_beneath(output.fd(), name, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(0666));
+            name_ = temporary_name();
+            temporary_ = output.path_of(name_);
+            fd = open_beneath(output.fd(), name_, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(0666));
             if (fd >= 0 || errno != EEXIST) {
                 break;
             }
         }
         if (fd < 0) {
-            refuse_for_errno(shown, "cannot create a temporary file in " + quoted_name(output.path()), errno);
+            refuse_for_errno(shown_, "cannot create a temporary file in " + quoted_name(output.path()), errno);
         }
         try {
-            register_temporary(temporary, lock);
+            register_temporary(temporary_, lock);
         } catch (...) {
-            ::unlinkat(output.fd(), name.c_str(), 0);
+            ::unlinkat(output.fd(), name_.c_str(), 0);
             ::close(fd);
             throw;
         }
     }
-    const owned_fd file(fd);
-    const auto forget = [&] {
-        const cleanup_lock lock;
-        ::unlinkat(output.fd(), name.c_str(), 0);
-        forget_temporary(temporary, lock);
-    };
+    file_ = owned_fd(fd);
     std::span<const std::uint8_t> rest = content;
     while (rest.empty() == false) {
         const ssize_t written = transfer_repeating(fd, POLLOUT, [&] { return ::write(fd, rest.data(), rest.size()); });
         if (written < 0) {
             const int error = errno;
             forget();
-            refuse_for_errno(shown, "cannot write", error);
+            refuse_for_errno(shown_, "cannot write", error);
         }
         rest = rest.subspan(static_cast<std::size_t>(written));
     }
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        forget();
-        refuse_for_errno(shown, "cannot write", error);
-    }
-    const cleanup_lock lock;
-    if (::renameat(output.fd(), name.c_str(), output.fd(), name_in_folder) != 0) {
-        const int error = errno;
-        ::unlinkat(output.fd(), name.c_str(), 0);
-        forget_temporary(temporary, lock);
-        refuse_for_errno(shown, "cannot replace", error);
-    }
-    forget_temporary(temporary, lock);
+    // The write-back starts now, so that the flush of the run's first file
+    // commits the blocks of the others with it (on ext4, one journal commit
+    // for them all, where each file's own made one each).
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void write_rip_page(const output_folder& output, std::span<const std::uint8_t> page) {
-    write_run_file(output, page_name, page);
+pending_run_file::~pending_run_file() {
+    if (is_placed_ == false) {
+        forget();
+    }
+}
+
+void pending_run_file::forget() {
+    const cleanup_lock lock;
+    ::unlinkat(output_->fd(), name_.c_str(), 0);
+    forget_temporary(temporary_, lock);
+    is_placed_ = true;
+}
+
+void pending_run_file::place() {
+    if (::fsync(file_.get()) != 0) {
+        const int error = errno;
+        forget();
+        refuse_for_errno(shown_, "cannot write", error);
+    }
+    const cleanup_lock lock;
+    const int fd = output_->fd();
+    if (::renameat(fd, name_.c_str(), fd, name_in_folder_) != 0) {
+        const int error = errno;
+        ::unlinkat(fd, name_.c_str(), 0);
+        forget_temporary(temporary_, lock);
+        is_placed_ = true;
+        refuse_for_errno(shown_, "cannot replace", error);
+    }
+    forget_temporary(temporary_, lock);
+    is_placed_ = true;
 }
 
 }  // namespace memlens

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "rip/beneath.h"
 #include "rip/earlier_rip.h"
 #include "rip/output_folder.h"
 #include "rip/rip_file.h"
@@ -32,14 +33,32 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
                                             std::span<const rip_file> files, const std::string& input,
                                             const file_identities& inputs);
 
-// Writes the page as index.html in the output folder, through a temporary
-// file renamed over it. Refuses (naming the page) an index.html that is a
-// symbolic link or anything but a regular file: it is kept.
-void write_rip_page(const output_folder& output, std::span<const std::uint8_t> page);
+// A file of the run's own in the output folder (index.html, the page;
+// index.json), written in two steps so that the run's files are flushed
+// together: the constructor writes the bytes under a temporary name beside
+// it, refusing (naming the file) one that is a symbolic link or anything
+// but a regular file: it is kept; place() flushes the bytes and renames the
+// file over the old one. A file never placed is removed.
+class pending_run_file {
+public:
+    pending_run_file(const output_folder& output, const char* name, std::span<const std::uint8_t> content);
+    ~pending_run_file();
+    pending_run_file(const pending_run_file&) = delete;
+    pending_run_file& operator=(const pending_run_file&) = delete;
 
-// The same for any file of the run's own in the output folder, `name`
-// (index.json).
-void write_run_file(const output_folder& output, const char* name, std::span<const std::uint8_t> content);
+    void place();
+
+private:
+    void forget();
+
+    const output_folder* output_;
+    const char* name_in_folder_;
+    std::string shown_;
+    std::string name_;
+    std::string temporary_;
+    owned_fd file_;
+    bool is_placed_ = false;
+};
 
 // The page's name in the output folder.
 constexpr const char* page_name = "index.html";

@@ -489,21 +489,35 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         say(program_name, err_fd, missing_roms_line(report.lacking_roms()));
     }
     bool is_complete = report.refused() == 0;
+    // Both written before either is flushed, so that one flush holds both.
+    std::optional<pending_run_file> index_file;
     try {
         // Before the page, which is the last file a run writes.
         const std::string index = run_index_text(cards);
-        write_run_file(output, run_index_name,
-                       std::span(reinterpret_cast<const std::uint8_t*>(index.data()), index.size()));
+        index_file.emplace(output, run_index_name,
+                           std::span(reinterpret_cast<const std::uint8_t*>(index.data()), index.size()));
     } catch (const refusal& refused) {
         say(program_name, err_fd, refused.what());
         is_complete = false;
     }
+    std::optional<pending_run_file> page_file;
     try {
         const std::string page = rip_page(with_earlier_rips(cards, options, err_fd), palette.description);
-        write_rip_page(output, std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
+        page_file.emplace(output, page_name,
+                          std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
     } catch (const refusal& refused) {
         say(program_name, err_fd, refused.what());
         is_complete = false;
+    }
+    for (std::optional<pending_run_file>* file : {&index_file, &page_file}) {
+        try {
+            if (file->has_value()) {
+                (*file)->place();
+            }
+        } catch (const refusal& refused) {
+            say(program_name, err_fd, refused.what());
+            is_complete = false;
+        }
     }
     const std::size_t ripped = inputs.size() - report.refused() - report.skipped();
     if (write_line(out_fd, std::string(program_name) + ": " +

@@ -43,8 +43,13 @@ bool is_digits(std::string_view text) {
 }  // namespace
 
 std::string own_temporary_prefix() {
-    const std::string pid = std::to_string(::getpid());
-    return std::string(temporary_prefix) + pid + "." + start_time_of(pid).value_or("0") + "-";
+    // The process and its start stay the same while it runs: read once,
+    // not at each temporary name (four system calls each).
+    static const std::string prefix = [] {
+        const std::string pid = std::to_string(::getpid());
+        return std::string(temporary_prefix) + pid + "." + start_time_of(pid).value_or("0") + "-";
+    }();
+    return prefix;
 }
 
 owner_state owner_of(std::string_view name) {
