@@ -1,6 +1,7 @@
 // What the running VIC-II reads: the 16 KiB bank that the pins of CIA2
-// port A select at the moment of each fetch, with the character ROM at
-// $1000-$1fff of banks 0 and 2, and the colour RAM.
+// port A select, as the glue logic passes a write to them on (from the
+// fetches of the write's own cycle), with the character ROM at $1000-$1fff
+// of banks 0 and 2, and the colour RAM.
 #pragma once
 
 #include <array>
