@@ -15,8 +15,6 @@ constexpr unsigned bank_size = 0x4000;
 constexpr unsigned bitmap_step = 0x2000;
 constexpr unsigned character_set_step = 0x0800;
 constexpr unsigned screen_step = 0x0400;
-// The sprite pointers are the last eight bytes of the 1 KiB screen area.
-constexpr unsigned sprite_pointer_offset = 0x03f8;
 
 // Where the VIC-II sees the character ROM instead of RAM.
 constexpr bool is_character_rom(std::uint16_t address) {
@@ -55,7 +53,7 @@ video_state derive_video_state(const machine_state& machine) {
     video.has_custom_font = is_character_rom(video.addr_font) == false;
 
     for (unsigned i = 0; i < video.sprite_pointer.size(); ++i) {
-        video.sprite_pointer[i] = machine.ram[video.addr_screen + sprite_pointer_offset + i];
+        video.sprite_pointer[i] = machine.ram[video.addr_screen + sprite_pointers_offset + i];
         video.value_sprite_memory[i] =
             address(video.addr_vicbank + video.sprite_pointer[i] * unsigned{sprite_block_size});
     }
