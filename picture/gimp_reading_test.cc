@@ -6,6 +6,7 @@
 // published place: each case says where, and every other pixel must agree.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -60,6 +61,9 @@ std::vector<std::uint8_t> as_gimp_reads(std::vector<std::uint8_t> file, const gi
 
 TEST(GimpReading, EveryBitmapFormatWrittenLoadsAsItsPicture) {
     if (std::filesystem::exists(gimp) == false || std::filesystem::is_directory(plug_ins) == false) {
+        if (std::getenv("CI") != nullptr) {
+            FAIL() << "no GIMP with its C64 plug-ins on a CI machine: .ci/run installs gimp and gimp-cbmplugs";
+        }
         GTEST_SKIP() << "no GIMP with its C64 plug-ins at " << gimp << " and " << plug_ins;
     }
     const auto row = [](const char* name) {

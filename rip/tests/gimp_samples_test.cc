@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -34,10 +35,15 @@ std::string load_and_save(const std::string& procedure, const std::string& input
 }
 
 TEST(GimpSamples, GimpDrawsTheSamplesFilesAsViceShowedThem) {
+    if (std::filesystem::is_directory(frame_files) == false || std::filesystem::is_directory(real) == false) {
+        GTEST_SKIP() << "no sample folders at " << frame_files << " and " << real;
+    }
     if (std::filesystem::exists(gimp) == false || std::filesystem::exists(std::string(plug_ins) + "/fli64") == false ||
-        std::filesystem::exists(std::string(plug_ins) + "/artstudio") == false ||
-        std::filesystem::is_directory(frame_files) == false || std::filesystem::is_directory(real) == false) {
-        GTEST_SKIP() << "no GIMP with its C64 plug-ins, or no sample folders at " << frame_files << " and " << real;
+        std::filesystem::exists(std::string(plug_ins) + "/artstudio") == false) {
+        if (std::getenv("CI") != nullptr) {
+            FAIL() << "no GIMP with its C64 plug-ins on a CI machine: .ci/run installs gimp and gimp-cbmplugs";
+        }
+        GTEST_SKIP() << "no GIMP with its C64 plug-ins at " << gimp << " and " << plug_ins;
     }
     const scoped_temp_dir dir;
     // The samples hold no ROMs: asm6502lang-end's run their machines.
