@@ -1,5 +1,7 @@
 #include "machine/c64_machine.h"
 
+#include "machine/cpu_6510_cycles.h"
+
 namespace memlens {
 
 namespace {
@@ -60,13 +62,13 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
 
 step_outcome c64_machine::step() {
     const std::uint64_t start = cycles_;
-    step_outcome outcome = cpu_.step(*this);
+    step_outcome outcome = cpu_.step_on(*this);
     // The CPU counts its own accesses; the cycles it waited for BA count too.
     outcome.cycles = static_cast<unsigned>(cycles_ - start);
     return outcome;
 }
 
-void c64_machine::wait_until_read_is_let_through() {
+inline void c64_machine::wait_until_read_is_let_through() {
     // Asked before every read: the cycles of BA low are few.
     if (vic_.is_ba_low()) {
         wait_while_ba_is_low();
@@ -79,7 +81,7 @@ void c64_machine::wait_while_ba_is_low() {
     }
 }
 
-std::uint8_t c64_machine::read(std::uint16_t address) {
+inline std::uint8_t c64_machine::read(std::uint16_t address) {
     if (vic_.is_ba_low()) {
         wait_while_ba_is_low();
     }
@@ -88,7 +90,7 @@ std::uint8_t c64_machine::read(std::uint16_t address) {
     return value;
 }
 
-void c64_machine::write(std::uint16_t address, std::uint8_t value) {
+inline void c64_machine::write(std::uint16_t address, std::uint8_t value) {
     map_.write(address, value);
     tick();
     vic_bus_.end_write_cycle();

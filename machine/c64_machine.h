@@ -44,7 +44,7 @@ struct machine_options {
 // own fetches still find the bus taken); the CPU polls its interrupt lines
 // after those cycles, so an interrupt asserted while it waits is taken at
 // the end of that instruction.
-class c64_machine final : private cpu_bus {
+class c64_machine final {
 public:
     // Copies the RAM, the colour RAM and `roms`; the CPU starts from the
     // stored registers, each chip from its own state (and drives its
@@ -81,12 +81,17 @@ public:
     const std::array<std::uint8_t, c64_ram_size>& ram() const { return ram_; }
 
 private:
-    std::uint8_t read(std::uint16_t address) override;
-    void wait_until_read_is_let_through() override;
+    // The CPU's bus: cpu_bus's calls, made directly (cpu_6510::step_on).
+    template <typename bus_type>
+    friend class cpu_6510_cycles;
+    std::uint8_t read(std::uint16_t address);
+    void wait_until_read_is_let_through();
+    // The lines are driven in every tick.
+    void drive_irq_line() {}
     // The cycles that pass without the CPU while BA is low (up to the
     // cycle limit).
     void wait_while_ba_is_low();
-    void write(std::uint16_t address, std::uint8_t value) override;
+    void write(std::uint16_t address, std::uint8_t value);
     // The one place that orders a cycle, after the CPU's access (or the
     // cycle it waits for BA): the light pen's line, the VIC-II's tick,
     // CIA1's, CIA2's, the interrupt lines as the chips now drive them, the

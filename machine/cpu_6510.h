@@ -75,6 +75,11 @@ public:
     // there is no previous instruction: the lines as set then count. A
     // jammed CPU makes no access and returns step_kind::jammed.
     step_outcome step(cpu_bus& bus);
+    // The same on a bus of a class of its own, whose accesses are called
+    // directly (and so inlined): a machine that wires the CPU to its chips.
+    // Defined in cpu_6510_cycles.h, which the bus's own source includes.
+    template <typename bus_type>
+    step_outcome step_on(bus_type& bus);
 
     // The interrupt lines, as the chips drive them: IRQ is a level, NMI
     // counts on its rising edge. Set them from within the bus accesses as
@@ -91,7 +96,8 @@ public:
     bool is_jammed() const;
 
 private:
-    // One step's bus cycles (cpu_6510.cc).
+    // One step's bus cycles (cpu_6510_cycles.h).
+    template <typename bus_type>
     friend class cpu_6510_cycles;
 
     cpu_registers registers_;
@@ -102,7 +108,7 @@ private:
     bool is_irq_asserted_ = false;
     bool is_nmi_asserted_ = false;
     bool is_nmi_edge_pending_ = false;
-    // The poll: what the lines asked for before the latest bus access.
+    // The poll: what the lines asked for before the latest polled access.
     bool is_irq_polled_ = false;
     bool is_nmi_polled_ = false;
     // What the previous step's final poll decided for the next step.

@@ -17,11 +17,18 @@ public:
     virtual std::uint8_t read(std::uint16_t address) = 0;
     virtual void write(std::uint16_t address, std::uint8_t value) = 0;
 
-    // Called before each read that the CPU polls its interrupt lines for:
+    // Called before each read that the CPU polls its interrupt lines for
+    // (an instruction's last, where the poll that decides counts is made):
     // a machine that holds the read back runs the held cycles here, so
     // that the poll sees the lines as they stand when the read is made
     // (the 6510 goes on sampling them while RDY holds it).
     virtual void wait_until_read_is_let_through() {}
+
+    // Called at each poll, before the CPU looks at its lines: a machine
+    // that works the IRQ line's level out only when it is looked at sets
+    // it here (cpu_6510::set_irq_line). The level counts only at a poll,
+    // so this equals setting it whenever it changes.
+    virtual void drive_irq_line() {}
 };
 
 }  // namespace memlens
