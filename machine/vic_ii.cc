@@ -219,6 +219,20 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
       rc_(row_counter_of(start)),
       frame_(view_.width, view_.height) {
     const frame_timing& timing = schedule_.timing;
+    // The pixels leave one cycle after they were drawn: cycle 1's are the
+    // line's first, and the frame's columns stand at whole groups of them.
+    frame_columns_.resize(timing.cycles_per_line);
+    const auto frame_column_of = [this](unsigned line_pixel) {
+        return line_pixel >= frame_first_pixel && line_pixel < frame_first_pixel + view_.width
+                   ? static_cast<std::int16_t>(line_pixel - frame_first_pixel)
+                   : no_frame_column;
+    };
+    for (unsigned c = 0; c < timing.cycles_per_line; ++c) {
+        const unsigned leaving_pixel = pixels_per_cycle * ((c + timing.cycles_per_line - 1) % timing.cycles_per_line);
+        frame_columns_[c].leaving = c == 0 ? no_frame_column : frame_column_of(leaving_pixel);
+        frame_columns_[c].is_drawn_on_frame = frame_column_of(leaving_pixel + pixels_per_cycle) != no_frame_column;
+    }
+    frame_row_ = frame_row_of(line_);
     previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
     for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
         registers_[i] &= 0x0f;
@@ -294,6 +308,12 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     pipe_.is_border = is_main_border_;
     update_ba(schedule_.cycles[cycle_]);
     cpu_release_cycles_ = is_ba_low_ ? 0 : cpu_release_cycles;
+}
+
+std::uint8_t* vic_ii::frame_row_of(unsigned line) {
+    const frame_timing& timing = schedule_.timing;
+    const std::size_t row = (line + timing.lines - view_.first_raster_line) % timing.lines;
+    return row < view_.height ? &frame_.pixels[row * view_.width] : nullptr;
 }
 
 unsigned vic_ii::raster_line() const {
@@ -376,10 +396,12 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         return;
     case control_1_register:
         registers_[index] = value;
+        rechecks_line_compares_ = true;
         raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0xff) | ((value & raster_high_bit) << 1));
         return;
     case raster_register:
         registers_[index] = value;
+        rechecks_line_compares_ = true;
         raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0x100) | value);
         return;
     case sprite_y_expand_register:
@@ -474,6 +496,7 @@ void vic_ii::tick() {
     if (cycle_ == timing.cycles_per_line) {
         cycle_ = 0;
         line_ = (line_ + 1) % timing.lines;
+        frame_row_ = frame_row_of(line_);
     }
     const vic_cycle& cycle = schedule_.cycles[cycle_];
     // Φ1 of the next cycle: its fetch, the side border, and its pixels.
@@ -484,17 +507,20 @@ void vic_ii::tick() {
     const bool could_collide_sprites = sprite_sprite_collisions_ == 0;
     const bool could_collide_background = sprite_background_collisions_ == 0;
     draw_cycle();
-    if (cleared_collisions_ == sprite_sprite_collision_register) {
-        sprite_sprite_collisions_ = 0;
-    } else if (cleared_collisions_ == sprite_background_collision_register) {
-        sprite_background_collisions_ = 0;
-    }
-    cleared_collisions_ = 0;
-    if (could_collide_sprites && sprite_sprite_collisions_ != 0) {
-        interrupt_latch_ |= sprite_sprite_interrupt;
-    }
-    if (could_collide_background && sprite_background_collisions_ != 0) {
-        interrupt_latch_ |= sprite_background_interrupt;
+    // Only sprites' pixels collide, and only a read clears a register.
+    if (pipe_.has_sprite_pixels || cleared_collisions_ != 0) {
+        if (cleared_collisions_ == sprite_sprite_collision_register) {
+            sprite_sprite_collisions_ = 0;
+        } else if (cleared_collisions_ == sprite_background_collision_register) {
+            sprite_background_collisions_ = 0;
+        }
+        cleared_collisions_ = 0;
+        if (could_collide_sprites && sprite_sprite_collisions_ != 0) {
+            interrupt_latch_ |= sprite_sprite_interrupt;
+        }
+        if (could_collide_background && sprite_background_collisions_ != 0) {
+            interrupt_latch_ |= sprite_background_interrupt;
+        }
     }
     // Φ2, before the CPU's access.
     run_phi2(cycle);
@@ -656,8 +682,11 @@ void vic_ii::check_side_border(const vic_cycle& cycle) {
             latch_light_pen(true);
         }
     }
-    check_raster_compare();
-    check_vertical_border();
+    const bool rechecks_compares = cycle_ <= 1 || rechecks_line_compares_;
+    if (rechecks_compares) {
+        check_raster_compare();
+        check_vertical_border();
+    }
     if (cycle_ == 0) {
         is_vertical_border_ = sets_vertical_border_;
     }
@@ -665,6 +694,10 @@ void vic_ii::check_side_border(const vic_cycle& cycle) {
         job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
     if ((cycle.jobs & sprite_jobs) != 0) {
         update_sprites(cycle);
+    }
+    if (rechecks_compares) {
+        update_bad_line();
+        rechecks_line_compares_ = false;
     }
     update_sequencer(cycle);
     update_ba(cycle);
@@ -761,16 +794,19 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     }
 }
 
-[[gnu::always_inline]] inline void vic_ii::update_sequencer(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::update_bad_line() {
     const unsigned y = raster_y();
     if (y == first_bad_line && allows_bad_lines_ == false) {
         allows_bad_lines_ = is_display_enabled();
     }
     if (allows_bad_lines_) {
         is_bad_line_ = (y & fine_scroll_mask) == (registers_[control_1_register] & fine_scroll_mask);
-        if (is_bad_line_) {
-            is_idle_ = false;
-        }
+    }
+}
+
+[[gnu::always_inline]] inline void vic_ii::update_sequencer(const vic_cycle& cycle) {
+    if (allows_bad_lines_ && is_bad_line_) {
+        is_idle_ = false;
     }
     if ((cycle.jobs & job_update_vc) != 0) {
         vc_ = vc_base_;
@@ -1263,16 +1299,12 @@ void vic_ii::draw_sprites(unsigned i) {
     if (p.written_color != no_color_write) {
         p.colors[p.written_color] = p.written_value;
     }
-    const frame_timing& timing = schedule_.timing;
     // The pixels leave one cycle after they were drawn: cycle 1's are the
     // line's first.
-    const unsigned line_pixel = pixels_per_cycle * ((cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line);
-    const std::size_t frame_row = (line_ + timing.lines - view_.first_raster_line) % timing.lines;
-    // The frame's columns stand at whole groups of the line's pixels.
+    const frame_columns& columns = frame_columns_[cycle_];
     std::uint8_t* out = nullptr;
-    if (frame_row < view_.height && cycle_ != 0 && line_pixel >= frame_first_pixel &&
-        line_pixel < frame_first_pixel + view_.width) {
-        out = &frame_.pixels[frame_row * view_.width + (line_pixel - frame_first_pixel)];
+    if (frame_row_ != nullptr && columns.leaving != no_frame_column) {
+        out = frame_row_ + columns.leaving;
     }
     if (out != nullptr) {
         const std::uint64_t pending = load_bytes(p.pending.data());
@@ -1307,9 +1339,7 @@ void vic_ii::draw_sprites(unsigned i) {
     }
     // Which sprites drew on the frame outside the border: the pixels drawn
     // now leave in the next cycle, on the same line.
-    const unsigned next_pixel = line_pixel + pixels_per_cycle;
-    if (p.has_sprite_pixels && frame_row < view_.height && next_pixel >= frame_first_pixel &&
-        next_pixel < frame_first_pixel + view_.width) {
+    if (p.has_sprite_pixels && frame_row_ != nullptr && columns.is_drawn_on_frame) {
         for (unsigned i = 0; i < pixels_per_cycle; ++i) {
             if (p.sprites_at[i] != 0 && p.is_border_at[i] == false) {
                 const auto fresh = static_cast<std::uint8_t>(p.sprites_at[i] & ~sprites_seen_this_line_);

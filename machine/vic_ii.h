@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "c64/vic_model.h"
 #include "image/indexed_image.h"
@@ -57,6 +58,9 @@ public:
     // YSCROLL, one more after cycle 57), in the idle state it is 7, where a
     // row ends.
     vic_ii(const vic_record_state& start, vic_bus& bus);
+    // The chip draws into its own frame through pointers of its own.
+    vic_ii(const vic_ii&) = delete;
+    vic_ii& operator=(const vic_ii&) = delete;
 
     // Ends the cycle the chip stands at (its sprite fetches in Φ2, after
     // the CPU's access) and runs the next one up to the CPU's access: its
@@ -202,6 +206,19 @@ private:
     };
     static constexpr std::uint8_t no_color_write = 0xff;
 
+    // Where the pixels of a cycle of the line stand on the frame.
+    struct frame_columns {
+        // The frame column of the group that leaves in this cycle (drawn in
+        // the cycle before), or no_frame_column.
+        std::int16_t leaving = no_frame_column;
+        // Whether the group drawn in this cycle leaves on the frame's
+        // columns.
+        bool is_drawn_on_frame = false;
+    };
+    static constexpr std::int16_t no_frame_column = -1;
+    // The frame's row of raster line `line`, or null for a line off it.
+    std::uint8_t* frame_row_of(unsigned line);
+
     // The raster register turns to 0 one cycle into line 0.
     unsigned raster_y() const { return line_ == 0 && cycle_ == 0 ? schedule_.timing.lines - 1 : line_; }
     std::uint16_t matrix_base() const;
@@ -219,6 +236,9 @@ private:
     void check_raster_compare();
     void check_vertical_border();
     void update_sprites(const vic_cycle& cycle);
+    // The bad-line condition, from the line, YSCROLL, DEN and whether the
+    // frame allows bad lines.
+    void update_bad_line();
     void update_sequencer(const vic_cycle& cycle);
     void update_ba(const vic_cycle& cycle);
 
@@ -251,6 +271,12 @@ private:
     std::array<std::uint8_t, vic_register_count> registers_{};
     std::uint16_t raster_compare_ = 0;
     bool is_raster_matched_ = false;
+    // The raster compare, the vertical border's compares and the bad-line
+    // condition depend on the line and on $d011 and $d012 alone, and come
+    // out the same while those stand: they are made in a line's first two
+    // cycles (the raster register turns in the second of line 0) and in
+    // the cycle after a write to either register.
+    bool rechecks_line_compares_ = true;
     std::uint8_t interrupt_latch_ = 0;
     std::uint8_t interrupt_mask_ = 0;
     // The latch bits set by the last tick: they assert the IRQ line from the
@@ -317,6 +343,10 @@ private:
     std::array<bool, 8> seen_wide_{};
 
     indexed_image frame_;
+    // One entry a cycle of the line.
+    std::vector<frame_columns> frame_columns_;
+    // frame_row_of(line_).
+    std::uint8_t* frame_row_ = nullptr;
     line_sprites last_line_sprites_;
 };
 
