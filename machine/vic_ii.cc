@@ -426,6 +426,9 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     if (index >= first_unused_register) {
         return;
     }
+    if (index == sprite_priority_register || index == sprite_multicolor_register || index == sprite_x_expand_register) {
+        are_sprite_modes_written_ = true;
+    }
     if (index >= border_color_register) {
         registers_[index] = value & 0x0f;
         written_color_ = static_cast<std::uint8_t>(index);
@@ -1176,9 +1179,12 @@ void vic_ii::draw_sprites(unsigned i) {
         p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
         p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~bit_of(cycle.sprite));
     }
-    take_sprite_multicolor(schedule_.has_color_latency);
-    p.sprite_priority = registers_[sprite_priority_register];
-    p.sprite_wide = registers_[sprite_x_expand_register];
+    if (are_sprite_modes_written_) {
+        are_sprite_modes_written_ = false;
+        take_sprite_multicolor(schedule_.has_color_latency);
+        p.sprite_priority = registers_[sprite_priority_register];
+        p.sprite_wide = registers_[sprite_x_expand_register];
+    }
     p.sprites_at.fill(0);
     take_sprite_x();
 }
@@ -1195,6 +1201,12 @@ void vic_ii::draw_sprites(unsigned i) {
 
 [[gnu::always_inline]] inline void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
+    constexpr std::uint32_t sprite_unit_jobs = job_sprite_pointer | job_sprite_data | job_check_sprite_display;
+    if ((p.sprite_active | p.spanning | p.sprite_pending) == 0 && p.has_sprite_pixels == false &&
+        (cycle.jobs & sprite_unit_jobs) == 0 && are_sprite_modes_written_ == false && is_sprite_x_written_ == false) {
+        // No sprite waits, draws or spans, and nothing of the unit moves.
+        return;
+    }
     const unsigned x = cycle.x;
     const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
     const std::uint8_t pointer_sprite = (cycle.jobs & job_sprite_pointer) != 0 ? bit_of(cycle.sprite) : 0;
@@ -1217,6 +1229,7 @@ void vic_ii::draw_sprites(unsigned i) {
         return;
     }
     p.has_sprite_pixels = true;
+    are_sprite_modes_written_ = false;
     for (unsigned i = 0; i < 8; ++i) {
         switch (i) {
         case 2:

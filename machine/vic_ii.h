@@ -330,6 +330,8 @@ private:
     std::uint8_t sprite_display_ = 0;
     // A sprite X register was written since the pipeline last took them.
     bool is_sprite_x_written_ = false;
+    // $d01b, $d01c or $d01d was written since the pipeline last took them.
+    bool are_sprite_modes_written_ = false;
 
     bool is_main_border_ = true;
     bool is_vertical_border_ = true;
