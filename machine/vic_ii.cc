@@ -7,6 +7,7 @@
 
 #include "c64/vic_geometry.h"
 #include "c64/vic_registers.h"
+#include "machine/vic_bank_view.h"
 
 namespace memlens {
 
@@ -203,6 +204,7 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     : schedule_(schedule_of(start.model)),
       view_(visible_frame_of(standard_of(start.model))),
       bus_(bus),
+      bank_view_(bus.bank_view()),
       registers_(start.registers),
       raster_compare_(static_cast<std::uint16_t>(start.raster_compare & 0x1ff)),
       interrupt_latch_(start.interrupt_latch & interrupt_bits),
@@ -535,12 +537,20 @@ void vic_ii::tick() {
     has_begun_frame_ = line_ == 0 && cycle_ == 0;
 }
 
+[[gnu::always_inline]] inline std::uint8_t vic_ii::fetch(std::uint16_t address) {
+    return bank_view_ != nullptr ? bank_view_->fetch(address) : bus_.fetch(address);
+}
+
+[[gnu::always_inline]] inline std::uint8_t vic_ii::fetch_phi2(std::uint16_t address) {
+    return bank_view_ != nullptr ? bank_view_->fetch_phi2(address) : bus_.fetch_phi2(address);
+}
+
 [[gnu::always_inline]] inline void vic_ii::fetch_sprite_phi2(const vic_cycle& cycle) {
     const auto fetch_byte = [this](sprite_unit& sprite, unsigned n) {
         std::uint8_t value = phi2_bus_;
         if (is_set(sprite_dma_, bit_of(n))) {
             if (cpu_release_cycles_ == 0) {
-                value = bus_.fetch_phi2(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
+                value = fetch_phi2(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
             }
             sprite.mc = (sprite.mc + 1) & sprite_counter_mask;
         }
@@ -563,27 +573,27 @@ void vic_ii::tick() {
     }
     if ((cycle.jobs & job_sprite_pointer) != 0) {
         sprite_unit& sprite = sprites_[cycle.sprite];
-        sprite.pointer = bus_.fetch(static_cast<std::uint16_t>(matrix_base() | sprite_pointers_offset | cycle.sprite));
+        sprite.pointer = fetch(static_cast<std::uint16_t>(matrix_base() | sprite_pointers_offset | cycle.sprite));
         return;
     }
     if ((cycle.jobs & job_sprite_data) != 0) {
         sprite_unit& sprite = sprites_[cycle.sprite];
         std::uint8_t value = 0;
         if (is_set(sprite_dma_, bit_of(cycle.sprite))) {
-            value = bus_.fetch(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
+            value = fetch(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
             sprite.mc = (sprite.mc + 1) & sprite_counter_mask;
         } else {
-            value = bus_.fetch(idle_address);
+            value = fetch(idle_address);
         }
         sprite.data = (sprite.data & 0xff00ff) | (std::uint32_t{value} << 8);
         return;
     }
     if ((cycle.jobs & job_refresh) != 0) {
-        bus_.fetch(static_cast<std::uint16_t>(refresh_page | refresh_counter_));
+        fetch(static_cast<std::uint16_t>(refresh_page | refresh_counter_));
         refresh_counter_ = static_cast<std::uint8_t>(refresh_counter_ - 1);
         return;
     }
-    bus_.fetch(idle_address);
+    fetch(idle_address);
 }
 
 std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
@@ -620,7 +630,7 @@ std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
     } else {
         address = graphics_address(control_1_before_);
     }
-    const std::uint8_t value = bus_.fetch(address);
+    const std::uint8_t value = fetch(address);
     fetched_code_ = line_codes_[std::min(vmli_, text_columns - 1)];
     fetched_color_ = line_colors_[std::min(vmli_, text_columns - 1)];
     vmli_ = std::min(vmli_ + 1, text_columns);
@@ -630,7 +640,7 @@ std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
 
 [[gnu::always_inline]] inline std::uint8_t vic_ii::fetch_idle_graphics() {
     const std::uint8_t control_1 = schedule_.has_color_latency ? registers_[control_1_register] : control_1_before_;
-    return bus_.fetch(is_set(control_1, extended_color_bit) ? extended_address_mask : idle_address);
+    return fetch(is_set(control_1, extended_color_bit) ? extended_address_mask : idle_address);
 }
 
 void vic_ii::fetch_matrix() {
@@ -645,7 +655,7 @@ void vic_ii::fetch_matrix() {
         line_colors_[vmli_] = bus_.cpu_bus_nybble() & 0x0f;
         return;
     }
-    line_codes_[vmli_] = bus_.fetch_phi2(static_cast<std::uint16_t>(matrix_base() | vc_));
+    line_codes_[vmli_] = fetch_phi2(static_cast<std::uint16_t>(matrix_base() | vc_));
     line_colors_[vmli_] = bus_.color_ram(vc_) & 0x0f;
 }
 

@@ -19,6 +19,8 @@
 
 namespace memlens {
 
+struct vic_bank_view;
+
 // What the chip reads from: the 16 KiB bank that CIA2 selects, with the
 // character ROM at $1000-$1fff of banks 0 and 2, and the colour RAM.
 class vic_bus {
@@ -46,6 +48,9 @@ public:
     // the bus in the first cycles of a bad line: the low nybble of the byte
     // the CPU's bus carries (the byte at the CPU's program counter).
     virtual std::uint8_t cpu_bus_nybble() { return 0x0f; }
+    // A bus whose fetch and fetch_phi2 are the view's gives the view: the
+    // chip then fetches through it without a call.
+    virtual vic_bank_view* bank_view() { return nullptr; }
 };
 
 class vic_ii {
@@ -224,6 +229,9 @@ private:
     std::uint16_t matrix_base() const;
     bool is_display_enabled() const;
 
+    // A fetch of the bus, in Φ1 and in Φ2.
+    std::uint8_t fetch(std::uint16_t address);
+    std::uint8_t fetch_phi2(std::uint16_t address);
     void fetch_sprite_phi2(const vic_cycle& cycle);
     void fetch_phi1(const vic_cycle& cycle);
     std::uint8_t fetch_graphics();
@@ -268,6 +276,8 @@ private:
     vic_schedule schedule_;
     visible_frame view_;
     vic_bus& bus_;
+    // bus_.bank_view().
+    vic_bank_view* bank_view_;
     std::array<std::uint8_t, vic_register_count> registers_{};
     std::uint16_t raster_compare_ = 0;
     bool is_raster_matched_ = false;
