@@ -235,6 +235,16 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
         frame_columns_[c].is_drawn_on_frame = frame_column_of(leaving_pixel + pixels_per_cycle) != no_frame_column;
     }
     frame_row_ = frame_row_of(line_);
+    // A routine cycle: the chip comes to it from a cycle without sprite
+    // fetches in its Φ2, in the line's middle, and its jobs are fetches and
+    // BA alone.
+    constexpr std::uint32_t routine_jobs = job_fetch_graphics | job_refresh | job_fetch_matrix | job_bad_line_ba;
+    routine_cycles_.resize(timing.cycles_per_line);
+    for (unsigned c = 0; c + 2 < timing.cycles_per_line; ++c) {
+        const unsigned next = c + 1;
+        routine_cycles_[c] = next >= 2 && (schedule_.cycles[c].jobs & (job_sprite_pointer | job_sprite_data)) == 0 &&
+                             (schedule_.cycles[next].jobs & ~routine_jobs) == 0;
+    }
     previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
     for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
         registers_[i] &= 0x0f;
@@ -486,19 +496,22 @@ void vic_ii::store_crunch(std::uint8_t value) {
     }
 }
 
-void vic_ii::tick() {
+template <bool is_routine>
+[[gnu::always_inline]] inline void vic_ii::run_cycle() {
     const frame_timing& timing = schedule_.timing;
     const std::uint8_t latch_before = interrupt_latch_;
     // The end of this cycle's Φ2, after the CPU's access: the sprite fetches.
-    const vic_cycle& ending = schedule_.cycles[cycle_];
-    if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
-        fetch_sprite_phi2(ending);
-    }
-    if (cycle_ == timing.cycles_per_line - 1) {
-        end_sprite_line();
+    if constexpr (is_routine == false) {
+        const vic_cycle& ending = schedule_.cycles[cycle_];
+        if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
+            fetch_sprite_phi2(ending);
+        }
+        if (cycle_ == timing.cycles_per_line - 1) {
+            end_sprite_line();
+        }
     }
     cycle_ += 1;
-    if (cycle_ == timing.cycles_per_line) {
+    if (is_routine == false && cycle_ == timing.cycles_per_line) {
         cycle_ = 0;
         line_ = (line_ + 1) % timing.lines;
         frame_row_ = frame_row_of(line_);
@@ -506,7 +519,7 @@ void vic_ii::tick() {
     const vic_cycle& cycle = schedule_.cycles[cycle_];
     // Φ1 of the next cycle: its fetch, the side border, and its pixels.
     fetch_phi1(cycle);
-    if ((cycle.jobs & side_border_jobs) != 0) {
+    if (is_routine == false && (cycle.jobs & side_border_jobs) != 0) {
         check_side_border(cycle);
     }
     const bool could_collide_sprites = sprite_sprite_collisions_ == 0;
@@ -528,13 +541,21 @@ void vic_ii::tick() {
         }
     }
     // Φ2, before the CPU's access.
-    run_phi2(cycle);
+    run_phi2<is_routine>(cycle);
     if (is_light_pen_due_) {
         is_light_pen_due_ = false;
         latch_light_pen(false);
     }
     fresh_interrupts_ = static_cast<std::uint8_t>(interrupt_latch_ & ~latch_before);
-    has_begun_frame_ = line_ == 0 && cycle_ == 0;
+    has_begun_frame_ = is_routine == false && line_ == 0 && cycle_ == 0;
+}
+
+void vic_ii::tick() {
+    if (routine_cycles_[cycle_] != 0) {
+        run_cycle<true>();
+    } else {
+        run_cycle<false>();
+    }
 }
 
 [[gnu::always_inline]] inline std::uint8_t vic_ii::fetch(std::uint16_t address) {
@@ -678,11 +699,12 @@ void vic_ii::check_side_border(const vic_cycle& cycle) {
     }
 }
 
+template <bool is_routine>
 [[gnu::always_inline]] inline void vic_ii::run_phi2(const vic_cycle& cycle) {
-    if (cycle_ == 0) {
+    if (is_routine == false && cycle_ == 0) {
         start_line();
     }
-    if (line_ == 0 && cycle_ == 1) {
+    if (is_routine == false && line_ == 0 && cycle_ == 1) {
         // Outside the bad lines the chip starts the matrix over, and a new
         // frame's bad lines wait for DEN in line $30.
         vc_base_ = 0;
@@ -695,24 +717,28 @@ void vic_ii::check_side_border(const vic_cycle& cycle) {
             latch_light_pen(true);
         }
     }
-    const bool rechecks_compares = cycle_ <= 1 || rechecks_line_compares_;
+    const bool rechecks_compares = (is_routine == false && cycle_ <= 1) || rechecks_line_compares_;
     if (rechecks_compares) {
         check_raster_compare();
         check_vertical_border();
     }
-    if (cycle_ == 0) {
+    if (is_routine == false && cycle_ == 0) {
         is_vertical_border_ = sets_vertical_border_;
     }
     constexpr std::uint32_t sprite_jobs =
         job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
-    if ((cycle.jobs & sprite_jobs) != 0) {
+    if (is_routine == false && (cycle.jobs & sprite_jobs) != 0) {
         update_sprites(cycle);
     }
     if (rechecks_compares) {
         update_bad_line();
         rechecks_line_compares_ = false;
     }
-    update_sequencer(cycle);
+    if constexpr (is_routine == false) {
+        update_sequencer(cycle);
+    } else if (allows_bad_lines_ && is_bad_line_) {
+        is_idle_ = false;
+    }
     update_ba(cycle);
     if (is_bad_line_ && (cycle.jobs & job_fetch_matrix) != 0) {
         fetch_matrix();
@@ -851,13 +877,23 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     }
 }
 
-[[gnu::always_inline]] inline void vic_ii::draw_cycle() {
-    const vic_cycle& before = schedule_.cycles[previous_cycle_];
-    draw_graphics_8(before);
-    draw_sprites_8(before);
-    draw_border_8();
-    draw_colors_8();
-    previous_cycle_ = cycle_;
+[[gnu::always_inline]] inline std::uint8_t vic_ii::sprites_at_group(unsigned x, std::uint8_t sprites) const {
+    std::uint8_t found = 0;
+    for (unsigned left = sprites; left != 0; left &= left - 1) {
+        const auto n = static_cast<unsigned>(std::countr_zero(left));
+        if ((x & sprite_x_group_mask) == (pipe_.sprite_x[n] & sprite_x_group_mask)) {
+            found |= bit_of(n);
+        }
+    }
+    return found;
+}
+
+[[gnu::always_inline]] inline bool vic_ii::is_sprite_unit_still(const vic_cycle& cycle) const {
+    const pipeline& p = pipe_;
+    constexpr std::uint32_t sprite_unit_jobs = job_sprite_pointer | job_sprite_data | job_check_sprite_display;
+    return (p.sprite_active | p.spanning) == 0 && p.has_sprite_pixels == false &&
+           (cycle.jobs & sprite_unit_jobs) == 0 && are_sprite_modes_written_ == false &&
+           is_sprite_x_written_ == false && sprites_at_group(cycle.x, p.sprite_pending) == 0;
 }
 
 void vic_ii::update_graphics_sources() {
@@ -943,7 +979,8 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     p.is_pair_start = is_pair_start;
 }
 
-[[gnu::always_inline]] inline void vic_ii::draw_single_bits_8() {
+template <typename value_of_source>
+[[gnu::always_inline]] inline std::uint64_t vic_ii::draw_single_bits_8(value_of_source value_of) {
     pipeline& p = pipe_;
     // Without MCM every pixel is one bit: the group's eight bits are the
     // old shifter's up to the load at XSCROLL and the new byte's from it,
@@ -953,15 +990,14 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     if ((p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1) {
         // An empty shifter and no bits to load (the border, blanking, blank
         // cells of the same colours): eight pixels of the value 0.
-        store_bytes(repeated_byte(p.graphics_sources[0]), p.sources.data());
         p.foreground = 0;
         p.pixel = 0;
-        return;
+        return repeated_byte(value_of(p.graphics_sources[0]));
     }
     // The old cell's two colours, and the new one's (scalars: an array on
     // the stack would cost this hot function a stack guard).
-    const std::uint8_t before_clear = p.graphics_sources[0];
-    const std::uint8_t before_set = p.graphics_sources[p.is_pair_cell ? 2 : 3];
+    const std::uint8_t before_clear = value_of(p.graphics_sources[0]);
+    const std::uint8_t before_set = value_of(p.graphics_sources[p.is_pair_cell ? 2 : 3]);
     const unsigned old_bits = p.shifter;
     const unsigned new_bits = p.gbuf_1;
     if (p.vbuf != p.vbuf_1 || p.cbuf != p.cbuf_1) {
@@ -970,8 +1006,8 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
         update_graphics_sources();
     }
     const unsigned after_value = p.is_pair_cell ? 2 : 3;
-    const std::uint8_t after_clear = p.graphics_sources[0];
-    const std::uint8_t after_set = p.graphics_sources[after_value];
+    const std::uint8_t after_clear = value_of(p.graphics_sources[0]);
+    const std::uint8_t after_set = value_of(p.graphics_sources[after_value]);
     const unsigned old_mask = (0xffffu << (16 - load_at)) & 0xffffu;
     const unsigned bits = ((old_bits << 8) & old_mask) | (new_bits << (8 - load_at));
     // Eight shifts: the new byte's bits past the group's end are left.
@@ -984,10 +1020,10 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     const std::uint64_t loaded = ~std::uint64_t{0} << (pixels_per_cycle * load_at);
     const std::uint64_t old_cell = choose_bytes(repeated_byte(before_clear), repeated_byte(before_set), set);
     const std::uint64_t new_cell = choose_bytes(repeated_byte(after_clear), repeated_byte(after_set), set);
-    store_bytes(choose_bytes(old_cell, new_cell, loaded), p.sources.data());
     p.foreground = reversed_bits[group];
     // The group's last pixel is the new byte's always: XSCROLL is at most 7.
     p.pixel = static_cast<std::uint8_t>((group & 1u) * after_value);
+    return choose_bytes(old_cell, new_cell, loaded);
 }
 
 [[gnu::always_inline]] inline void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
@@ -999,7 +1035,7 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     if (mode_16 == p.mode_16 && mode_11 == p.mode_11 && mode_16 == p.mode_16_before) {
         // No mode bit changes within the group.
         if (mode_16 == 0) {
-            draw_single_bits_8();
+            store_bytes(draw_single_bits_8([](std::uint8_t source) { return source; }), p.sources.data());
         } else {
             draw_graphics(0, pixels_per_cycle);
         }
@@ -1035,6 +1071,56 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
         update_graphics_sources();
     }
     finish_graphics_8(cycle);
+}
+
+[[gnu::always_inline]] inline bool vic_ii::draw_quiet_cycle(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
+    const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
+    const std::uint8_t mode_11 = mode_bits_of_11(registers_[control_1_register]);
+    const bool is_covered = p.is_border && is_main_border_;
+    const bool is_open = p.is_border == false && is_main_border_ == false;
+    // A colour written just now changes the colours these pixels leave
+    // with; a mode bit changes within the group.
+    if (written_color_ != no_color_write || mode_16 != p.mode_16 || mode_11 != p.mode_11 ||
+        mode_16 != p.mode_16_before || is_sprite_unit_still(cycle) == false) {
+        return false;
+    }
+    // The border covers the whole group and its graphics are empty (the
+    // pixel of a pair begun in the last group too), or it covers none of a
+    // group of single bits.
+    const bool is_empty = (p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1 && p.pixel == 0;
+    if (is_covered ? is_empty == false : (is_open == false || mode_16 != 0)) {
+        return false;
+    }
+    leave_pending_pixels();
+    // With no colour write before they leave, the pixels' colours are
+    // those of now.
+    std::uint64_t colors = 0;
+    if (is_covered) {
+        p.is_pair_start = (pixels_per_cycle - p.xscroll) % 2 == 0;
+        p.foreground = 0;
+        colors = repeated_byte(p.colors[source_border]);
+    } else {
+        colors = draw_single_bits_8([&p](std::uint8_t source) { return p.colors[source]; });
+    }
+    finish_graphics_8(cycle);
+    p.pending_colors = colors;
+    p.are_pending_resolved = true;
+    p.written_color = no_color_write;
+    return true;
+}
+
+[[gnu::always_inline]] inline void vic_ii::draw_cycle() {
+    const vic_cycle& before = schedule_.cycles[previous_cycle_];
+    if (draw_quiet_cycle(before)) {
+        previous_cycle_ = cycle_;
+        return;
+    }
+    draw_graphics_8(before);
+    draw_sprites_8(before);
+    draw_border_8();
+    draw_colors_8();
+    previous_cycle_ = cycle_;
 }
 
 [[gnu::always_inline]] inline void vic_ii::finish_graphics_8(const vic_cycle& cycle) {
@@ -1211,9 +1297,7 @@ void vic_ii::draw_sprites(unsigned i) {
 
 [[gnu::always_inline]] inline void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
-    constexpr std::uint32_t sprite_unit_jobs = job_sprite_pointer | job_sprite_data | job_check_sprite_display;
-    if ((p.sprite_active | p.spanning | p.sprite_pending) == 0 && p.has_sprite_pixels == false &&
-        (cycle.jobs & sprite_unit_jobs) == 0 && are_sprite_modes_written_ == false && is_sprite_x_written_ == false) {
+    if (is_sprite_unit_still(cycle)) {
         // No sprite waits, draws or spans, and nothing of the unit moves.
         return;
     }
@@ -1223,14 +1307,8 @@ void vic_ii::draw_sprites(unsigned i) {
     const std::uint8_t data_sprite = (cycle.jobs & job_sprite_data) != 0 ? bit_of(cycle.sprite) : 0;
     // Only a sprite pending now or from this group's fifth pixel on can
     // start here.
-    const auto may_start = static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
-    std::uint8_t candidates = 0;
-    for (unsigned left = may_start; left != 0; left &= left - 1) {
-        const auto n = static_cast<unsigned>(std::countr_zero(left));
-        if ((x & sprite_x_group_mask) == (p.sprite_x[n] & sprite_x_group_mask)) {
-            candidates |= bit_of(n);
-        }
-    }
+    const std::uint8_t candidates =
+        sprites_at_group(x, static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0)));
     const bool has_latency = schedule_.has_color_latency;
     const std::uint8_t may_trigger = candidates;
     if (p.sprite_active == 0 && p.spanning == 0 && may_trigger == 0) {
@@ -1317,7 +1395,7 @@ void vic_ii::draw_sprites(unsigned i) {
     }
 }
 
-[[gnu::always_inline]] inline void vic_ii::draw_colors_8() {
+[[gnu::always_inline]] inline void vic_ii::leave_pending_pixels() {
     pipeline& p = pipe_;
     if (p.written_color != no_color_write) {
         p.colors[p.written_color] = p.written_value;
@@ -1325,35 +1403,43 @@ void vic_ii::draw_sprites(unsigned i) {
     // The pixels leave one cycle after they were drawn: cycle 1's are the
     // line's first.
     const frame_columns& columns = frame_columns_[cycle_];
-    std::uint8_t* out = nullptr;
-    if (frame_row_ != nullptr && columns.leaving != no_frame_column) {
-        out = frame_row_ + columns.leaving;
+    if (frame_row_ == nullptr || columns.leaving == no_frame_column) {
+        return;
     }
-    if (out != nullptr) {
-        const std::uint64_t pending = load_bytes(p.pending.data());
-        if ((pending >> 8) == (repeated_byte(p.pending[1]) >> 8) && p.pending[0] != p.written_color) {
-            // One source for the group's last seven pixels (the border, a
-            // blank cell): its colour at once.
-            std::uint64_t colors = repeated_byte(p.colors[p.pending[1]]);
-            const std::uint8_t first = schedule_.has_color_latency ? p.pending[0] : p.colors[p.pending[0]];
-            colors = (colors & ~std::uint64_t{0xff}) | first;
-            store_bytes(colors, out);
-        } else if (schedule_.has_color_latency) {
-            // The 6569 resolves a pixel's colour one pixel ahead: the
-            // group's first pixel was resolved with the colours of before.
-            out[0] = p.pending[0];
-            for (unsigned i = 1; i < pixels_per_cycle; ++i) {
-                out[i] = p.colors[p.pending[i]];
-            }
-        } else {
-            for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-                out[i] = p.colors[p.pending[i]];
-            }
-            if (p.pending[0] == p.written_color) {
-                out[0] = grey_dot_color;
-            }
+    std::uint8_t* out = frame_row_ + columns.leaving;
+    if (p.are_pending_resolved) {
+        store_bytes(p.pending_colors, out);
+        return;
+    }
+    const std::uint64_t pending = load_bytes(p.pending.data());
+    if ((pending >> 8) == (repeated_byte(p.pending[1]) >> 8) && p.pending[0] != p.written_color) {
+        // One source for the group's last seven pixels (the border, a
+        // blank cell): its colour at once.
+        std::uint64_t colors = repeated_byte(p.colors[p.pending[1]]);
+        const std::uint8_t first = schedule_.has_color_latency ? p.pending[0] : p.colors[p.pending[0]];
+        colors = (colors & ~std::uint64_t{0xff}) | first;
+        store_bytes(colors, out);
+    } else if (schedule_.has_color_latency) {
+        // The 6569 resolves a pixel's colour one pixel ahead: the
+        // group's first pixel was resolved with the colours of before.
+        out[0] = p.pending[0];
+        for (unsigned i = 1; i < pixels_per_cycle; ++i) {
+            out[i] = p.colors[p.pending[i]];
+        }
+    } else {
+        for (unsigned i = 0; i < pixels_per_cycle; ++i) {
+            out[i] = p.colors[p.pending[i]];
+        }
+        if (p.pending[0] == p.written_color) {
+            out[0] = grey_dot_color;
         }
     }
+}
+
+[[gnu::always_inline]] inline void vic_ii::draw_colors_8() {
+    pipeline& p = pipe_;
+    leave_pending_pixels();
+    p.are_pending_resolved = false;
     // The 6569's first pixel of the next group is resolved now, with the
     // colours of this cycle.
     p.pending = p.sources;
@@ -1362,7 +1448,7 @@ void vic_ii::draw_sprites(unsigned i) {
     }
     // Which sprites drew on the frame outside the border: the pixels drawn
     // now leave in the next cycle, on the same line.
-    if (p.has_sprite_pixels && frame_row_ != nullptr && columns.is_drawn_on_frame) {
+    if (p.has_sprite_pixels && frame_row_ != nullptr && frame_columns_[cycle_].is_drawn_on_frame) {
         for (unsigned i = 0; i < pixels_per_cycle; ++i) {
             if (p.sprites_at[i] != 0 && p.is_border_at[i] == false) {
                 const auto fresh = static_cast<std::uint8_t>(p.sprites_at[i] & ~sprites_seen_this_line_);

@@ -192,6 +192,9 @@ private:
         // Bit i: pixel i is the graphics' foreground.
         std::uint8_t foreground = 0;
         std::array<std::uint8_t, 8> pending{};
+        // Or the colours of those pixels, resolved when they were drawn.
+        std::uint64_t pending_colors = 0;
+        bool are_pending_resolved = false;
         std::array<std::uint8_t, 0x2f> colors{};
         // The sprites that drew each pixel, and the pixels the border
         // covers.
@@ -239,6 +242,11 @@ private:
     std::uint16_t graphics_address(std::uint8_t control_1) const;
     void fetch_matrix();
     void check_side_border(const vic_cycle& cycle);
+    // The cycle's work, the checks that a routine cycle (routine_cycles_)
+    // has no need of left out.
+    template <bool is_routine>
+    void run_cycle();
+    template <bool is_routine>
     void run_phi2(const vic_cycle& cycle);
     void start_line();
     void check_raster_compare();
@@ -251,12 +259,29 @@ private:
     void update_ba(const vic_cycle& cycle);
 
     void draw_cycle();
+    // Whether the sprite unit neither draws nor moves in the group of
+    // `cycle` (the cycle before the one the chip stands at).
+    bool is_sprite_unit_still(const vic_cycle& cycle) const;
+    // Of `sprites`, those whose X falls in the group of 8 pixels from `x`:
+    // only they can start there (a sprite pending now, or from the group's
+    // fifth pixel on).
+    std::uint8_t sprites_at_group(unsigned x, std::uint8_t sprites) const;
+    // The group of a cycle without sprites, a colour write or a mode
+    // change, its border covering all of it or none of single bits, drawn
+    // as colours at once; false, with nothing done, for any other.
+    bool draw_quiet_cycle(const vic_cycle& cycle);
+    // The pixels drawn in the cycle before onto the frame, with the colour
+    // written before them.
+    void leave_pending_pixels();
     void update_graphics_sources();
     // The graphics' pixels first to end - 1 of the group.
     void draw_graphics(unsigned first, unsigned end);
     void draw_graphics_8(const vic_cycle& cycle);
-    // draw_graphics for a whole group without MCM and without a mode change.
-    void draw_single_bits_8();
+    // draw_graphics for a whole group without MCM and without a mode
+    // change: its eight pixels, each the byte `value_of` gives for its
+    // colour source.
+    template <typename value_of_source>
+    std::uint64_t draw_single_bits_8(value_of_source value_of);
     // The pipeline's stages move on by a cycle.
     void finish_graphics_8(const vic_cycle& cycle);
     void trigger_sprites(unsigned x, std::uint8_t candidates);
@@ -359,6 +384,10 @@ private:
     std::vector<frame_columns> frame_columns_;
     // frame_row_of(line_).
     std::uint8_t* frame_row_ = nullptr;
+    // Per cycle of the line: whether the tick from it to the next runs no
+    // job but the fetches and BA (no sprite, border or sequencer check, no
+    // line's start or end).
+    std::vector<std::uint8_t> routine_cycles_;
     line_sprites last_line_sprites_;
 };
 
