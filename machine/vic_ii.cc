@@ -617,7 +617,7 @@ void vic_ii::tick() {
     fetch(idle_address);
 }
 
-std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
+[[gnu::always_inline]] inline std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
     const std::uint8_t pointers = registers_[memory_pointers_register];
     std::uint16_t address = 0;
     if (is_set(control_1, bitmap_mode_bit)) {
@@ -891,9 +891,10 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
 [[gnu::always_inline]] inline bool vic_ii::is_sprite_unit_still(const vic_cycle& cycle) const {
     const pipeline& p = pipe_;
     constexpr std::uint32_t sprite_unit_jobs = job_sprite_pointer | job_sprite_data | job_check_sprite_display;
-    return (p.sprite_active | p.spanning) == 0 && p.has_sprite_pixels == false &&
-           (cycle.jobs & sprite_unit_jobs) == 0 && are_sprite_modes_written_ == false &&
-           is_sprite_x_written_ == false && sprites_at_group(cycle.x, p.sprite_pending) == 0;
+    return (p.sprite_active | p.spanning | static_cast<unsigned>(p.has_sprite_pixels) |
+            static_cast<unsigned>(are_sprite_modes_written_) | static_cast<unsigned>(is_sprite_x_written_) |
+            (cycle.jobs & sprite_unit_jobs)) == 0 &&
+           (p.sprite_pending == 0 || sprites_at_group(cycle.x, p.sprite_pending) == 0);
 }
 
 void vic_ii::update_graphics_sources() {
