@@ -897,36 +897,42 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
            (p.sprite_pending == 0 || sprites_at_group(cycle.x, p.sprite_pending) == 0);
 }
 
-void vic_ii::update_graphics_sources() {
+[[gnu::always_inline]] inline void vic_ii::update_graphics_sources() {
     pipeline& p = pipe_;
     // The colour source of each pixel value (0-3), by mode (ECM BMM MCM):
-    // a colour register, or a colour from the cell's bytes.
-    const auto code_low = static_cast<std::uint8_t>(p.vbuf & 0x0f);
-    const auto code_high = static_cast<std::uint8_t>(p.vbuf >> 4);
-    const auto cell = static_cast<std::uint8_t>(p.cbuf & 0x0f);
-    constexpr std::uint8_t background = from_background;
+    // a colour register, or a colour from the cell's bytes; value v in byte
+    // v of `sources`.
+    const unsigned code_low = p.vbuf & 0x0fu;
+    const unsigned code_high = p.vbuf >> 4;
+    const unsigned cell = p.cbuf & 0x0fu;
+    constexpr unsigned background = from_background;
+    const auto of = [](unsigned v0, unsigned v1, unsigned v2, unsigned v3) {
+        return v0 | (v1 << 8) | (v2 << 16) | (v3 << 24);
+    };
+    std::uint32_t sources = 0;
     switch ((p.mode_11 | p.mode_16) >> 2) {
     case 0:  // standard text
-        p.graphics_sources = {background, background, cell, cell};
+        sources = of(background, background, cell, cell);
         break;
     case 1:  // multicolour text
-        p.graphics_sources = {background, from_background_1, from_background_2,
-                              static_cast<std::uint8_t>(p.cbuf & 0x07)};
+        sources = of(background, from_background_1, from_background_2, p.cbuf & 0x07u);
         break;
     case 2:  // hires bitmap
-        p.graphics_sources = {code_low, code_low, code_high, code_high};
+        sources = of(code_low, code_low, code_high, code_high);
         break;
     case 3:  // multicolour bitmap
-        p.graphics_sources = {background, code_high, code_low, cell};
+        sources = of(background, code_high, code_low, cell);
         break;
     case 4: {  // extended-colour text
-        const auto extended = static_cast<std::uint8_t>(source_background + (p.vbuf >> 6));
-        p.graphics_sources = {extended, extended, cell, cell};
+        const unsigned extended = source_background + (p.vbuf >> 6);
+        sources = of(extended, extended, cell, cell);
         break;
     }
     default:  // the invalid modes: black
-        p.graphics_sources = {0, 0, 0, 0};
         break;
+    }
+    for (unsigned v = 0; v < 4; ++v) {
+        p.graphics_sources[v] = static_cast<std::uint8_t>(sources >> (8 * v));
     }
     // Bit pairs in the multicolour bitmap and in multicolour text cells.
     p.is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
