@@ -29,7 +29,13 @@ vic_bank_bus::vic_bank_bus(const std::array<std::uint8_t, c64_ram_size>& ram,
       rom_(rom),
       glue_(glue),
       bank_address_(vic_bank_address(cia2.port_a_pins())),
-      fetch_bank_address_(bank_address_) {}
+      fetch_bank_address_(bank_address_),
+      view_{.memory = vic_memory(ram_, fetch_bank_address_, rom_)} {}
+
+void vic_bank_bus::fetch_from(std::uint16_t address) {
+    fetch_bank_address_ = address;
+    view_.memory = vic_memory(ram_, address, rom_);
+}
 
 void vic_bank_bus::cia2_written(std::uint8_t reg) {
     const std::uint16_t address = vic_bank_address(cia2_.port_a_pins());
@@ -38,8 +44,8 @@ void vic_bank_bus::cia2_written(std::uint8_t reg) {
     }
     const std::uint8_t bank =
         bank_in_write_cycle(glue_, bank_number(bank_address_), bank_number(address), reg == direction_a_register);
-    fetch_bank_address_ = static_cast<std::uint16_t>(bank * bank_size);
     bank_address_ = address;
+    fetch_from(static_cast<std::uint16_t>(bank * bank_size));
 }
 
 std::uint16_t vic_bank_bus::bank_address() const {
@@ -50,23 +56,15 @@ std::uint16_t vic_bank_bus::bank_address() const {
 }
 
 std::uint8_t vic_bank_bus::fetch(std::uint16_t address) {
-    const vic_memory memory(ram_, bank_address(), rom_);
-    if (memory.misses_rom(address)) {
-        character_rom_misses_ += 1;
-    }
-    last_fetched_ = memory.fetch(address);
-    return last_fetched_;
+    return view_.fetch(address);
 }
 
 std::uint8_t vic_bank_bus::fetch_phi2(std::uint16_t address) {
-    const std::uint8_t phi1_byte = last_fetched_;
-    const std::uint8_t value = fetch(address);
-    last_fetched_ = phi1_byte;
-    return value;
+    return view_.fetch_phi2(address);
 }
 
 bool vic_bank_bus::is_character_rom(std::uint16_t address) const {
-    return vic_memory(ram_, bank_address(), rom_).is_rom_address(address);
+    return view_.memory.is_rom_address(address);
 }
 
 std::uint8_t vic_bank_bus::cpu_bus_nybble() {
@@ -77,7 +75,7 @@ std::uint8_t vic_bank_bus::cpu_bus_nybble() {
 }
 
 std::uint8_t vic_bank_bus::peek(std::uint16_t address) const {
-    return vic_memory(ram_, bank_address(), rom_).fetch(address);
+    return view_.memory.fetch(address);
 }
 
 std::uint8_t vic_bank_bus::color_ram(std::uint16_t index) {

@@ -12,6 +12,7 @@
 #include "machine/cia_6526.h"
 #include "machine/cpu_6510.h"
 #include "machine/glue_logic.h"
+#include "machine/vic_bank_view.h"
 #include "machine/vic_ii.h"
 
 namespace memlens {
@@ -39,7 +40,11 @@ public:
     // through the glue logic (glue_logic.h); end_write_cycle, called when
     // that cycle has run, gives the following fetches the new bank.
     void cia2_written(std::uint8_t reg);
-    void end_write_cycle() { fetch_bank_address_ = bank_address_; }
+    void end_write_cycle() {
+        if (fetch_bank_address_ != bank_address_) {
+            fetch_from(bank_address_);
+        }
+    }
 
     bool is_character_rom(std::uint16_t address) const override;
     // The low nybble of the RAM byte at the program counter of `cpu` (set
@@ -51,25 +56,29 @@ public:
     void watch_cpu(const cpu_6510& cpu) { cpu_ = &cpu; }
 
     // How many fetches needed the character ROM that the bus does not hold.
-    std::uint64_t character_rom_misses() const { return character_rom_misses_; }
+    std::uint64_t character_rom_misses() const { return view_.character_rom_misses; }
 
     // The byte of the last fetch: what the data bus holds when nothing
     // drives it.
-    std::uint8_t last_fetched() const { return last_fetched_; }
+    std::uint8_t last_fetched() const { return view_.last_fetched; }
+    vic_bank_view* bank_view() override { return &view_; }
 
 private:
+    // The fetches read the bank at `address` from now on.
+    void fetch_from(std::uint16_t address);
+
     const std::array<std::uint8_t, c64_ram_size>& ram_;
     const std::array<std::uint8_t, color_ram_size>& color_ram_;
     const cia_6526& cia2_;
     const character_rom* rom_;
     const cpu_6510* cpu_ = nullptr;
-    std::uint64_t character_rom_misses_ = 0;
-    std::uint8_t last_fetched_ = 0xff;
     glue_logic glue_;
     // The bank that CIA2's pins select, and the one the fetches read: the
     // same but for the rest of a write's cycle.
     std::uint16_t bank_address_;
     std::uint16_t fetch_bank_address_;
+    // The fetches' bank.
+    vic_bank_view view_;
 };
 
 }  // namespace memlens

@@ -7,6 +7,7 @@
 
 #include "c64/vic_geometry.h"
 #include "c64/vic_registers.h"
+#include "machine/vic_bank_view.h"
 
 namespace memlens {
 
@@ -203,6 +204,7 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     : schedule_(schedule_of(start.model)),
       view_(visible_frame_of(standard_of(start.model))),
       bus_(bus),
+      bank_view_(bus.bank_view()),
       registers_(start.registers),
       raster_compare_(static_cast<std::uint16_t>(start.raster_compare & 0x1ff)),
       interrupt_latch_(start.interrupt_latch & interrupt_bits),
@@ -219,6 +221,30 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
       rc_(row_counter_of(start)),
       frame_(view_.width, view_.height) {
     const frame_timing& timing = schedule_.timing;
+    // The pixels leave one cycle after they were drawn: cycle 1's are the
+    // line's first, and the frame's columns stand at whole groups of them.
+    frame_columns_.resize(timing.cycles_per_line);
+    const auto frame_column_of = [this](unsigned line_pixel) {
+        return line_pixel >= frame_first_pixel && line_pixel < frame_first_pixel + view_.width
+                   ? static_cast<std::int16_t>(line_pixel - frame_first_pixel)
+                   : no_frame_column;
+    };
+    for (unsigned c = 0; c < timing.cycles_per_line; ++c) {
+        const unsigned leaving_pixel = pixels_per_cycle * ((c + timing.cycles_per_line - 1) % timing.cycles_per_line);
+        frame_columns_[c].leaving = c == 0 ? no_frame_column : frame_column_of(leaving_pixel);
+        frame_columns_[c].is_drawn_on_frame = frame_column_of(leaving_pixel + pixels_per_cycle) != no_frame_column;
+    }
+    frame_row_ = frame_row_of(line_);
+    // A routine cycle: the chip comes to it from a cycle without sprite
+    // fetches in its Φ2, in the line's middle, and its jobs are fetches and
+    // BA alone.
+    constexpr std::uint32_t routine_jobs = job_fetch_graphics | job_refresh | job_fetch_matrix | job_bad_line_ba;
+    routine_cycles_.resize(timing.cycles_per_line);
+    for (unsigned c = 0; c + 2 < timing.cycles_per_line; ++c) {
+        const unsigned next = c + 1;
+        routine_cycles_[c] = next >= 2 && (schedule_.cycles[c].jobs & (job_sprite_pointer | job_sprite_data)) == 0 &&
+                             (schedule_.cycles[next].jobs & ~routine_jobs) == 0;
+    }
     previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
     for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
         registers_[i] &= 0x0f;
@@ -294,6 +320,12 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     pipe_.is_border = is_main_border_;
     update_ba(schedule_.cycles[cycle_]);
     cpu_release_cycles_ = is_ba_low_ ? 0 : cpu_release_cycles;
+}
+
+std::uint8_t* vic_ii::frame_row_of(unsigned line) {
+    const frame_timing& timing = schedule_.timing;
+    const std::size_t row = (line + timing.lines - view_.first_raster_line) % timing.lines;
+    return row < view_.height ? &frame_.pixels[row * view_.width] : nullptr;
 }
 
 unsigned vic_ii::raster_line() const {
@@ -376,10 +408,12 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         return;
     case control_1_register:
         registers_[index] = value;
+        rechecks_line_compares_ = true;
         raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0xff) | ((value & raster_high_bit) << 1));
         return;
     case raster_register:
         registers_[index] = value;
+        rechecks_line_compares_ = true;
         raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0x100) | value);
         return;
     case sprite_y_expand_register:
@@ -403,6 +437,9 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     }
     if (index >= first_unused_register) {
         return;
+    }
+    if (index == sprite_priority_register || index == sprite_multicolor_register || index == sprite_x_expand_register) {
+        are_sprite_modes_written_ = true;
     }
     if (index >= border_color_register) {
         registers_[index] = value & 0x0f;
@@ -459,51 +496,74 @@ void vic_ii::store_crunch(std::uint8_t value) {
     }
 }
 
-void vic_ii::tick() {
+template <bool is_routine>
+[[gnu::always_inline]] inline void vic_ii::run_cycle() {
     const frame_timing& timing = schedule_.timing;
     const std::uint8_t latch_before = interrupt_latch_;
     // The end of this cycle's Φ2, after the CPU's access: the sprite fetches.
-    const vic_cycle& ending = schedule_.cycles[cycle_];
-    if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
-        fetch_sprite_phi2(ending);
-    }
-    if (cycle_ == timing.cycles_per_line - 1) {
-        end_sprite_line();
+    if constexpr (is_routine == false) {
+        const vic_cycle& ending = schedule_.cycles[cycle_];
+        if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
+            fetch_sprite_phi2(ending);
+        }
+        if (cycle_ == timing.cycles_per_line - 1) {
+            end_sprite_line();
+        }
     }
     cycle_ += 1;
-    if (cycle_ == timing.cycles_per_line) {
+    if (is_routine == false && cycle_ == timing.cycles_per_line) {
         cycle_ = 0;
         line_ = (line_ + 1) % timing.lines;
+        frame_row_ = frame_row_of(line_);
     }
     const vic_cycle& cycle = schedule_.cycles[cycle_];
     // Φ1 of the next cycle: its fetch, the side border, and its pixels.
     fetch_phi1(cycle);
-    if ((cycle.jobs & side_border_jobs) != 0) {
+    if (is_routine == false && (cycle.jobs & side_border_jobs) != 0) {
         check_side_border(cycle);
     }
     const bool could_collide_sprites = sprite_sprite_collisions_ == 0;
     const bool could_collide_background = sprite_background_collisions_ == 0;
     draw_cycle();
-    if (cleared_collisions_ == sprite_sprite_collision_register) {
-        sprite_sprite_collisions_ = 0;
-    } else if (cleared_collisions_ == sprite_background_collision_register) {
-        sprite_background_collisions_ = 0;
-    }
-    cleared_collisions_ = 0;
-    if (could_collide_sprites && sprite_sprite_collisions_ != 0) {
-        interrupt_latch_ |= sprite_sprite_interrupt;
-    }
-    if (could_collide_background && sprite_background_collisions_ != 0) {
-        interrupt_latch_ |= sprite_background_interrupt;
+    // Only sprites' pixels collide, and only a read clears a register.
+    if (pipe_.has_sprite_pixels || cleared_collisions_ != 0) {
+        if (cleared_collisions_ == sprite_sprite_collision_register) {
+            sprite_sprite_collisions_ = 0;
+        } else if (cleared_collisions_ == sprite_background_collision_register) {
+            sprite_background_collisions_ = 0;
+        }
+        cleared_collisions_ = 0;
+        if (could_collide_sprites && sprite_sprite_collisions_ != 0) {
+            interrupt_latch_ |= sprite_sprite_interrupt;
+        }
+        if (could_collide_background && sprite_background_collisions_ != 0) {
+            interrupt_latch_ |= sprite_background_interrupt;
+        }
     }
     // Φ2, before the CPU's access.
-    run_phi2(cycle);
+    run_phi2<is_routine>(cycle);
     if (is_light_pen_due_) {
         is_light_pen_due_ = false;
         latch_light_pen(false);
     }
     fresh_interrupts_ = static_cast<std::uint8_t>(interrupt_latch_ & ~latch_before);
-    has_begun_frame_ = line_ == 0 && cycle_ == 0;
+    has_begun_frame_ = is_routine == false && line_ == 0 && cycle_ == 0;
+}
+
+void vic_ii::tick() {
+    if (routine_cycles_[cycle_] != 0) {
+        run_cycle<true>();
+    } else {
+        run_cycle<false>();
+    }
+}
+
+[[gnu::always_inline]] inline std::uint8_t vic_ii::fetch(std::uint16_t address) {
+    return bank_view_ != nullptr ? bank_view_->fetch(address) : bus_.fetch(address);
+}
+
+[[gnu::always_inline]] inline std::uint8_t vic_ii::fetch_phi2(std::uint16_t address) {
+    return bank_view_ != nullptr ? bank_view_->fetch_phi2(address) : bus_.fetch_phi2(address);
 }
 
 [[gnu::always_inline]] inline void vic_ii::fetch_sprite_phi2(const vic_cycle& cycle) {
@@ -511,7 +571,7 @@ void vic_ii::tick() {
         std::uint8_t value = phi2_bus_;
         if (is_set(sprite_dma_, bit_of(n))) {
             if (cpu_release_cycles_ == 0) {
-                value = bus_.fetch_phi2(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
+                value = fetch_phi2(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
             }
             sprite.mc = (sprite.mc + 1) & sprite_counter_mask;
         }
@@ -534,30 +594,30 @@ void vic_ii::tick() {
     }
     if ((cycle.jobs & job_sprite_pointer) != 0) {
         sprite_unit& sprite = sprites_[cycle.sprite];
-        sprite.pointer = bus_.fetch(static_cast<std::uint16_t>(matrix_base() | sprite_pointers_offset | cycle.sprite));
+        sprite.pointer = fetch(static_cast<std::uint16_t>(matrix_base() | sprite_pointers_offset | cycle.sprite));
         return;
     }
     if ((cycle.jobs & job_sprite_data) != 0) {
         sprite_unit& sprite = sprites_[cycle.sprite];
         std::uint8_t value = 0;
         if (is_set(sprite_dma_, bit_of(cycle.sprite))) {
-            value = bus_.fetch(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
+            value = fetch(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
             sprite.mc = (sprite.mc + 1) & sprite_counter_mask;
         } else {
-            value = bus_.fetch(idle_address);
+            value = fetch(idle_address);
         }
         sprite.data = (sprite.data & 0xff00ff) | (std::uint32_t{value} << 8);
         return;
     }
     if ((cycle.jobs & job_refresh) != 0) {
-        bus_.fetch(static_cast<std::uint16_t>(refresh_page | refresh_counter_));
+        fetch(static_cast<std::uint16_t>(refresh_page | refresh_counter_));
         refresh_counter_ = static_cast<std::uint8_t>(refresh_counter_ - 1);
         return;
     }
-    bus_.fetch(idle_address);
+    fetch(idle_address);
 }
 
-std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
+[[gnu::always_inline]] inline std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
     const std::uint8_t pointers = registers_[memory_pointers_register];
     std::uint16_t address = 0;
     if (is_set(control_1, bitmap_mode_bit)) {
@@ -591,7 +651,7 @@ std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
     } else {
         address = graphics_address(control_1_before_);
     }
-    const std::uint8_t value = bus_.fetch(address);
+    const std::uint8_t value = fetch(address);
     fetched_code_ = line_codes_[std::min(vmli_, text_columns - 1)];
     fetched_color_ = line_colors_[std::min(vmli_, text_columns - 1)];
     vmli_ = std::min(vmli_ + 1, text_columns);
@@ -601,7 +661,7 @@ std::uint16_t vic_ii::graphics_address(std::uint8_t control_1) const {
 
 [[gnu::always_inline]] inline std::uint8_t vic_ii::fetch_idle_graphics() {
     const std::uint8_t control_1 = schedule_.has_color_latency ? registers_[control_1_register] : control_1_before_;
-    return bus_.fetch(is_set(control_1, extended_color_bit) ? extended_address_mask : idle_address);
+    return fetch(is_set(control_1, extended_color_bit) ? extended_address_mask : idle_address);
 }
 
 void vic_ii::fetch_matrix() {
@@ -616,7 +676,7 @@ void vic_ii::fetch_matrix() {
         line_colors_[vmli_] = bus_.cpu_bus_nybble() & 0x0f;
         return;
     }
-    line_codes_[vmli_] = bus_.fetch_phi2(static_cast<std::uint16_t>(matrix_base() | vc_));
+    line_codes_[vmli_] = fetch_phi2(static_cast<std::uint16_t>(matrix_base() | vc_));
     line_colors_[vmli_] = bus_.color_ram(vc_) & 0x0f;
 }
 
@@ -639,11 +699,12 @@ void vic_ii::check_side_border(const vic_cycle& cycle) {
     }
 }
 
+template <bool is_routine>
 [[gnu::always_inline]] inline void vic_ii::run_phi2(const vic_cycle& cycle) {
-    if (cycle_ == 0) {
+    if (is_routine == false && cycle_ == 0) {
         start_line();
     }
-    if (line_ == 0 && cycle_ == 1) {
+    if (is_routine == false && line_ == 0 && cycle_ == 1) {
         // Outside the bad lines the chip starts the matrix over, and a new
         // frame's bad lines wait for DEN in line $30.
         vc_base_ = 0;
@@ -656,17 +717,28 @@ void vic_ii::check_side_border(const vic_cycle& cycle) {
             latch_light_pen(true);
         }
     }
-    check_raster_compare();
-    check_vertical_border();
-    if (cycle_ == 0) {
+    const bool rechecks_compares = (is_routine == false && cycle_ <= 1) || rechecks_line_compares_;
+    if (rechecks_compares) {
+        check_raster_compare();
+        check_vertical_border();
+    }
+    if (is_routine == false && cycle_ == 0) {
         is_vertical_border_ = sets_vertical_border_;
     }
     constexpr std::uint32_t sprite_jobs =
         job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
-    if ((cycle.jobs & sprite_jobs) != 0) {
+    if (is_routine == false && (cycle.jobs & sprite_jobs) != 0) {
         update_sprites(cycle);
     }
-    update_sequencer(cycle);
+    if (rechecks_compares) {
+        update_bad_line();
+        rechecks_line_compares_ = false;
+    }
+    if constexpr (is_routine == false) {
+        update_sequencer(cycle);
+    } else if (allows_bad_lines_ && is_bad_line_) {
+        is_idle_ = false;
+    }
     update_ba(cycle);
     if (is_bad_line_ && (cycle.jobs & job_fetch_matrix) != 0) {
         fetch_matrix();
@@ -761,16 +833,19 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     }
 }
 
-[[gnu::always_inline]] inline void vic_ii::update_sequencer(const vic_cycle& cycle) {
+[[gnu::always_inline]] inline void vic_ii::update_bad_line() {
     const unsigned y = raster_y();
     if (y == first_bad_line && allows_bad_lines_ == false) {
         allows_bad_lines_ = is_display_enabled();
     }
     if (allows_bad_lines_) {
         is_bad_line_ = (y & fine_scroll_mask) == (registers_[control_1_register] & fine_scroll_mask);
-        if (is_bad_line_) {
-            is_idle_ = false;
-        }
+    }
+}
+
+[[gnu::always_inline]] inline void vic_ii::update_sequencer(const vic_cycle& cycle) {
+    if (allows_bad_lines_ && is_bad_line_) {
+        is_idle_ = false;
     }
     if ((cycle.jobs & job_update_vc) != 0) {
         vc_ = vc_base_;
@@ -802,45 +877,62 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     }
 }
 
-[[gnu::always_inline]] inline void vic_ii::draw_cycle() {
-    const vic_cycle& before = schedule_.cycles[previous_cycle_];
-    draw_graphics_8(before);
-    draw_sprites_8(before);
-    draw_border_8();
-    draw_colors_8();
-    previous_cycle_ = cycle_;
+[[gnu::always_inline]] inline std::uint8_t vic_ii::sprites_at_group(unsigned x, std::uint8_t sprites) const {
+    std::uint8_t found = 0;
+    for (unsigned left = sprites; left != 0; left &= left - 1) {
+        const auto n = static_cast<unsigned>(std::countr_zero(left));
+        if ((x & sprite_x_group_mask) == (pipe_.sprite_x[n] & sprite_x_group_mask)) {
+            found |= bit_of(n);
+        }
+    }
+    return found;
 }
 
-void vic_ii::update_graphics_sources() {
+[[gnu::always_inline]] inline bool vic_ii::is_sprite_unit_still(const vic_cycle& cycle) const {
+    const pipeline& p = pipe_;
+    constexpr std::uint32_t sprite_unit_jobs = job_sprite_pointer | job_sprite_data | job_check_sprite_display;
+    return (p.sprite_active | p.spanning | static_cast<unsigned>(p.has_sprite_pixels) |
+            static_cast<unsigned>(are_sprite_modes_written_) | static_cast<unsigned>(is_sprite_x_written_) |
+            (cycle.jobs & sprite_unit_jobs)) == 0 &&
+           (p.sprite_pending == 0 || sprites_at_group(cycle.x, p.sprite_pending) == 0);
+}
+
+[[gnu::always_inline]] inline void vic_ii::update_graphics_sources() {
     pipeline& p = pipe_;
     // The colour source of each pixel value (0-3), by mode (ECM BMM MCM):
-    // a colour register, or a colour from the cell's bytes.
-    const auto code_low = static_cast<std::uint8_t>(p.vbuf & 0x0f);
-    const auto code_high = static_cast<std::uint8_t>(p.vbuf >> 4);
-    const auto cell = static_cast<std::uint8_t>(p.cbuf & 0x0f);
-    constexpr std::uint8_t background = from_background;
+    // a colour register, or a colour from the cell's bytes; value v in byte
+    // v of `sources`.
+    const unsigned code_low = p.vbuf & 0x0fu;
+    const unsigned code_high = p.vbuf >> 4;
+    const unsigned cell = p.cbuf & 0x0fu;
+    constexpr unsigned background = from_background;
+    const auto of = [](unsigned v0, unsigned v1, unsigned v2, unsigned v3) {
+        return v0 | (v1 << 8) | (v2 << 16) | (v3 << 24);
+    };
+    std::uint32_t sources = 0;
     switch ((p.mode_11 | p.mode_16) >> 2) {
     case 0:  // standard text
-        p.graphics_sources = {background, background, cell, cell};
+        sources = of(background, background, cell, cell);
         break;
     case 1:  // multicolour text
-        p.graphics_sources = {background, from_background_1, from_background_2,
-                              static_cast<std::uint8_t>(p.cbuf & 0x07)};
+        sources = of(background, from_background_1, from_background_2, p.cbuf & 0x07u);
         break;
     case 2:  // hires bitmap
-        p.graphics_sources = {code_low, code_low, code_high, code_high};
+        sources = of(code_low, code_low, code_high, code_high);
         break;
     case 3:  // multicolour bitmap
-        p.graphics_sources = {background, code_high, code_low, cell};
+        sources = of(background, code_high, code_low, cell);
         break;
     case 4: {  // extended-colour text
-        const auto extended = static_cast<std::uint8_t>(source_background + (p.vbuf >> 6));
-        p.graphics_sources = {extended, extended, cell, cell};
+        const unsigned extended = source_background + (p.vbuf >> 6);
+        sources = of(extended, extended, cell, cell);
         break;
     }
     default:  // the invalid modes: black
-        p.graphics_sources = {0, 0, 0, 0};
         break;
+    }
+    for (unsigned v = 0; v < 4; ++v) {
+        p.graphics_sources[v] = static_cast<std::uint8_t>(sources >> (8 * v));
     }
     // Bit pairs in the multicolour bitmap and in multicolour text cells.
     p.is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
@@ -894,7 +986,8 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     p.is_pair_start = is_pair_start;
 }
 
-[[gnu::always_inline]] inline void vic_ii::draw_single_bits_8() {
+template <typename value_of_source>
+[[gnu::always_inline]] inline std::uint64_t vic_ii::draw_single_bits_8(value_of_source value_of) {
     pipeline& p = pipe_;
     // Without MCM every pixel is one bit: the group's eight bits are the
     // old shifter's up to the load at XSCROLL and the new byte's from it,
@@ -904,15 +997,14 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     if ((p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1) {
         // An empty shifter and no bits to load (the border, blanking, blank
         // cells of the same colours): eight pixels of the value 0.
-        store_bytes(repeated_byte(p.graphics_sources[0]), p.sources.data());
         p.foreground = 0;
         p.pixel = 0;
-        return;
+        return repeated_byte(value_of(p.graphics_sources[0]));
     }
     // The old cell's two colours, and the new one's (scalars: an array on
     // the stack would cost this hot function a stack guard).
-    const std::uint8_t before_clear = p.graphics_sources[0];
-    const std::uint8_t before_set = p.graphics_sources[p.is_pair_cell ? 2 : 3];
+    const std::uint8_t before_clear = value_of(p.graphics_sources[0]);
+    const std::uint8_t before_set = value_of(p.graphics_sources[p.is_pair_cell ? 2 : 3]);
     const unsigned old_bits = p.shifter;
     const unsigned new_bits = p.gbuf_1;
     if (p.vbuf != p.vbuf_1 || p.cbuf != p.cbuf_1) {
@@ -921,8 +1013,8 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
         update_graphics_sources();
     }
     const unsigned after_value = p.is_pair_cell ? 2 : 3;
-    const std::uint8_t after_clear = p.graphics_sources[0];
-    const std::uint8_t after_set = p.graphics_sources[after_value];
+    const std::uint8_t after_clear = value_of(p.graphics_sources[0]);
+    const std::uint8_t after_set = value_of(p.graphics_sources[after_value]);
     const unsigned old_mask = (0xffffu << (16 - load_at)) & 0xffffu;
     const unsigned bits = ((old_bits << 8) & old_mask) | (new_bits << (8 - load_at));
     // Eight shifts: the new byte's bits past the group's end are left.
@@ -935,10 +1027,10 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     const std::uint64_t loaded = ~std::uint64_t{0} << (pixels_per_cycle * load_at);
     const std::uint64_t old_cell = choose_bytes(repeated_byte(before_clear), repeated_byte(before_set), set);
     const std::uint64_t new_cell = choose_bytes(repeated_byte(after_clear), repeated_byte(after_set), set);
-    store_bytes(choose_bytes(old_cell, new_cell, loaded), p.sources.data());
     p.foreground = reversed_bits[group];
     // The group's last pixel is the new byte's always: XSCROLL is at most 7.
     p.pixel = static_cast<std::uint8_t>((group & 1u) * after_value);
+    return choose_bytes(old_cell, new_cell, loaded);
 }
 
 [[gnu::always_inline]] inline void vic_ii::draw_graphics_8(const vic_cycle& cycle) {
@@ -950,7 +1042,7 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
     if (mode_16 == p.mode_16 && mode_11 == p.mode_11 && mode_16 == p.mode_16_before) {
         // No mode bit changes within the group.
         if (mode_16 == 0) {
-            draw_single_bits_8();
+            store_bytes(draw_single_bits_8([](std::uint8_t source) { return source; }), p.sources.data());
         } else {
             draw_graphics(0, pixels_per_cycle);
         }
@@ -986,6 +1078,56 @@ void vic_ii::draw_graphics(unsigned first, unsigned end) {
         update_graphics_sources();
     }
     finish_graphics_8(cycle);
+}
+
+[[gnu::always_inline]] inline bool vic_ii::draw_quiet_cycle(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
+    const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
+    const std::uint8_t mode_11 = mode_bits_of_11(registers_[control_1_register]);
+    const bool is_covered = p.is_border && is_main_border_;
+    const bool is_open = p.is_border == false && is_main_border_ == false;
+    // A colour written just now changes the colours these pixels leave
+    // with; a mode bit changes within the group.
+    if (written_color_ != no_color_write || mode_16 != p.mode_16 || mode_11 != p.mode_11 ||
+        mode_16 != p.mode_16_before || is_sprite_unit_still(cycle) == false) {
+        return false;
+    }
+    // The border covers the whole group and its graphics are empty (the
+    // pixel of a pair begun in the last group too), or it covers none of a
+    // group of single bits.
+    const bool is_empty = (p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1 && p.pixel == 0;
+    if (is_covered ? is_empty == false : (is_open == false || mode_16 != 0)) {
+        return false;
+    }
+    leave_pending_pixels();
+    // With no colour write before they leave, the pixels' colours are
+    // those of now.
+    std::uint64_t colors = 0;
+    if (is_covered) {
+        p.is_pair_start = (pixels_per_cycle - p.xscroll) % 2 == 0;
+        p.foreground = 0;
+        colors = repeated_byte(p.colors[source_border]);
+    } else {
+        colors = draw_single_bits_8([&p](std::uint8_t source) { return p.colors[source]; });
+    }
+    finish_graphics_8(cycle);
+    p.pending_colors = colors;
+    p.are_pending_resolved = true;
+    p.written_color = no_color_write;
+    return true;
+}
+
+[[gnu::always_inline]] inline void vic_ii::draw_cycle() {
+    const vic_cycle& before = schedule_.cycles[previous_cycle_];
+    if (draw_quiet_cycle(before)) {
+        previous_cycle_ = cycle_;
+        return;
+    }
+    draw_graphics_8(before);
+    draw_sprites_8(before);
+    draw_border_8();
+    draw_colors_8();
+    previous_cycle_ = cycle_;
 }
 
 [[gnu::always_inline]] inline void vic_ii::finish_graphics_8(const vic_cycle& cycle) {
@@ -1140,9 +1282,12 @@ void vic_ii::draw_sprites(unsigned i) {
         p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
         p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~bit_of(cycle.sprite));
     }
-    take_sprite_multicolor(schedule_.has_color_latency);
-    p.sprite_priority = registers_[sprite_priority_register];
-    p.sprite_wide = registers_[sprite_x_expand_register];
+    if (are_sprite_modes_written_) {
+        are_sprite_modes_written_ = false;
+        take_sprite_multicolor(schedule_.has_color_latency);
+        p.sprite_priority = registers_[sprite_priority_register];
+        p.sprite_wide = registers_[sprite_x_expand_register];
+    }
     p.sprites_at.fill(0);
     take_sprite_x();
 }
@@ -1159,20 +1304,18 @@ void vic_ii::draw_sprites(unsigned i) {
 
 [[gnu::always_inline]] inline void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
+    if (is_sprite_unit_still(cycle)) {
+        // No sprite waits, draws or spans, and nothing of the unit moves.
+        return;
+    }
     const unsigned x = cycle.x;
     const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
     const std::uint8_t pointer_sprite = (cycle.jobs & job_sprite_pointer) != 0 ? bit_of(cycle.sprite) : 0;
     const std::uint8_t data_sprite = (cycle.jobs & job_sprite_data) != 0 ? bit_of(cycle.sprite) : 0;
     // Only a sprite pending now or from this group's fifth pixel on can
     // start here.
-    const auto may_start = static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
-    std::uint8_t candidates = 0;
-    for (unsigned left = may_start; left != 0; left &= left - 1) {
-        const auto n = static_cast<unsigned>(std::countr_zero(left));
-        if ((x & sprite_x_group_mask) == (p.sprite_x[n] & sprite_x_group_mask)) {
-            candidates |= bit_of(n);
-        }
-    }
+    const std::uint8_t candidates =
+        sprites_at_group(x, static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0)));
     const bool has_latency = schedule_.has_color_latency;
     const std::uint8_t may_trigger = candidates;
     if (p.sprite_active == 0 && p.spanning == 0 && may_trigger == 0) {
@@ -1181,6 +1324,7 @@ void vic_ii::draw_sprites(unsigned i) {
         return;
     }
     p.has_sprite_pixels = true;
+    are_sprite_modes_written_ = false;
     for (unsigned i = 0; i < 8; ++i) {
         switch (i) {
         case 2:
@@ -1258,47 +1402,51 @@ void vic_ii::draw_sprites(unsigned i) {
     }
 }
 
-[[gnu::always_inline]] inline void vic_ii::draw_colors_8() {
+[[gnu::always_inline]] inline void vic_ii::leave_pending_pixels() {
     pipeline& p = pipe_;
     if (p.written_color != no_color_write) {
         p.colors[p.written_color] = p.written_value;
     }
-    const frame_timing& timing = schedule_.timing;
     // The pixels leave one cycle after they were drawn: cycle 1's are the
     // line's first.
-    const unsigned line_pixel = pixels_per_cycle * ((cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line);
-    const std::size_t frame_row = (line_ + timing.lines - view_.first_raster_line) % timing.lines;
-    // The frame's columns stand at whole groups of the line's pixels.
-    std::uint8_t* out = nullptr;
-    if (frame_row < view_.height && cycle_ != 0 && line_pixel >= frame_first_pixel &&
-        line_pixel < frame_first_pixel + view_.width) {
-        out = &frame_.pixels[frame_row * view_.width + (line_pixel - frame_first_pixel)];
+    const frame_columns& columns = frame_columns_[cycle_];
+    if (frame_row_ == nullptr || columns.leaving == no_frame_column) {
+        return;
     }
-    if (out != nullptr) {
-        const std::uint64_t pending = load_bytes(p.pending.data());
-        if ((pending >> 8) == (repeated_byte(p.pending[1]) >> 8) && p.pending[0] != p.written_color) {
-            // One source for the group's last seven pixels (the border, a
-            // blank cell): its colour at once.
-            std::uint64_t colors = repeated_byte(p.colors[p.pending[1]]);
-            const std::uint8_t first = schedule_.has_color_latency ? p.pending[0] : p.colors[p.pending[0]];
-            colors = (colors & ~std::uint64_t{0xff}) | first;
-            store_bytes(colors, out);
-        } else if (schedule_.has_color_latency) {
-            // The 6569 resolves a pixel's colour one pixel ahead: the
-            // group's first pixel was resolved with the colours of before.
-            out[0] = p.pending[0];
-            for (unsigned i = 1; i < pixels_per_cycle; ++i) {
-                out[i] = p.colors[p.pending[i]];
-            }
-        } else {
-            for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-                out[i] = p.colors[p.pending[i]];
-            }
-            if (p.pending[0] == p.written_color) {
-                out[0] = grey_dot_color;
-            }
+    std::uint8_t* out = frame_row_ + columns.leaving;
+    if (p.are_pending_resolved) {
+        store_bytes(p.pending_colors, out);
+        return;
+    }
+    const std::uint64_t pending = load_bytes(p.pending.data());
+    if ((pending >> 8) == (repeated_byte(p.pending[1]) >> 8) && p.pending[0] != p.written_color) {
+        // One source for the group's last seven pixels (the border, a
+        // blank cell): its colour at once.
+        std::uint64_t colors = repeated_byte(p.colors[p.pending[1]]);
+        const std::uint8_t first = schedule_.has_color_latency ? p.pending[0] : p.colors[p.pending[0]];
+        colors = (colors & ~std::uint64_t{0xff}) | first;
+        store_bytes(colors, out);
+    } else if (schedule_.has_color_latency) {
+        // The 6569 resolves a pixel's colour one pixel ahead: the
+        // group's first pixel was resolved with the colours of before.
+        out[0] = p.pending[0];
+        for (unsigned i = 1; i < pixels_per_cycle; ++i) {
+            out[i] = p.colors[p.pending[i]];
+        }
+    } else {
+        for (unsigned i = 0; i < pixels_per_cycle; ++i) {
+            out[i] = p.colors[p.pending[i]];
+        }
+        if (p.pending[0] == p.written_color) {
+            out[0] = grey_dot_color;
         }
     }
+}
+
+[[gnu::always_inline]] inline void vic_ii::draw_colors_8() {
+    pipeline& p = pipe_;
+    leave_pending_pixels();
+    p.are_pending_resolved = false;
     // The 6569's first pixel of the next group is resolved now, with the
     // colours of this cycle.
     p.pending = p.sources;
@@ -1307,9 +1455,7 @@ void vic_ii::draw_sprites(unsigned i) {
     }
     // Which sprites drew on the frame outside the border: the pixels drawn
     // now leave in the next cycle, on the same line.
-    const unsigned next_pixel = line_pixel + pixels_per_cycle;
-    if (p.has_sprite_pixels && frame_row < view_.height && next_pixel >= frame_first_pixel &&
-        next_pixel < frame_first_pixel + view_.width) {
+    if (p.has_sprite_pixels && frame_row_ != nullptr && frame_columns_[cycle_].is_drawn_on_frame) {
         for (unsigned i = 0; i < pixels_per_cycle; ++i) {
             if (p.sprites_at[i] != 0 && p.is_border_at[i] == false) {
                 const auto fresh = static_cast<std::uint8_t>(p.sprites_at[i] & ~sprites_seen_this_line_);

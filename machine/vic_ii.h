@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "c64/vic_model.h"
 #include "image/indexed_image.h"
@@ -17,6 +18,8 @@
 #include "machine/vic_schedule.h"
 
 namespace memlens {
+
+struct vic_bank_view;
 
 // What the chip reads from: the 16 KiB bank that CIA2 selects, with the
 // character ROM at $1000-$1fff of banks 0 and 2, and the colour RAM.
@@ -45,6 +48,9 @@ public:
     // the bus in the first cycles of a bad line: the low nybble of the byte
     // the CPU's bus carries (the byte at the CPU's program counter).
     virtual std::uint8_t cpu_bus_nybble() { return 0x0f; }
+    // A bus whose fetch and fetch_phi2 are the view's gives the view: the
+    // chip then fetches through it without a call.
+    virtual vic_bank_view* bank_view() { return nullptr; }
 };
 
 class vic_ii {
@@ -57,6 +63,9 @@ public:
     // YSCROLL, one more after cycle 57), in the idle state it is 7, where a
     // row ends.
     vic_ii(const vic_record_state& start, vic_bus& bus);
+    // The chip draws into its own frame through pointers of its own.
+    vic_ii(const vic_ii&) = delete;
+    vic_ii& operator=(const vic_ii&) = delete;
 
     // Ends the cycle the chip stands at (its sprite fetches in Φ2, after
     // the CPU's access) and runs the next one up to the CPU's access: its
@@ -183,6 +192,9 @@ private:
         // Bit i: pixel i is the graphics' foreground.
         std::uint8_t foreground = 0;
         std::array<std::uint8_t, 8> pending{};
+        // Or the colours of those pixels, resolved when they were drawn.
+        std::uint64_t pending_colors = 0;
+        bool are_pending_resolved = false;
         std::array<std::uint8_t, 0x2f> colors{};
         // The sprites that drew each pixel, and the pixels the border
         // covers.
@@ -202,11 +214,27 @@ private:
     };
     static constexpr std::uint8_t no_color_write = 0xff;
 
+    // Where the pixels of a cycle of the line stand on the frame.
+    struct frame_columns {
+        // The frame column of the group that leaves in this cycle (drawn in
+        // the cycle before), or no_frame_column.
+        std::int16_t leaving = no_frame_column;
+        // Whether the group drawn in this cycle leaves on the frame's
+        // columns.
+        bool is_drawn_on_frame = false;
+    };
+    static constexpr std::int16_t no_frame_column = -1;
+    // The frame's row of raster line `line`, or null for a line off it.
+    std::uint8_t* frame_row_of(unsigned line);
+
     // The raster register turns to 0 one cycle into line 0.
     unsigned raster_y() const { return line_ == 0 && cycle_ == 0 ? schedule_.timing.lines - 1 : line_; }
     std::uint16_t matrix_base() const;
     bool is_display_enabled() const;
 
+    // A fetch of the bus, in Φ1 and in Φ2.
+    std::uint8_t fetch(std::uint16_t address);
+    std::uint8_t fetch_phi2(std::uint16_t address);
     void fetch_sprite_phi2(const vic_cycle& cycle);
     void fetch_phi1(const vic_cycle& cycle);
     std::uint8_t fetch_graphics();
@@ -214,21 +242,46 @@ private:
     std::uint16_t graphics_address(std::uint8_t control_1) const;
     void fetch_matrix();
     void check_side_border(const vic_cycle& cycle);
+    // The cycle's work, the checks that a routine cycle (routine_cycles_)
+    // has no need of left out.
+    template <bool is_routine>
+    void run_cycle();
+    template <bool is_routine>
     void run_phi2(const vic_cycle& cycle);
     void start_line();
     void check_raster_compare();
     void check_vertical_border();
     void update_sprites(const vic_cycle& cycle);
+    // The bad-line condition, from the line, YSCROLL, DEN and whether the
+    // frame allows bad lines.
+    void update_bad_line();
     void update_sequencer(const vic_cycle& cycle);
     void update_ba(const vic_cycle& cycle);
 
     void draw_cycle();
+    // Whether the sprite unit neither draws nor moves in the group of
+    // `cycle` (the cycle before the one the chip stands at).
+    bool is_sprite_unit_still(const vic_cycle& cycle) const;
+    // Of `sprites`, those whose X falls in the group of 8 pixels from `x`:
+    // only they can start there (a sprite pending now, or from the group's
+    // fifth pixel on).
+    std::uint8_t sprites_at_group(unsigned x, std::uint8_t sprites) const;
+    // The group of a cycle without sprites, a colour write or a mode
+    // change, its border covering all of it or none of single bits, drawn
+    // as colours at once; false, with nothing done, for any other.
+    bool draw_quiet_cycle(const vic_cycle& cycle);
+    // The pixels drawn in the cycle before onto the frame, with the colour
+    // written before them.
+    void leave_pending_pixels();
     void update_graphics_sources();
     // The graphics' pixels first to end - 1 of the group.
     void draw_graphics(unsigned first, unsigned end);
     void draw_graphics_8(const vic_cycle& cycle);
-    // draw_graphics for a whole group without MCM and without a mode change.
-    void draw_single_bits_8();
+    // draw_graphics for a whole group without MCM and without a mode
+    // change: its eight pixels, each the byte `value_of` gives for its
+    // colour source.
+    template <typename value_of_source>
+    std::uint64_t draw_single_bits_8(value_of_source value_of);
     // The pipeline's stages move on by a cycle.
     void finish_graphics_8(const vic_cycle& cycle);
     void trigger_sprites(unsigned x, std::uint8_t candidates);
@@ -248,9 +301,17 @@ private:
     vic_schedule schedule_;
     visible_frame view_;
     vic_bus& bus_;
+    // bus_.bank_view().
+    vic_bank_view* bank_view_;
     std::array<std::uint8_t, vic_register_count> registers_{};
     std::uint16_t raster_compare_ = 0;
     bool is_raster_matched_ = false;
+    // The raster compare, the vertical border's compares and the bad-line
+    // condition depend on the line and on $d011 and $d012 alone, and come
+    // out the same while those stand: they are made in a line's first two
+    // cycles (the raster register turns in the second of line 0) and in
+    // the cycle after a write to either register.
+    bool rechecks_line_compares_ = true;
     std::uint8_t interrupt_latch_ = 0;
     std::uint8_t interrupt_mask_ = 0;
     // The latch bits set by the last tick: they assert the IRQ line from the
@@ -304,6 +365,8 @@ private:
     std::uint8_t sprite_display_ = 0;
     // A sprite X register was written since the pipeline last took them.
     bool is_sprite_x_written_ = false;
+    // $d01b, $d01c or $d01d was written since the pipeline last took them.
+    bool are_sprite_modes_written_ = false;
 
     bool is_main_border_ = true;
     bool is_vertical_border_ = true;
@@ -317,6 +380,14 @@ private:
     std::array<bool, 8> seen_wide_{};
 
     indexed_image frame_;
+    // One entry a cycle of the line.
+    std::vector<frame_columns> frame_columns_;
+    // frame_row_of(line_).
+    std::uint8_t* frame_row_ = nullptr;
+    // Per cycle of the line: whether the tick from it to the next runs no
+    // job but the fetches and BA (no sprite, border or sequencer check, no
+    // line's start or end).
+    std::vector<std::uint8_t> routine_cycles_;
     line_sprites last_line_sprites_;
 };
 
