@@ -10,6 +10,11 @@ namespace {
 constexpr std::uint32_t delays_interrupt = 0x100;
 constexpr std::uint32_t enables_irq = 0x400;
 constexpr std::uint8_t light_pen_pin = 0x10;
+// The I/O area, and CIA1's page in it (a write there may change port B).
+constexpr std::uint16_t io_start = 0xd000;
+constexpr std::uint16_t io_end = 0xe000;
+constexpr std::uint16_t cia_page_mask = 0xff00;
+constexpr std::uint16_t cia1_page = 0xdc00;
 
 template <typename rom>
 const rom* known(const std::optional<rom>& image) {
@@ -48,13 +53,16 @@ c64_machine::c64_machine(const replay_state& state, const replay_roms& roms, con
     // on its edge, which the CPU saw before the instant (a handler that has
     // not yet read $dd0d is running, or has run): a fresh edge now would
     // enter the handler a second time.
-    drive_interrupt_lines();
+    drive_irq_line();
+    drive_nmi_line();
+    drive_light_pen_line();
     // After a CLI, or a branch taken within its page, the 6510 runs one more
     // instruction before an interrupt already asserted: the CPU polls the
     // lines first at its first step, so they stand clear for that poll and
     // are driven from its first cycle on. (After a SEI the CPU would take
     // such an interrupt once more despite the I flag the record holds; the
-    // core cannot be told so, and that one case runs without it.)
+    // core cannot be told so, and that one case runs without it.) The
+    // CPU's polls set the line again (drive_irq_line).
     if ((state.cpu.last_opcode_info & (delays_interrupt | enables_irq)) != 0) {
         cpu_.set_irq_line(false);
     }
@@ -87,35 +95,49 @@ inline std::uint8_t c64_machine::read(std::uint16_t address) {
     }
     const std::uint8_t value = map_.read(address);
     tick();
+    if (address >= io_start && address < io_end) {
+        // Reading CIA2's ICR releases NMI.
+        drive_nmi_line();
+    }
     return value;
 }
 
 inline void c64_machine::write(std::uint16_t address, std::uint8_t value) {
     map_.write(address, value);
+    if ((address & cia_page_mask) == cia1_page) {
+        drive_light_pen_line();
+    }
     tick();
     vic_bus_.end_write_cycle();
 }
 
 inline void c64_machine::tick() {
-    // The light pen's line is CIA1's port B bit 4.
-    vic_.set_light_pen_line((cia1_.port_b_pins() & light_pen_pin) == 0);
     vic_.tick();
     cia1_.tick();
-    cia2_.tick();
-    drive_interrupt_lines();
+    if (cia2_.tick()) {
+        drive_nmi_line();
+    }
     ++cycles_;
     if (options_.watch != nullptr) {
         options_.watch->cycle_ended(vic_, vic_bus_);
     }
 }
 
-inline void c64_machine::drive_interrupt_lines() {
+inline void c64_machine::drive_irq_line() {
     cpu_.set_irq_line(vic_.is_irq_asserted() || cia1_.is_interrupt_asserted());
+}
+
+void c64_machine::drive_nmi_line() {
     const bool is_nmi_asserted = cia2_.is_interrupt_asserted();
     if (is_nmi_asserted == false) {
         holds_back_nmi_ = false;
     }
     cpu_.set_nmi_line(is_nmi_asserted && holds_back_nmi_ == false);
+}
+
+void c64_machine::drive_light_pen_line() {
+    // The light pen's line is CIA1's port B bit 4.
+    vic_.set_light_pen_line((cia1_.port_b_pins() & light_pen_pin) == 0);
 }
 
 }  // namespace memlens

@@ -36,7 +36,10 @@ struct machine_options {
 // cycle and runs the next one's first half and the chip's own work of its
 // second half (BA, the compares); then CIA1's and CIA2's cycle; then the
 // interrupt lines as the chips now drive them (IRQ: the VIC-II or CIA1;
-// NMI: CIA2). A register written in the access is kept with that cycle's
+// NMI: CIA2). The lines are worked out only where they may have changed:
+// IRQ, a level, when the CPU polls it; NMI, an edge, after a cycle in which
+// CIA2 ran in full or the CPU read the I/O area (the light pen's line,
+// CIA1's port B, likewise after a write to CIA1). A register written in the access is kept with that cycle's
 // raster position and takes effect as the chip's pipeline takes it. Before
 // a read, every cycle whose BA the VIC-II holds low passes without the CPU
 // (the 6510 stops at its first read and lets its writes go on, so up to
@@ -81,23 +84,23 @@ public:
     const std::array<std::uint8_t, c64_ram_size>& ram() const { return ram_; }
 
 private:
-    // The CPU's bus: cpu_bus's calls, made directly (cpu_6510::step_on).
+    // The CPU's bus (cpu_bus's calls, made directly).
     template <typename bus_type>
     friend class cpu_6510_cycles;
     std::uint8_t read(std::uint16_t address);
     void wait_until_read_is_let_through();
-    // The lines are driven in every tick.
-    void drive_irq_line() {}
+    // Called by the CPU when it polls.
+    void drive_irq_line();
     // The cycles that pass without the CPU while BA is low (up to the
     // cycle limit).
     void wait_while_ba_is_low();
     void write(std::uint16_t address, std::uint8_t value);
     // The one place that orders a cycle, after the CPU's access (or the
-    // cycle it waits for BA): the light pen's line, the VIC-II's tick,
-    // CIA1's, CIA2's, the interrupt lines as the chips now drive them, the
-    // clock, and the watch.
+    // cycle it waits for BA): the VIC-II's tick, CIA1's, CIA2's (and the NMI
+    // line when CIA2 ran in full), the clock, and the watch.
     void tick();
-    void drive_interrupt_lines();
+    void drive_nmi_line();
+    void drive_light_pen_line();
 
     machine_options options_;
     std::array<std::uint8_t, c64_ram_size> ram_;

@@ -178,6 +178,7 @@ void cia_6526::write(std::uint8_t reg, std::uint8_t value) {
     settle();
     // The write may change what the next ticks do.
     quiet_ticks_ = 0;
+    quiet_ticks_when_settled_ = 0;
     const std::uint8_t index = reg & 0x0f;
     switch (index) {
     case cia_register::port_a:
@@ -279,16 +280,17 @@ bool cia_6526::tick_timer(interval_timer& timer, bool is_count_input) {
 }
 
 void cia_6526::settle() {
-    if (owed_ticks_ == 0) {
+    const std::uint32_t owed = owed_ticks();
+    if (owed == 0) {
         return;
     }
     for (interval_timer* timer : {&timer_a_, &timer_b_}) {
         if (timer->counts_quietly) {
-            timer->counter = static_cast<std::uint16_t>(timer->counter - owed_ticks_);
+            timer->counter = static_cast<std::uint16_t>(timer->counter - owed);
         }
     }
-    time_of_day_.pass_quiet_ticks(owed_ticks_);
-    owed_ticks_ = 0;
+    time_of_day_.pass_quiet_ticks(owed);
+    quiet_ticks_when_settled_ = quiet_ticks_;
 }
 
 std::uint32_t cia_6526::count_quiet_ticks() {
@@ -349,6 +351,7 @@ void cia_6526::tick_in_full() {
         set_flags(flags);
     }
     quiet_ticks_ = count_quiet_ticks();
+    quiet_ticks_when_settled_ = quiet_ticks_;
 }
 
 void cia_6526::set_flags(std::uint8_t flags) {

@@ -93,14 +93,15 @@ public:
     // time-of-day clock takes the mains. A cycle in which nothing but a
     // running timer's count and the mains' phase moves is only counted
     // here, and passed on at once before the next one that does more or
-    // before the next access.
-    void tick() {
+    // before the next access. Returns whether the tick ran in full: only
+    // such a tick (and a read) changes the interrupt line.
+    bool tick() {
         if (quiet_ticks_ != 0) {
             --quiet_ticks_;
-            ++owed_ticks_;
-            return;
+            return false;
         }
         tick_in_full();
+        return true;
     }
 
     // How many reads of port A found bit 6 or 7 an input: on CIA2 these are
@@ -151,9 +152,11 @@ private:
     // timers that count quietly (each down to 0, not through it) and the
     // mains' phase.
     std::uint32_t count_quiet_ticks();
+    // The quiet ticks passed since the state was last brought up to date.
+    std::uint32_t owed_ticks() const { return quiet_ticks_when_settled_ - quiet_ticks_; }
     // The counter as the ticks owed leave it.
     std::uint16_t counter_now(const interval_timer& timer) const {
-        return timer.counts_quietly ? static_cast<std::uint16_t>(timer.counter - owed_ticks_) : timer.counter;
+        return timer.counts_quietly ? static_cast<std::uint16_t>(timer.counter - owed_ticks()) : timer.counter;
     }
 
     // Moves `timer` on one tick; `is_count_input` says whether its source
@@ -185,10 +188,12 @@ private:
     cia_time_of_day time_of_day_;
     std::uint8_t serial_data_ = 0;
     std::uint64_t serial_line_reads_ = 0;
-    // The quiet ticks still allowed before a tick must run in full, and the
-    // quiet ticks passed since the state was last brought up to date.
+    // The quiet ticks still allowed before a tick must run in full, and
+    // how many were allowed when the state was last brought up to date:
+    // the quiet ticks passed since are the difference, so that a quiet
+    // tick is one decrement.
     std::uint32_t quiet_ticks_ = 0;
-    std::uint32_t owed_ticks_ = 0;
+    std::uint32_t quiet_ticks_when_settled_ = 0;
 };
 
 }  // namespace memlens
