@@ -10,11 +10,6 @@ namespace {
 constexpr std::uint32_t delays_interrupt = 0x100;
 constexpr std::uint32_t enables_irq = 0x400;
 constexpr std::uint8_t light_pen_pin = 0x10;
-// The I/O area, and CIA1's page in it (a write there may change port B).
-constexpr std::uint16_t io_start = 0xd000;
-constexpr std::uint16_t io_end = 0xe000;
-constexpr std::uint16_t cia_page_mask = 0xff00;
-constexpr std::uint16_t cia1_page = 0xdc00;
 
 template <typename rom>
 const rom* known(const std::optional<rom>& image) {
@@ -76,7 +71,7 @@ step_outcome c64_machine::step() {
     return outcome;
 }
 
-inline void c64_machine::wait_until_read_is_let_through() {
+[[gnu::always_inline]] inline void c64_machine::wait_until_read_is_let_through() {
     // Asked before every read: the cycles of BA low are few.
     if (vic_.is_ba_low()) {
         wait_while_ba_is_low();
@@ -89,24 +84,32 @@ void c64_machine::wait_while_ba_is_low() {
     }
 }
 
-inline std::uint8_t c64_machine::read(std::uint16_t address) {
+[[gnu::always_inline]] inline std::uint8_t c64_machine::read(std::uint16_t address) {
     if (vic_.is_ba_low()) {
         wait_while_ba_is_low();
     }
-    const std::uint8_t value = map_.read(address);
-    tick();
-    if (address >= io_start && address < io_end) {
-        // Reading CIA2's ICR releases NMI.
-        drive_nmi_line();
+    if (const std::uint8_t* byte = map_.plain_byte(address); byte != nullptr) {
+        const std::uint8_t value = *byte;
+        tick();
+        return value;
     }
+    const std::uint8_t value = map_.read_banked(address);
+    tick();
+    // Reading CIA2's ICR releases NMI.
+    drive_nmi_line();
     return value;
 }
 
-inline void c64_machine::write(std::uint16_t address, std::uint8_t value) {
-    map_.write(address, value);
-    if ((address & cia_page_mask) == cia1_page) {
-        drive_light_pen_line();
+[[gnu::always_inline]] inline void c64_machine::write(std::uint16_t address, std::uint8_t value) {
+    if (std::uint8_t* byte = map_.plain_ram_byte(address); byte != nullptr) {
+        *byte = value;
+        tick();
+        return;
     }
+    map_.write_banked(address, value);
+    // A write to CIA1 may change port B; one to CIA2 the VIC-II's bank for
+    // the rest of the cycle.
+    drive_light_pen_line();
     tick();
     vic_bus_.end_write_cycle();
 }
@@ -123,7 +126,7 @@ inline void c64_machine::tick() {
     }
 }
 
-inline void c64_machine::drive_irq_line() {
+[[gnu::always_inline]] inline void c64_machine::drive_irq_line() {
     cpu_.set_irq_line(vic_.is_irq_asserted() || cia1_.is_interrupt_asserted());
 }
 

@@ -39,10 +39,10 @@ struct machine_options {
 // NMI: CIA2). The lines are worked out only where they may have changed:
 // IRQ, a level, when the CPU polls it; NMI, an edge, after a cycle in which
 // CIA2 ran in full or the CPU read the I/O area (the light pen's line,
-// CIA1's port B, likewise after a write to CIA1). A register written in the access is kept with that cycle's
-// raster position and takes effect as the chip's pipeline takes it. Before
-// a read, every cycle whose BA the VIC-II holds low passes without the CPU
-// (the 6510 stops at its first read and lets its writes go on, so up to
+// CIA1's port B, likewise after a write there). A read or write of plain
+// RAM or ROM (memory_map::plain_byte) is that byte and the cycle alone. A register written in the access is kept with
+// that cycle's raster position and takes effect as the chip's pipeline takes it. Before a read, every cycle whose BA
+// the VIC-II holds low passes without the CPU (the 6510 stops at its first read and lets its writes go on, so up to
 // three writes slip through the lead-in of a bad line, while the chip's
 // own fetches still find the bus taken); the CPU polls its interrupt lines
 // after those cycles, so an interrupt asserted while it waits is taken at

@@ -76,57 +76,57 @@ private:
         return static_cast<std::uint8_t>((base + index) & 0xffu);
     }
 
-    void poll() {
+    [[gnu::always_inline]] void poll() {
         bus_.drive_irq_line();
         cpu_.is_irq_polled_ = cpu_.is_irq_asserted_ && (registers_.p & cpu_flag::interrupt_disable) == 0;
         cpu_.is_nmi_polled_ = cpu_.is_nmi_edge_pending_;
     }
 
     // An access of a cycle that is not an instruction's last: no poll.
-    std::uint8_t read(std::uint16_t address) {
+    [[gnu::always_inline]] std::uint8_t read(std::uint16_t address) {
         ++cycles_;
         return bus_.read(address);
     }
-    void write(std::uint16_t address, std::uint8_t value) {
+    [[gnu::always_inline]] void write(std::uint16_t address, std::uint8_t value) {
         ++cycles_;
         bus_.write(address, value);
     }
     // The access of an instruction's last cycle, after the poll.
-    std::uint8_t read_last(std::uint16_t address) {
+    [[gnu::always_inline]] std::uint8_t read_last(std::uint16_t address) {
         bus_.wait_until_read_is_let_through();
         poll();
         return read(address);
     }
-    void write_last(std::uint16_t address, std::uint8_t value) {
+    [[gnu::always_inline]] void write_last(std::uint16_t address, std::uint8_t value) {
         poll();
         write(address, value);
     }
 
-    std::uint8_t fetch() {
+    [[gnu::always_inline]] std::uint8_t fetch() {
         const std::uint8_t value = read(registers_.pc);
         ++registers_.pc;
         return value;
     }
-    std::uint8_t fetch_last() {
+    [[gnu::always_inline]] std::uint8_t fetch_last() {
         const std::uint8_t value = read_last(registers_.pc);
         ++registers_.pc;
         return value;
     }
     std::uint16_t stack_address() const { return static_cast<std::uint16_t>(stack_page | registers_.sp); }
-    void push(std::uint8_t value) {
+    [[gnu::always_inline]] void push(std::uint8_t value) {
         write(stack_address(), value);
         --registers_.sp;
     }
-    void push_last(std::uint8_t value) {
+    [[gnu::always_inline]] void push_last(std::uint8_t value) {
         write_last(stack_address(), value);
         --registers_.sp;
     }
     // S points at the next free byte, so a pull steps it up before reading.
-    std::uint8_t pull() {
+    [[gnu::always_inline]] std::uint8_t pull() {
         ++registers_.sp;
         return read(stack_address());
     }
-    std::uint8_t pull_last() {
+    [[gnu::always_inline]] std::uint8_t pull_last() {
         ++registers_.sp;
         return read_last(stack_address());
     }

@@ -14,8 +14,8 @@ constexpr std::uint8_t hiram = 0x02;
 constexpr std::uint8_t charen = 0x04;
 constexpr std::uint8_t configuration_bits = loram | hiram | charen;
 
-constexpr std::uint16_t basic_start = 0xa000;
-constexpr std::uint16_t io_start = 0xd000;
+constexpr std::uint16_t basic_start = memory_map::basic_start;
+constexpr std::uint16_t io_start = memory_map::io_start;
 constexpr std::uint16_t kernal_start = 0xe000;
 // BASIC ends where the RAM under $c000 begins; the I/O area, 4 KiB like the
 // character ROM, where the KERNAL begins.
@@ -49,7 +49,45 @@ memory_map::memory_map(std::array<std::uint8_t, c64_ram_size>& ram, const rom_im
       io_(io),
       port_data_(port.data),
       port_direction_(port.direction),
-      port_inputs_(port.data_read | configuration_bits) {}
+      port_inputs_(port.data_read | configuration_bits) {
+    bank_pages();
+}
+
+void memory_map::bank_pages() {
+    const std::uint8_t banks = configuration();
+    const auto rom_or_ram = [&](bool is_rom_in, const std::uint8_t* rom, std::uint16_t start,
+                                std::uint16_t address) -> const std::uint8_t* {
+        if (!is_rom_in) {
+            return &ram_[address];
+        }
+        // A ROM the map lacks is read_banked's, which records the miss.
+        return rom == nullptr ? nullptr : rom + (address - start);
+    };
+    for (std::size_t page = 0; page < page_count; ++page) {
+        const auto address = static_cast<std::uint16_t>(page << page_shift);
+        const std::uint8_t* bytes = &ram_[address];
+        bool is_io = false;
+        if (address >= kernal_start) {
+            bytes = rom_or_ram(is_kernal_in(banks), roms_.kernal == nullptr ? nullptr : roms_.kernal->data(),
+                               kernal_start, address);
+        } else if (address >= io_start) {
+            is_io = is_io_in(banks);
+            bytes = is_io
+                        ? nullptr
+                        : rom_or_ram(is_character_rom_in(banks),
+                                     roms_.character == nullptr ? nullptr : roms_.character->data(), io_start, address);
+        } else if (address >= basic_start && address < basic_end) {
+            bytes = rom_or_ram(is_basic_in(banks), roms_.basic == nullptr ? nullptr : roms_.basic->data(), basic_start,
+                               address);
+        }
+        read_pages_[page] = bytes;
+        is_write_banked_[page] = is_io;
+    }
+    // Page 0 holds the port at $0000 and $0001, which read_banked and
+    // write_banked answer.
+    read_pages_[0] = nullptr;
+    is_write_banked_[0] = true;
+}
 
 std::uint8_t memory_map::configuration() const {
     // An input line is pulled up: it selects as a 1 does.
@@ -100,11 +138,13 @@ std::uint8_t memory_map::read_banked(std::uint16_t address) {
     return ram_[address];
 }
 
-void memory_map::write(std::uint16_t address, std::uint8_t value) {
+void memory_map::write_banked(std::uint16_t address, std::uint8_t value) {
     if (address == port_direction_address) {
         port_direction_ = value;
+        bank_pages();
     } else if (address == port_data_address) {
         port_data_ = value;
+        bank_pages();
     } else if (address >= io_start && address < kernal_start && is_io_in(configuration())) {
         // The chips take the write; the RAM under them keeps its byte.
         io_.write_io(address, value);

@@ -48,6 +48,10 @@ enum class rom_kind { kernal, basic, character };
 
 class memory_map {
 public:
+    // Where BASIC's window and the I/O area begin.
+    static constexpr std::uint16_t basic_start = 0xa000;
+    static constexpr std::uint16_t io_start = 0xd000;
+
     // `ram`, the ROMs and `io` must outlive the map.
     memory_map(std::array<std::uint8_t, c64_ram_size>& ram, const rom_images& roms, const cpu_port_state& port,
                io_space& io);
@@ -57,16 +61,48 @@ public:
     // snapshot's read of $01 found it (the fade of bits 6 and 7 takes far
     // longer than a frame).
     std::uint8_t read(std::uint16_t address) {
-        // $0002-$9fff is RAM in every configuration without a cartridge.
-        if (address >= first_plain_ram_address && address < last_plain_ram_address) {
-            return ram_[address];
+        if (const std::uint8_t* byte = plain_byte(address); byte != nullptr) {
+            return *byte;
         }
         return read_banked(address);
     }
     // Under a ROM the write reaches the RAM; in the I/O area the chips. A
     // write to $00 or $01 sets the port and reaches the RAM underneath too,
     // which the VIC-II sees.
-    void write(std::uint16_t address, std::uint8_t value);
+    void write(std::uint16_t address, std::uint8_t value) {
+        if (std::uint8_t* byte = plain_ram_byte(address); byte != nullptr) {
+            *byte = value;
+            return;
+        }
+        write_banked(address, value);
+    }
+
+    // The byte that a read of `address` finds in the RAM or a ROM the map
+    // holds, as the port banks them now; null where the port, the I/O chips
+    // or a ROM the map lacks answer, which read_banked does. $0002-$9fff is
+    // RAM in every configuration without a cartridge; above, a table of
+    // pages answers.
+    const std::uint8_t* plain_byte(std::uint16_t address) const {
+        if (static_cast<std::uint16_t>(address - first_plain_address) < always_ram_read_size) {
+            return &ram_[address];
+        }
+        const std::uint8_t* page = read_pages_[address >> page_shift];
+        return page == nullptr ? nullptr : page + (address & page_offset_mask);
+    }
+    // The RAM byte that a write to `address` sets and nothing else sees at
+    // once; null for the port and the I/O chips, which write_banked does.
+    std::uint8_t* plain_ram_byte(std::uint16_t address) {
+        if (static_cast<std::uint16_t>(address - first_plain_address) < always_ram_write_size ||
+            !is_write_banked_[address >> page_shift]) {
+            return &ram_[address];
+        }
+        return nullptr;
+    }
+    // read and write where the plain bytes are null: the port, the I/O
+    // chips, the ROMs the map lacks (and any other address, as the port
+    // banks it).
+    std::uint8_t read_banked(std::uint16_t address);
+    void write_banked(std::uint16_t address, std::uint8_t value);
 
     // LORAM, HIRAM and CHAREN as the pins stand (an input bit reads 1).
     std::uint8_t configuration() const;
@@ -76,14 +112,20 @@ public:
     std::optional<rom_kind> missed_rom() const;
 
 private:
-    static constexpr std::uint16_t first_plain_ram_address = 0x0002;
-    static constexpr std::uint16_t last_plain_ram_address = 0xa000;
+    // $0000 and $0001 are the port's in every configuration; from there the
+    // CPU reads RAM up to BASIC's window and writes RAM up to the I/O area.
+    static constexpr std::uint16_t first_plain_address = 0x0002;
+    static constexpr std::uint16_t always_ram_read_size = basic_start - first_plain_address;
+    static constexpr std::uint16_t always_ram_write_size = io_start - first_plain_address;
+    static constexpr unsigned page_shift = 8;
+    static constexpr std::uint16_t page_offset_mask = 0xff;
+    static constexpr std::size_t page_count = c64_ram_size >> page_shift;
 
-    // read() of an address that the port or the banking decides.
-    std::uint8_t read_banked(std::uint16_t address);
     // The byte at `offset` of the ROM `bytes` of `kind`; with no bytes, 0
     // and the miss recorded.
     std::uint8_t read_rom(const std::uint8_t* bytes, rom_kind kind, std::size_t offset);
+    // The page tables as the port's lines bank the memory now.
+    void bank_pages();
 
     std::array<std::uint8_t, c64_ram_size>& ram_;
     rom_images roms_;
@@ -94,6 +136,11 @@ private:
     // the others as the snapshot read them.
     std::uint8_t port_inputs_;
     std::optional<rom_kind> missed_rom_;
+    // Each page's bytes for a read where RAM or a ROM the map holds answers
+    // (null elsewhere, and on page 0, which holds the port), and whether a
+    // write there may reach the port or the I/O chips.
+    std::array<const std::uint8_t*, page_count> read_pages_{};
+    std::array<bool, page_count> is_write_banked_{};
 };
 
 }  // namespace memlens

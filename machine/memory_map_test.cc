@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace memlens {
@@ -136,6 +137,52 @@ TEST(MemoryMap, EachPortValueSelectsItsSources) {
                 EXPECT_EQ(map.read(at.address), expected_byte(expected, at.address));
             }
             EXPECT_FALSE(map.missed_rom().has_value());
+        }
+    }
+}
+
+// Each source's region: which of a configuration row's three, or RAM.
+source source_at(const configuration_case& row, std::uint16_t address) {
+    if (address >= 0xe000) {
+        return row.at_e000;
+    }
+    if (address >= 0xd000) {
+        return row.at_d000;
+    }
+    if (address >= 0xa000 && address < 0xc000) {
+        return row.at_a000;
+    }
+    return source::ram;
+}
+
+TEST(MemoryMap, AWriteToThePortBanksEveryPageAnew) {
+    // From each configuration to each other, by a write to $01: every
+    // page's first and last byte reads from its source, and a write there
+    // reaches the chips or the RAM as the new configuration says.
+    for (const configuration_case& from : configuration_cases) {
+        for (const configuration_case& to : configuration_cases) {
+            SCOPED_TRACE(std::string(from.name) + " to " + to.name);
+            machine m;
+            memory_map map = m.map_of({.data = from.port_bits, .direction = 0xff, .data_read = 0});
+            map.write(0x0001, to.port_bits);
+            ASSERT_EQ(map.configuration(), to.port_bits);
+            for (unsigned page = 1; page < 256; ++page) {
+                for (const unsigned offset : {0x00u, 0xffu}) {
+                    const auto address = static_cast<std::uint16_t>((page << 8) | offset);
+                    SCOPED_TRACE(address);
+                    const source expected = source_at(to, address);
+                    EXPECT_EQ(map.read(address), expected_byte(expected, address));
+                    const std::size_t io_writes = m.io.writes.size();
+                    map.write(address, 0xa5);
+                    if (expected == source::io) {
+                        EXPECT_EQ(m.io.writes.size(), io_writes + 1);
+                        EXPECT_EQ(m.ram[address], ram_byte(address));
+                    } else {
+                        EXPECT_EQ(m.io.writes.size(), io_writes);
+                        EXPECT_EQ(m.ram[address], 0xa5);
+                    }
+                }
+            }
         }
     }
 }
