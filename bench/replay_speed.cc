@@ -23,8 +23,8 @@ int run(const char* path, unsigned frames) {
         std::fprintf(stderr, "replay_speed: %s: %s\n", path, reading.problem.c_str());
         return 1;
     }
-    const std::uint64_t limit =
-        std::uint64_t{frames + 1} * memlens::timing_of(reading.state->vic.model).cycles_per_frame();
+    const std::uint64_t cycles_per_frame = memlens::timing_of(reading.state->vic.model).cycles_per_frame();
+    const std::uint64_t limit = std::uint64_t{frames + 1} * cycles_per_frame;
     const auto machine = std::make_unique<memlens::c64_machine>(*reading.state, memlens::replay_roms{},
                                                                 memlens::machine_options{.cycle_limit = limit});
     unsigned begun = 0;
@@ -35,8 +35,7 @@ int run(const char* path, unsigned frames) {
             return 1;
         }
         // The frames begun so far: the raster's frame count from the start.
-        begun =
-            static_cast<unsigned>(machine->cycles() / memlens::timing_of(reading.state->vic.model).cycles_per_frame());
+        begun = static_cast<unsigned>(machine->cycles() / cycles_per_frame);
     }
     std::printf("%llu\n", static_cast<unsigned long long>(machine->cycles()));
     return 0;
