@@ -1,5 +1,7 @@
 #include "machine/c64_machine.h"
 
+#include <algorithm>
+
 #include "machine/cpu_6510_cycles.h"
 
 namespace memlens {
@@ -10,6 +12,7 @@ namespace {
 constexpr std::uint32_t delays_interrupt = 0x100;
 constexpr std::uint32_t enables_irq = 0x400;
 constexpr std::uint8_t light_pen_pin = 0x10;
+constexpr std::uint32_t max_quiet_cycles = 0xffff'fffe;
 
 template <typename rom>
 const rom* known(const std::optional<rom>& image) {
@@ -93,20 +96,24 @@ void c64_machine::wait_while_ba_is_low() {
         tick();
         return value;
     }
+    settle_cias();
     const std::uint8_t value = map_.read_banked(address);
+    count_down_to_event();
     tick();
     // Reading CIA2's ICR releases NMI.
     drive_nmi_line();
     return value;
 }
 
-[[gnu::always_inline]] inline void c64_machine::write(std::uint16_t address, std::uint8_t value) {
+inline void c64_machine::write(std::uint16_t address, std::uint8_t value) {
     if (std::uint8_t* byte = map_.plain_ram_byte(address); byte != nullptr) {
         *byte = value;
         tick();
         return;
     }
+    settle_cias();
     map_.write_banked(address, value);
+    count_down_to_event();
     // A write to CIA1 may change port B; one to CIA2 the VIC-II's bank for
     // the rest of the cycle.
     drive_light_pen_line();
@@ -116,17 +123,42 @@ void c64_machine::wait_while_ba_is_low() {
 
 inline void c64_machine::tick() {
     vic_.tick();
+    ++cycles_;
+    if (--cycles_to_event_ == 0) {
+        run_event_tick();
+    }
+}
+
+void c64_machine::run_event_tick() {
+    // The cycles before this one passed quietly.
+    cia1_.pass_quiet_ticks(cycles_counted_down_ - 1);
+    cia2_.pass_quiet_ticks(cycles_counted_down_ - 1);
     cia1_.tick();
     if (cia2_.tick()) {
         drive_nmi_line();
     }
-    ++cycles_;
     if (options_.watch != nullptr) {
         options_.watch->cycle_ended(vic_, vic_bus_);
     }
+    count_down_to_event();
 }
 
-[[gnu::always_inline]] inline void c64_machine::drive_irq_line() {
+void c64_machine::settle_cias() {
+    const std::uint32_t passed = cycles_counted_down_ - cycles_to_event_;
+    cia1_.pass_quiet_ticks(passed);
+    cia2_.pass_quiet_ticks(passed);
+    cycles_counted_down_ = cycles_to_event_;
+}
+
+void c64_machine::count_down_to_event() {
+    // Both CIAs' quiet ticks pass, then the event's (bounded, so that the
+    // count cannot wrap).
+    const std::uint32_t quiet = std::min({cia1_.quiet_ticks(), cia2_.quiet_ticks(), max_quiet_cycles});
+    cycles_to_event_ = options_.watch != nullptr ? 1 : quiet + 1;
+    cycles_counted_down_ = cycles_to_event_;
+}
+
+inline void c64_machine::drive_irq_line() {
     cpu_.set_irq_line(vic_.is_irq_asserted() || cia1_.is_interrupt_asserted());
 }
 

@@ -74,6 +74,9 @@ public:
     const vic_ii& vic() const { return vic_; }
     // What the VIC-II fetches from.
     const vic_bus& vic_memory() const { return vic_bus_; }
+    // CIA2's ports and its count of serial line reads; its timers stand as
+    // the last access or the last cycle that moved more than them left
+    // them (the quiet cycles between are passed on at the next).
     const cia_6526& cia2() const { return cia2_; }
     const sid_stub& sid() const { return sid_; }
     // The first ROM that a CPU read needed and the machine does not hold.
@@ -96,9 +99,19 @@ private:
     void wait_while_ba_is_low();
     void write(std::uint16_t address, std::uint8_t value);
     // The one place that orders a cycle, after the CPU's access (or the
-    // cycle it waits for BA): the VIC-II's tick, CIA1's, CIA2's (and the NMI
-    // line when CIA2 ran in full), the clock, and the watch.
+    // cycle it waits for BA): the VIC-II's tick, the clock, and CIA1's,
+    // CIA2's (and the NMI line when CIA2 ran in full) and the watch, which
+    // a cycle that both CIAs pass quietly leaves to a countdown.
     void tick();
+    // The tick that the countdown of quiet cycles reached: the CIAs' quiet
+    // cycles passed on, their tick, the NMI line when CIA2 ran in full, the
+    // watch, and the next countdown.
+    void run_event_tick();
+    // The CIAs' quiet cycles since the countdown was set passed on to
+    // them, before an access of the I/O area; and the countdown to the
+    // first cycle in which a CIA does more (with a watch, every cycle).
+    void settle_cias();
+    void count_down_to_event();
     void drive_nmi_line();
     void drive_light_pen_line();
 
@@ -115,6 +128,10 @@ private:
     memory_map map_;
     cpu_6510 cpu_;
     std::uint64_t cycles_ = 0;
+    // The cycles up to the next event tick (that one counted), and the
+    // count when it was set.
+    std::uint32_t cycles_to_event_ = 1;
+    std::uint32_t cycles_counted_down_ = 1;
     // CIA2's NMI as it stood at the snapshot: its edge was the CPU's before
     // the instant, so it counts again only once the line has gone clear.
     bool holds_back_nmi_ = false;

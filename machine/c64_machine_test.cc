@@ -242,6 +242,35 @@ TEST(C64Machine, CiaOneTimerInterruptReachesItsHandlerEveryPeriod) {
     EXPECT_EQ(machine->ram()[0x02], 10u);
 }
 
+TEST(C64Machine, AProgramReadingACiaTimerSeesEveryCycleCounted) {
+    // CIA1 timer A runs continuously from $ffff; a loop of 14 cycles reads
+    // its low byte and stores it, 200 times: each value is 14 below the one
+    // before, whether the CIA's quiet cycles were counted one by one (a
+    // watch sees every cycle) or passed on at once before each read.
+    std::vector<std::vector<std::uint8_t>> stored_by_run;
+    for (const bool is_watched : {false, true}) {
+        SCOPED_TRACE(is_watched ? "watched" : "unwatched");
+        const auto state = quiet_machine(0, 0);
+        state->cia1.timer_a = 0xffff;
+        state->cia1.latch_a = 0xffff;
+        state->cia1.control_a = 0x01;
+        // LDY #200; loop: LDA $dc04; STA $0fff,Y; DEY; BNE loop; JMP *
+        put_bytes(*state, 0x0800, {0xa0, 200, 0xad, 0x04, 0xdc, 0x99, 0xff, 0x0f, 0x88, 0xd0, 0xf7, 0x4c, 0x0b, 0x08});
+        frame_record record;
+        const auto machine = machine_of(*state, is_watched ? &record : nullptr);
+        while (machine->cpu().registers().pc != 0x080b) {
+            machine->step();
+        }
+        std::vector<std::uint8_t> stored(machine->ram().begin() + 0x1000, machine->ram().begin() + 0x1000 + 200);
+        // Stored from $10c7 down: the first read is the last byte.
+        for (std::size_t i = 0; i + 1 < stored.size(); ++i) {
+            EXPECT_EQ(static_cast<std::uint8_t>(stored[i] - stored[i + 1]), 256 - 14) << i;
+        }
+        stored_by_run.push_back(stored);
+    }
+    EXPECT_EQ(stored_by_run[0], stored_by_run[1]);
+}
+
 TEST(C64Machine, InterruptDisabledKeepsTheHandlerOut) {
     const auto state = quiet_machine(0, 0);
     state->cpu.registers.p = cpu_flag::unused | cpu_flag::interrupt_disable;

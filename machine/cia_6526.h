@@ -103,6 +103,12 @@ public:
         tick_in_full();
         return true;
     }
+    // How many of the next ticks pass quietly, and `count` of them (at most
+    // that many) passed at once, as that many calls of tick() would: a
+    // machine with more than one chip to move counts a run of quiet cycles
+    // once for all of them.
+    std::uint32_t quiet_ticks() const { return quiet_ticks_; }
+    void pass_quiet_ticks(std::uint32_t count) { quiet_ticks_ -= count; }
 
     // How many reads of port A found bit 6 or 7 an input: on CIA2 these are
     // the serial bus's CLK and DATA lines, which a program polls to wait for

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -480,25 +481,43 @@ TEST(Cia6526, ALookAfterManyUnwatchedCyclesFindsWhatTheyMade) {
     state.control_b = 0x41;
     state.timer_b_state = cascade_word;
     state.time_of_day = {0x00, 0x00, 0x00, 0x01};
-    for (const int cycles : {1, 10, 50, 51, 52, 53, 149, 150, 151, 152, 153, 999, 1000, 12345}) {
-        SCOPED_TRACE(cycles);
-        cia_6526 cia(state, mains_supply{.clock_hz = 1000, .frequency_hz = 50});
-        for (int tick = 0; tick < cycles; ++tick) {
+    // The cycles one tick at a time, or each run of quiet ticks passed at
+    // once as a machine passes them.
+    for (const bool passes_quiet_runs : {false, true})
+        for (const int cycles : {1, 10, 50, 51, 52, 53, 149, 150, 151, 152, 153, 999, 1000, 12345}) {
+            SCOPED_TRACE(cycles);
+            SCOPED_TRACE(passes_quiet_runs ? "quiet runs passed at once" : "one tick at a time");
+            cia_6526 cia(state, mains_supply{.clock_hz = 1000, .frequency_hz = 50});
+            std::uint32_t runs_passed = 0;
+            for (int tick = 0; tick < cycles;) {
+                const auto quiet =
+                    std::min<std::uint32_t>(cia.quiet_ticks(), static_cast<std::uint32_t>(cycles - tick));
+                if (passes_quiet_runs && quiet != 0) {
+                    cia.pass_quiet_ticks(quiet);
+                    tick += static_cast<int>(quiet);
+                    runs_passed += 1;
+                    continue;
+                }
+                cia.tick();
+                tick += 1;
+            }
+            // A long run has quiet ticks to pass.
+            if (passes_quiet_runs && cycles >= 1000) {
+                EXPECT_NE(runs_passed, 0u);
+            }
+            const int expected_a = cycles <= 50 ? 50 - cycles : 99 - (cycles - 51) % 100;
+            const int underflows_counted = cycles < 53 ? 0 : (cycles - 53) / 100 + 1;
+            EXPECT_EQ(timer_a(cia), expected_a);
+            EXPECT_EQ(timer_b(cia), 1000 - underflows_counted);
+            EXPECT_EQ(cia.is_interrupt_asserted(), cycles >= 52);
+            const int tenths = cycles / 100;
+            EXPECT_EQ(cia.read(8), tenths % 10);
+            EXPECT_EQ(cia.read(9), (tenths / 10 / 10) * 16 + (tenths / 10) % 10);
+            EXPECT_EQ(cia.read(icr), cycles >= 51 ? 0x81 : 0x00);
+            // And the next tick goes on from there.
             cia.tick();
+            EXPECT_EQ(timer_a(cia), cycles < 50 ? 49 - cycles : 99 - (cycles + 1 - 51) % 100);
         }
-        const int expected_a = cycles <= 50 ? 50 - cycles : 99 - (cycles - 51) % 100;
-        const int underflows_counted = cycles < 53 ? 0 : (cycles - 53) / 100 + 1;
-        EXPECT_EQ(timer_a(cia), expected_a);
-        EXPECT_EQ(timer_b(cia), 1000 - underflows_counted);
-        EXPECT_EQ(cia.is_interrupt_asserted(), cycles >= 52);
-        const int tenths = cycles / 100;
-        EXPECT_EQ(cia.read(8), tenths % 10);
-        EXPECT_EQ(cia.read(9), (tenths / 10 / 10) * 16 + (tenths / 10) % 10);
-        EXPECT_EQ(cia.read(icr), cycles >= 51 ? 0x81 : 0x00);
-        // And the next tick goes on from there.
-        cia.tick();
-        EXPECT_EQ(timer_a(cia), cycles < 50 ? 49 - cycles : 99 - (cycles + 1 - 51) % 100);
-    }
 }
 
 TEST(Cia6526, OnlyTheLowFourAddressBitsCount) {
