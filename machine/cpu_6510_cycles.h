@@ -28,32 +28,35 @@ namespace memlens {
 template <typename bus_type>
 class cpu_6510_cycles {
 public:
-    cpu_6510_cycles(cpu_6510& cpu, bus_type& bus) : cpu_(cpu), bus_(bus), registers_(cpu.registers_) {}
-
-    step_outcome run_instruction() {
-        const std::uint8_t opcode_byte = fetch();
-        const step_kind kind = (this->*opcode_cycles[opcode_byte])();
-        return {.kind = kind, .opcode = opcode_byte, .cycles = cycles_};
+    // The step's two kinds, each on an object of its own made in the
+    // function, so that the compiler keeps it in registers.
+    static step_outcome run_instruction(cpu_6510& cpu, bus_type& bus) {
+        cpu_6510_cycles cycles(cpu, bus);
+        const std::uint8_t opcode_byte = cycles.fetch();
+        return opcode_cycles[opcode_byte](cpu, bus);
     }
 
-    step_outcome run_interrupt(bool is_nmi) {
+    [[gnu::noinline]] static step_outcome run_interrupt(cpu_6510& cpu, bus_type& bus, bool is_nmi) {
+        cpu_6510_cycles cycles(cpu, bus);
         if (is_nmi) {
             // This sequence serves the edge; a new one during it waits.
-            cpu_.is_nmi_edge_pending_ = false;
+            cpu.is_nmi_edge_pending_ = false;
         }
         // The opcode fetch is made and dropped, and so is the next read; PC
         // stays where the interrupted program goes on.
-        read(registers_.pc);
-        read(registers_.pc);
-        run_interrupt_entry(registers_.pc, false, is_nmi);
+        cycles.read(cpu.registers_.pc);
+        cycles.read(cpu.registers_.pc);
+        cycles.run_interrupt_entry(cpu.registers_.pc, false, is_nmi);
         // The sequence ends without a poll: the handler's first instruction
         // always runs.
-        cpu_.is_irq_polled_ = false;
-        cpu_.is_nmi_polled_ = false;
-        return {.kind = step_kind::interrupt, .opcode = 0, .cycles = cycles_};
+        cpu.is_irq_polled_ = false;
+        cpu.is_nmi_polled_ = false;
+        return {.kind = step_kind::interrupt, .opcode = 0, .cycles = cycles.cycles_};
     }
 
 private:
+    cpu_6510_cycles(cpu_6510& cpu, bus_type& bus) : cpu_(cpu), bus_(bus), registers_(cpu.registers_) {}
+
     static constexpr std::uint16_t stack_page = 0x0100;
     static constexpr std::uint16_t nmi_vector = 0xfffa;
     static constexpr std::uint16_t irq_vector = 0xfffe;
@@ -65,7 +68,8 @@ private:
         bool is_page_crossed = false;
     };
 
-    using opcode_handler = step_kind (cpu_6510_cycles::*)();
+    // An opcode's cycles after its fetch, the fetch counted.
+    using opcode_handler = step_outcome (*)(cpu_6510& cpu, bus_type& bus);
 
     static std::uint16_t word_of(std::uint8_t low, std::uint8_t high) {
         return static_cast<std::uint16_t>(low | (unsigned{high} << 8));
@@ -81,7 +85,6 @@ private:
         cpu_.is_irq_polled_ = cpu_.is_irq_asserted_ && (registers_.p & cpu_flag::interrupt_disable) == 0;
         cpu_.is_nmi_polled_ = cpu_.is_nmi_edge_pending_;
     }
-
     // An access of a cycle that is not an instruction's last: no poll.
     [[gnu::always_inline]] std::uint8_t read(std::uint16_t address) {
         ++cycles_;
@@ -384,10 +387,18 @@ private:
         }
     }
 
+    template <std::size_t opcode_byte>
+    static step_outcome run_opcode_on(cpu_6510& cpu, bus_type& bus) {
+        cpu_6510_cycles cycles(cpu, bus);
+        cycles.cycles_ = 1;
+        const step_kind kind = cycles.run_opcode<opcode_byte>();
+        return {.kind = kind, .opcode = static_cast<std::uint8_t>(opcode_byte), .cycles = cycles.cycles_};
+    }
+
     template <std::size_t... opcode_bytes>
     static constexpr std::array<opcode_handler, sizeof...(opcode_bytes)> handlers_of(
         std::index_sequence<opcode_bytes...>) {
-        return {&cpu_6510_cycles::run_opcode<opcode_bytes>...};
+        return {&cpu_6510_cycles::run_opcode_on<opcode_bytes>...};
     }
 
     static const std::array<opcode_handler, 256> opcode_cycles;
@@ -412,13 +423,9 @@ step_outcome cpu_6510::step_on(bus_type& bus) {
         is_nmi_due_ = is_nmi_edge_pending_;
         has_polled_ = true;
     }
-    cpu_6510_cycles<bus_type> cycles(*this, bus);
-    step_outcome result;
-    if (is_nmi_due_ || is_irq_due_) {
-        result = cycles.run_interrupt(is_nmi_due_);
-    } else {
-        result = cycles.run_instruction();
-    }
+    const step_outcome result = is_nmi_due_ || is_irq_due_
+                                    ? cpu_6510_cycles<bus_type>::run_interrupt(*this, bus, is_nmi_due_)
+                                    : cpu_6510_cycles<bus_type>::run_instruction(*this, bus);
     is_irq_due_ = is_irq_polled_;
     is_nmi_due_ = is_nmi_polled_;
     return result;
