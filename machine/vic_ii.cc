@@ -888,13 +888,13 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     return found;
 }
 
-[[gnu::always_inline]] inline bool vic_ii::is_sprite_unit_still(const vic_cycle& cycle) const {
+[[gnu::always_inline]] inline std::uint8_t vic_ii::sprites_to_start(const vic_cycle& cycle) const {
     const pipeline& p = pipe_;
-    constexpr std::uint32_t sprite_unit_jobs = job_sprite_pointer | job_sprite_data | job_check_sprite_display;
-    return (p.sprite_active | p.spanning | static_cast<unsigned>(p.has_sprite_pixels) |
-            static_cast<unsigned>(are_sprite_modes_written_) | static_cast<unsigned>(is_sprite_x_written_) |
-            (cycle.jobs & sprite_unit_jobs)) == 0 &&
-           (p.sprite_pending == 0 || sprites_at_group(cycle.x, p.sprite_pending) == 0);
+    // Only a sprite pending now or from this group's fifth pixel on can
+    // start here.
+    const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
+    const auto may_start = static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
+    return may_start == 0 ? std::uint8_t{0} : sprites_at_group(cycle.x, may_start);
 }
 
 [[gnu::always_inline]] inline void vic_ii::update_graphics_sources() {
@@ -1089,7 +1089,7 @@ template <typename value_of_source>
     // A colour written just now changes the colours these pixels leave
     // with; a mode bit changes within the group.
     if (written_color_ != no_color_write || mode_16 != p.mode_16 || mode_11 != p.mode_11 ||
-        mode_16 != p.mode_16_before || is_sprite_unit_still(cycle) == false) {
+        mode_16 != p.mode_16_before || (p.sprite_active | p.spanning | sprites_to_start(cycle)) != 0) {
         return false;
     }
     // The border covers the whole group and its graphics are empty (the
@@ -1099,6 +1099,7 @@ template <typename value_of_source>
     if (is_covered ? is_empty == false : (is_open == false || mode_16 != 0)) {
         return false;
     }
+    draw_no_sprites_8(cycle);
     leave_pending_pixels();
     // With no colour write before they leave, the pixels' colours are
     // those of now.
@@ -1271,7 +1272,10 @@ void vic_ii::draw_sprites(unsigned i) {
 
 [[gnu::always_inline]] inline void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
-    p.has_sprite_pixels = false;
+    if (p.has_sprite_pixels) {
+        p.has_sprite_pixels = false;
+        p.sprites_at.fill(0);
+    }
     if ((cycle.jobs & job_sprite_pointer) != 0) {
         p.sprite_halted |= bit_of(cycle.sprite);
     }
@@ -1288,7 +1292,6 @@ void vic_ii::draw_sprites(unsigned i) {
         p.sprite_priority = registers_[sprite_priority_register];
         p.sprite_wide = registers_[sprite_x_expand_register];
     }
-    p.sprites_at.fill(0);
     take_sprite_x();
 }
 
@@ -1304,18 +1307,11 @@ void vic_ii::draw_sprites(unsigned i) {
 
 [[gnu::always_inline]] inline void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
-    if (is_sprite_unit_still(cycle)) {
-        // No sprite waits, draws or spans, and nothing of the unit moves.
-        return;
-    }
     const unsigned x = cycle.x;
     const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
     const std::uint8_t pointer_sprite = (cycle.jobs & job_sprite_pointer) != 0 ? bit_of(cycle.sprite) : 0;
     const std::uint8_t data_sprite = (cycle.jobs & job_sprite_data) != 0 ? bit_of(cycle.sprite) : 0;
-    // Only a sprite pending now or from this group's fifth pixel on can
-    // start here.
-    const std::uint8_t candidates =
-        sprites_at_group(x, static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0)));
+    const std::uint8_t candidates = sprites_to_start(cycle);
     const bool has_latency = schedule_.has_color_latency;
     const std::uint8_t may_trigger = candidates;
     if (p.sprite_active == 0 && p.spanning == 0 && may_trigger == 0) {

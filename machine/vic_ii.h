@@ -259,15 +259,15 @@ private:
     void update_ba(const vic_cycle& cycle);
 
     void draw_cycle();
-    // Whether the sprite unit neither draws nor moves in the group of
-    // `cycle` (the cycle before the one the chip stands at).
-    bool is_sprite_unit_still(const vic_cycle& cycle) const;
+    // The sprites that may start in the group of `cycle` (the cycle before
+    // the one the chip stands at).
+    std::uint8_t sprites_to_start(const vic_cycle& cycle) const;
     // Of `sprites`, those whose X falls in the group of 8 pixels from `x`:
     // only they can start there (a sprite pending now, or from the group's
     // fifth pixel on).
     std::uint8_t sprites_at_group(unsigned x, std::uint8_t sprites) const;
-    // The group of a cycle without sprites, a colour write or a mode
-    // change, its border covering all of it or none of single bits, drawn
+    // The group of a cycle in which no sprite draws, without a colour
+    // write or a mode change, its border covering all of it or none of single bits, drawn
     // as colours at once; false, with nothing done, for any other.
     bool draw_quiet_cycle(const vic_cycle& cycle);
     // The pixels drawn in the cycle before onto the frame, with the colour
