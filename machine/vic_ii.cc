@@ -235,14 +235,13 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
         frame_columns_[c].is_drawn_on_frame = frame_column_of(leaving_pixel + pixels_per_cycle) != no_frame_column;
     }
     frame_row_ = frame_row_of(line_);
-    // A routine cycle: the chip comes to it from a cycle without sprite
-    // fetches in its Φ2, in the line's middle, and its jobs are fetches and
-    // BA alone.
+    // A routine cycle: in the line's middle, the chip comes to it from a
+    // cycle whose jobs are fetches and BA alone, and its own are too.
     constexpr std::uint32_t routine_jobs = job_fetch_graphics | job_refresh | job_fetch_matrix | job_bad_line_ba;
     routine_cycles_.resize(timing.cycles_per_line);
     for (unsigned c = 0; c + 2 < timing.cycles_per_line; ++c) {
         const unsigned next = c + 1;
-        routine_cycles_[c] = next >= 2 && (schedule_.cycles[c].jobs & (job_sprite_pointer | job_sprite_data)) == 0 &&
+        routine_cycles_[c] = next >= 2 && (schedule_.cycles[c].jobs & ~routine_jobs) == 0 &&
                              (schedule_.cycles[next].jobs & ~routine_jobs) == 0;
     }
     previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
@@ -372,9 +371,11 @@ std::uint8_t vic_ii::read(std::uint8_t reg) {
     case sprite_sprite_collision_register:
         // The register clears once the next cycle's pixels are drawn.
         cleared_collisions_ = index;
+        pending_work_ |= work_collision_read;
         return sprite_sprite_collisions_;
     case sprite_background_collision_register:
         cleared_collisions_ = index;
+        pending_work_ |= work_collision_read;
         return sprite_background_collisions_;
     default:
         break;
@@ -395,7 +396,7 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         registers_[index] = value;
         const unsigned n = static_cast<unsigned>(index / 2);
         sprites_[n].x = value | (is_set(registers_[sprite_x_msb_register], bit_of(n)) ? 0x100u : 0u);
-        is_sprite_x_written_ = true;
+        pending_work_ |= work_sprite_x;
         return;
     }
     switch (index) {
@@ -404,16 +405,16 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         for (unsigned n = 0; n < sprites_.size(); ++n) {
             sprites_[n].x = registers_[2 * n] | (is_set(value, bit_of(n)) ? 0x100u : 0u);
         }
-        is_sprite_x_written_ = true;
+        pending_work_ |= work_sprite_x;
         return;
     case control_1_register:
         registers_[index] = value;
-        rechecks_line_compares_ = true;
+        pending_work_ |= work_line_compares;
         raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0xff) | ((value & raster_high_bit) << 1));
         return;
     case raster_register:
         registers_[index] = value;
-        rechecks_line_compares_ = true;
+        pending_work_ |= work_line_compares;
         raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0x100) | value);
         return;
     case sprite_y_expand_register:
@@ -439,11 +440,12 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         return;
     }
     if (index == sprite_priority_register || index == sprite_multicolor_register || index == sprite_x_expand_register) {
-        are_sprite_modes_written_ = true;
+        pending_work_ |= work_sprite_modes;
     }
     if (index >= border_color_register) {
         registers_[index] = value & 0x0f;
         written_color_ = static_cast<std::uint8_t>(index);
+        pending_work_ |= work_color_write;
         written_value_ = value & 0x0f;
         return;
     }
@@ -526,13 +528,14 @@ template <bool is_routine>
     const bool could_collide_background = sprite_background_collisions_ == 0;
     draw_cycle();
     // Only sprites' pixels collide, and only a read clears a register.
-    if (pipe_.has_sprite_pixels || cleared_collisions_ != 0) {
+    if (pipe_.has_sprite_pixels || (pending_work_ & work_collision_read) != 0) {
         if (cleared_collisions_ == sprite_sprite_collision_register) {
             sprite_sprite_collisions_ = 0;
         } else if (cleared_collisions_ == sprite_background_collision_register) {
             sprite_background_collisions_ = 0;
         }
         cleared_collisions_ = 0;
+        pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~work_collision_read);
         if (could_collide_sprites && sprite_sprite_collisions_ != 0) {
             interrupt_latch_ |= sprite_sprite_interrupt;
         }
@@ -542,8 +545,7 @@ template <bool is_routine>
     }
     // Φ2, before the CPU's access.
     run_phi2<is_routine>(cycle);
-    if (is_light_pen_due_) {
-        is_light_pen_due_ = false;
+    if (take_work(work_light_pen)) {
         latch_light_pen(false);
     }
     fresh_interrupts_ = static_cast<std::uint8_t>(interrupt_latch_ & ~latch_before);
@@ -551,11 +553,27 @@ template <bool is_routine>
 }
 
 void vic_ii::tick() {
-    if (routine_cycles_[cycle_] != 0) {
-        run_cycle<true>();
-    } else {
+    if (routine_cycles_[cycle_] == 0) {
         run_cycle<false>();
+    } else if (pending_work_ == 0 && pipe_.has_sprite_pixels == false && is_quiet_group(schedule_.cycles[cycle_])) {
+        run_quiet_cycle();
+    } else {
+        run_cycle<true>();
     }
+}
+
+[[gnu::always_inline]] inline void vic_ii::run_quiet_cycle() {
+    // The run_cycle<true> of a quiet group with no work pending: no sprite
+    // job, flag or pixel, so the sprite unit stands; no compare, collision
+    // or light pen, so the interrupt latch stands.
+    cycle_ += 1;
+    const vic_cycle& cycle = schedule_.cycles[cycle_];
+    fetch_phi1(cycle);
+    draw_quiet_group(schedule_.cycles[previous_cycle_]);
+    previous_cycle_ = cycle_;
+    run_phi2<true>(cycle);
+    fresh_interrupts_ = 0;
+    has_begun_frame_ = false;
 }
 
 [[gnu::always_inline]] inline std::uint8_t vic_ii::fetch(std::uint16_t address) {
@@ -717,7 +735,7 @@ template <bool is_routine>
             latch_light_pen(true);
         }
     }
-    const bool rechecks_compares = (is_routine == false && cycle_ <= 1) || rechecks_line_compares_;
+    const bool rechecks_compares = (is_routine == false && cycle_ <= 1) || (pending_work_ & work_line_compares) != 0;
     if (rechecks_compares) {
         check_raster_compare();
         check_vertical_border();
@@ -732,7 +750,7 @@ template <bool is_routine>
     }
     if (rechecks_compares) {
         update_bad_line();
-        rechecks_line_compares_ = false;
+        pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~work_line_compares);
     }
     if constexpr (is_routine == false) {
         update_sequencer(cycle);
@@ -1080,31 +1098,31 @@ template <typename value_of_source>
     finish_graphics_8(cycle);
 }
 
-[[gnu::always_inline]] inline bool vic_ii::draw_quiet_cycle(const vic_cycle& cycle) {
-    pipeline& p = pipe_;
+[[gnu::always_inline]] inline bool vic_ii::is_quiet_group(const vic_cycle& cycle) const {
+    const pipeline& p = pipe_;
     const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
     const std::uint8_t mode_11 = mode_bits_of_11(registers_[control_1_register]);
-    const bool is_covered = p.is_border && is_main_border_;
-    const bool is_open = p.is_border == false && is_main_border_ == false;
-    // A colour written just now changes the colours these pixels leave
-    // with; a mode bit changes within the group.
-    if (written_color_ != no_color_write || mode_16 != p.mode_16 || mode_11 != p.mode_11 ||
-        mode_16 != p.mode_16_before || (p.sprite_active | p.spanning | sprites_to_start(cycle)) != 0) {
+    // A mode bit changes within the group; a sprite draws in it.
+    if (mode_16 != p.mode_16 || mode_11 != p.mode_11 || mode_16 != p.mode_16_before ||
+        (p.sprite_active | p.spanning | sprites_to_start(cycle)) != 0) {
         return false;
     }
     // The border covers the whole group and its graphics are empty (the
     // pixel of a pair begun in the last group too), or it covers none of a
     // group of single bits.
-    const bool is_empty = (p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1 && p.pixel == 0;
-    if (is_covered ? is_empty == false : (is_open == false || mode_16 != 0)) {
-        return false;
+    if (p.is_border && is_main_border_) {
+        return (p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1 && p.pixel == 0;
     }
-    draw_no_sprites_8(cycle);
+    return p.is_border == false && is_main_border_ == false && mode_16 == 0;
+}
+
+[[gnu::always_inline]] inline void vic_ii::draw_quiet_group(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
     leave_pending_pixels();
     // With no colour write before they leave, the pixels' colours are
     // those of now.
     std::uint64_t colors = 0;
-    if (is_covered) {
+    if (p.is_border) {
         p.is_pair_start = (pixels_per_cycle - p.xscroll) % 2 == 0;
         p.foreground = 0;
         colors = repeated_byte(p.colors[source_border]);
@@ -1115,12 +1133,15 @@ template <typename value_of_source>
     p.pending_colors = colors;
     p.are_pending_resolved = true;
     p.written_color = no_color_write;
-    return true;
 }
 
 [[gnu::always_inline]] inline void vic_ii::draw_cycle() {
     const vic_cycle& before = schedule_.cycles[previous_cycle_];
-    if (draw_quiet_cycle(before)) {
+    // A colour written just now changes the colours these pixels leave
+    // with.
+    if ((pending_work_ & work_color_write) == 0 && is_quiet_group(before)) {
+        draw_no_sprites_8(before);
+        draw_quiet_group(before);
         previous_cycle_ = cycle_;
         return;
     }
@@ -1286,8 +1307,7 @@ void vic_ii::draw_sprites(unsigned i) {
         p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
         p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~bit_of(cycle.sprite));
     }
-    if (are_sprite_modes_written_) {
-        are_sprite_modes_written_ = false;
+    if (take_work(work_sprite_modes)) {
         take_sprite_multicolor(schedule_.has_color_latency);
         p.sprite_priority = registers_[sprite_priority_register];
         p.sprite_wide = registers_[sprite_x_expand_register];
@@ -1296,10 +1316,9 @@ void vic_ii::draw_sprites(unsigned i) {
 }
 
 [[gnu::always_inline]] inline void vic_ii::take_sprite_x() {
-    if (is_sprite_x_written_ == false) {
+    if (take_work(work_sprite_x) == false) {
         return;
     }
-    is_sprite_x_written_ = false;
     for (unsigned n = 0; n < 8; ++n) {
         pipe_.sprite_x[n] = sprites_[n].x;
     }
@@ -1320,7 +1339,7 @@ void vic_ii::draw_sprites(unsigned i) {
         return;
     }
     p.has_sprite_pixels = true;
-    are_sprite_modes_written_ = false;
+    pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~work_sprite_modes);
     for (unsigned i = 0; i < 8; ++i) {
         switch (i) {
         case 2:
@@ -1468,6 +1487,7 @@ void vic_ii::draw_sprites(unsigned i) {
     p.written_color = written_color_;
     p.written_value = written_value_;
     written_color_ = no_color_write;
+    pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~work_color_write);
 }
 
 void vic_ii::end_sprite_line() {
