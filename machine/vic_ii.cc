@@ -535,7 +535,7 @@ template <bool is_routine>
             sprite_background_collisions_ = 0;
         }
         cleared_collisions_ = 0;
-        pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~work_collision_read);
+        take_work(work_collision_read);
         if (could_collide_sprites && sprite_sprite_collisions_ != 0) {
             interrupt_latch_ |= sprite_sprite_interrupt;
         }
@@ -750,7 +750,7 @@ template <bool is_routine>
     }
     if (rechecks_compares) {
         update_bad_line();
-        pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~work_line_compares);
+        take_work(work_line_compares);
     }
     if constexpr (is_routine == false) {
         update_sequencer(cycle);
@@ -949,8 +949,12 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     default:  // the invalid modes: black
         break;
     }
-    for (unsigned v = 0; v < 4; ++v) {
-        p.graphics_sources[v] = static_cast<std::uint8_t>(sources >> (8 * v));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p.graphics_sources.data(), &sources, sizeof sources);
+    } else {
+        for (unsigned v = 0; v < 4; ++v) {
+            p.graphics_sources[v] = static_cast<std::uint8_t>(sources >> (8 * v));
+        }
     }
     // Bit pairs in the multicolour bitmap and in multicolour text cells.
     p.is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
@@ -1339,7 +1343,7 @@ void vic_ii::draw_sprites(unsigned i) {
         return;
     }
     p.has_sprite_pixels = true;
-    pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~work_sprite_modes);
+    take_work(work_sprite_modes);
     for (unsigned i = 0; i < 8; ++i) {
         switch (i) {
         case 2:
@@ -1486,8 +1490,9 @@ void vic_ii::draw_sprites(unsigned i) {
     }
     p.written_color = written_color_;
     p.written_value = written_value_;
-    written_color_ = no_color_write;
-    pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~work_color_write);
+    if (take_work(work_color_write)) {
+        written_color_ = no_color_write;
+    }
 }
 
 void vic_ii::end_sprite_line() {

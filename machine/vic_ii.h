@@ -238,9 +238,11 @@ private:
     };
     // Clears `bit` of pending_work_ and says whether it was set.
     bool take_work(work bit) {
-        const bool was_set = (pending_work_ & bit) != 0;
+        if ((pending_work_ & bit) == 0) {
+            return false;
+        }
         pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~bit);
-        return was_set;
+        return true;
     }
 
     // Where the pixels of a cycle of the line stand on the frame.
