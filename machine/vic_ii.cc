@@ -409,7 +409,7 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         return;
     case control_1_register:
         registers_[index] = value;
-        pending_work_ |= work_line_compares;
+        pending_work_ |= work_line_compares | work_mode_change;
         raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0xff) | ((value & raster_high_bit) << 1));
         return;
     case raster_register:
@@ -438,6 +438,9 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     }
     if (index >= first_unused_register) {
         return;
+    }
+    if (index == control_2_register) {
+        pending_work_ |= work_mode_change;
     }
     if (index == sprite_priority_register || index == sprite_multicolor_register || index == sprite_x_expand_register) {
         pending_work_ |= work_sprite_modes;
@@ -1062,7 +1065,8 @@ template <typename value_of_source>
     const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
     const std::uint8_t mode_11 = mode_bits_of_11(control_1);
     if (mode_16 == p.mode_16 && mode_11 == p.mode_11 && mode_16 == p.mode_16_before) {
-        // No mode bit changes within the group.
+        // No mode bit changes within the group, nor until the next write.
+        take_work(work_mode_change);
         if (mode_16 == 0) {
             store_bytes(draw_single_bits_8([](std::uint8_t source) { return source; }), p.sources.data());
         } else {
@@ -1104,11 +1108,7 @@ template <typename value_of_source>
 
 [[gnu::always_inline]] inline bool vic_ii::is_quiet_group(const vic_cycle& cycle) const {
     const pipeline& p = pipe_;
-    const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
-    const std::uint8_t mode_11 = mode_bits_of_11(registers_[control_1_register]);
-    // A mode bit changes within the group; a sprite draws in it.
-    if (mode_16 != p.mode_16 || mode_11 != p.mode_11 || mode_16 != p.mode_16_before ||
-        (p.sprite_active | p.spanning | sprites_to_start(cycle)) != 0) {
+    if ((p.sprite_active | p.spanning | sprites_to_start(cycle)) != 0) {
         return false;
     }
     // The border covers the whole group and its graphics are empty (the
@@ -1117,7 +1117,7 @@ template <typename value_of_source>
     if (p.is_border && is_main_border_) {
         return (p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1 && p.pixel == 0;
     }
-    return p.is_border == false && is_main_border_ == false && mode_16 == 0;
+    return p.is_border == false && is_main_border_ == false && p.mode_16 == 0;
 }
 
 [[gnu::always_inline]] inline void vic_ii::draw_quiet_group(const vic_cycle& cycle) {
@@ -1143,7 +1143,7 @@ template <typename value_of_source>
     const vic_cycle& before = schedule_.cycles[previous_cycle_];
     // A colour written just now changes the colours these pixels leave
     // with.
-    if ((pending_work_ & work_color_write) == 0 && is_quiet_group(before)) {
+    if ((pending_work_ & (work_color_write | work_mode_change)) == 0 && is_quiet_group(before)) {
         draw_no_sprites_8(before);
         draw_quiet_group(before);
         previous_cycle_ = cycle_;

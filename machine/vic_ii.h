@@ -235,6 +235,9 @@ private:
         work_color_write = 1u << 4,
         // A collision register was read in this cycle (cleared_collisions_).
         work_collision_read = 1u << 5,
+        // $d011 or $d016 was written: the pixel pipeline's mode may differ
+        // from the registers' until a group begins with them the same.
+        work_mode_change = 1u << 6,
     };
     // Clears `bit` of pending_work_ and says whether it was set.
     bool take_work(work bit) {
@@ -298,9 +301,9 @@ private:
     // fifth pixel on).
     std::uint8_t sprites_at_group(unsigned x, std::uint8_t sprites) const;
     // Whether the group of `cycle` (the cycle before the one the chip
-    // stands at) is quiet: no sprite draws in it, no mode bit changes, and
-    // the border covers all of it (with its graphics empty) or none of a
-    // group of single bits.
+    // stands at), with no mode change pending, is quiet: no sprite draws in
+    // it, and the border covers all of it (with its graphics empty) or none
+    // of a group of single bits.
     bool is_quiet_group(const vic_cycle& cycle) const;
     // A quiet group, with no colour written in this cycle, drawn as its
     // colours at once (the sprite unit's jobs run apart).
@@ -343,7 +346,7 @@ private:
     std::array<std::uint8_t, vic_register_count> registers_{};
     std::uint16_t raster_compare_ = 0;
     bool is_raster_matched_ = false;
-    std::uint8_t pending_work_ = work_line_compares;
+    std::uint8_t pending_work_ = work_line_compares | work_mode_change;
     std::uint8_t interrupt_latch_ = 0;
     std::uint8_t interrupt_mask_ = 0;
     // The latch bits set by the last tick: they assert the IRQ line from the
