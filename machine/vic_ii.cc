@@ -1344,45 +1344,39 @@ void vic_ii::draw_sprites(unsigned i) {
     }
     p.has_sprite_pixels = true;
     take_work(work_sprite_modes);
-    for (unsigned i = 0; i < 8; ++i) {
-        switch (i) {
-        case 2:
-            // The DMA's last cycle ends the line's drawing of its sprite.
-            p.sprite_active = static_cast<std::uint8_t>(p.sprite_active & ~data_sprite);
-            break;
-        case 3:
-            // The shifter stands still while its sprite's DMA runs.
-            p.sprite_halted |= pointer_sprite;
-            break;
-        case 4:
-            if (takes_display) {
-                p.sprite_pending = sprite_display_;
-            }
-            if (data_sprite != 0) {
-                p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
-            }
-            break;
-        case 6:
-            if (has_latency == false) {
-                take_sprite_multicolor(false);
-            }
-            p.sprite_priority = registers_[sprite_priority_register];
-            p.sprite_wide = registers_[sprite_x_expand_register];
-            break;
-        case 7:
-            if (has_latency) {
-                take_sprite_multicolor(true);
-            }
-            p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~data_sprite);
-            break;
-        default:
-            break;
-        }
+    const auto draw_pixel = [&](unsigned i) {
         if (candidates != 0 && p.sprite_pending != 0) {
             trigger_sprites(x + i, candidates);
         }
         draw_sprites(i);
+    };
+    draw_pixel(0);
+    draw_pixel(1);
+    // The DMA's last cycle ends the line's drawing of its sprite.
+    p.sprite_active = static_cast<std::uint8_t>(p.sprite_active & ~data_sprite);
+    draw_pixel(2);
+    // The shifter stands still while its sprite's DMA runs.
+    p.sprite_halted |= pointer_sprite;
+    draw_pixel(3);
+    if (takes_display) {
+        p.sprite_pending = sprite_display_;
     }
+    if (data_sprite != 0) {
+        p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
+    }
+    draw_pixel(4);
+    draw_pixel(5);
+    if (has_latency == false) {
+        take_sprite_multicolor(false);
+    }
+    p.sprite_priority = registers_[sprite_priority_register];
+    p.sprite_wide = registers_[sprite_x_expand_register];
+    draw_pixel(6);
+    if (has_latency) {
+        take_sprite_multicolor(true);
+    }
+    p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~data_sprite);
+    draw_pixel(7);
     take_sprite_x();
 }
 
@@ -1475,18 +1469,21 @@ void vic_ii::draw_sprites(unsigned i) {
     // Which sprites drew on the frame outside the border: the pixels drawn
     // now leave in the next cycle, on the same line.
     if (p.has_sprite_pixels && frame_row_ != nullptr && frame_columns_[cycle_].is_drawn_on_frame) {
+        std::uint8_t seen = 0;
         for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-            if (p.sprites_at[i] != 0 && p.is_border_at[i] == false) {
-                const auto fresh = static_cast<std::uint8_t>(p.sprites_at[i] & ~sprites_seen_this_line_);
-                for (unsigned n = 0; n < 8; ++n) {
-                    if (is_set(fresh, bit_of(n))) {
-                        seen_multicolor_[n] = is_set(p.sprite_multicolor, bit_of(n));
-                        seen_wide_[n] = is_set(p.sprite_wide, bit_of(n));
-                    }
-                }
-                sprites_seen_this_line_ |= p.sprites_at[i];
+            if (p.is_border_at[i] == false) {
+                seen |= p.sprites_at[i];
             }
         }
+        // A sprite's modes as it is first seen on the line: the group's
+        // pixels all have the same.
+        const auto fresh = static_cast<std::uint8_t>(seen & ~sprites_seen_this_line_);
+        for (unsigned left = fresh; left != 0; left &= left - 1) {
+            const auto n = static_cast<unsigned>(std::countr_zero(left));
+            seen_multicolor_[n] = is_set(p.sprite_multicolor, bit_of(n));
+            seen_wide_[n] = is_set(p.sprite_wide, bit_of(n));
+        }
+        sprites_seen_this_line_ |= seen;
     }
     p.written_color = written_color_;
     p.written_value = written_value_;
