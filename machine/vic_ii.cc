@@ -235,14 +235,13 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
         frame_columns_[c].is_drawn_on_frame = frame_column_of(leaving_pixel + pixels_per_cycle) != no_frame_column;
     }
     frame_row_ = frame_row_of(line_);
-    // A routine cycle: the chip comes to it from a cycle without sprite
-    // fetches in its Φ2, in the line's middle, and its jobs are fetches and
-    // BA alone.
+    // A routine cycle: in the line's middle, the chip comes to it from a
+    // cycle whose jobs are fetches and BA alone, and its own are too.
     constexpr std::uint32_t routine_jobs = job_fetch_graphics | job_refresh | job_fetch_matrix | job_bad_line_ba;
     routine_cycles_.resize(timing.cycles_per_line);
     for (unsigned c = 0; c + 2 < timing.cycles_per_line; ++c) {
         const unsigned next = c + 1;
-        routine_cycles_[c] = next >= 2 && (schedule_.cycles[c].jobs & (job_sprite_pointer | job_sprite_data)) == 0 &&
+        routine_cycles_[c] = next >= 2 && (schedule_.cycles[c].jobs & ~routine_jobs) == 0 &&
                              (schedule_.cycles[next].jobs & ~routine_jobs) == 0;
     }
     previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
@@ -372,9 +371,11 @@ std::uint8_t vic_ii::read(std::uint8_t reg) {
     case sprite_sprite_collision_register:
         // The register clears once the next cycle's pixels are drawn.
         cleared_collisions_ = index;
+        pending_work_ |= work_collision_read;
         return sprite_sprite_collisions_;
     case sprite_background_collision_register:
         cleared_collisions_ = index;
+        pending_work_ |= work_collision_read;
         return sprite_background_collisions_;
     default:
         break;
@@ -395,7 +396,7 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         registers_[index] = value;
         const unsigned n = static_cast<unsigned>(index / 2);
         sprites_[n].x = value | (is_set(registers_[sprite_x_msb_register], bit_of(n)) ? 0x100u : 0u);
-        is_sprite_x_written_ = true;
+        pending_work_ |= work_sprite_x;
         return;
     }
     switch (index) {
@@ -404,16 +405,16 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
         for (unsigned n = 0; n < sprites_.size(); ++n) {
             sprites_[n].x = registers_[2 * n] | (is_set(value, bit_of(n)) ? 0x100u : 0u);
         }
-        is_sprite_x_written_ = true;
+        pending_work_ |= work_sprite_x;
         return;
     case control_1_register:
         registers_[index] = value;
-        rechecks_line_compares_ = true;
+        pending_work_ |= work_line_compares | work_mode_change;
         raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0xff) | ((value & raster_high_bit) << 1));
         return;
     case raster_register:
         registers_[index] = value;
-        rechecks_line_compares_ = true;
+        pending_work_ |= work_line_compares;
         raster_compare_ = static_cast<std::uint16_t>((raster_compare_ & 0x100) | value);
         return;
     case sprite_y_expand_register:
@@ -438,12 +439,16 @@ void vic_ii::write(std::uint8_t reg, std::uint8_t value) {
     if (index >= first_unused_register) {
         return;
     }
+    if (index == control_2_register) {
+        pending_work_ |= work_mode_change;
+    }
     if (index == sprite_priority_register || index == sprite_multicolor_register || index == sprite_x_expand_register) {
-        are_sprite_modes_written_ = true;
+        pending_work_ |= work_sprite_modes;
     }
     if (index >= border_color_register) {
         registers_[index] = value & 0x0f;
         written_color_ = static_cast<std::uint8_t>(index);
+        pending_work_ |= work_color_write;
         written_value_ = value & 0x0f;
         return;
     }
@@ -526,13 +531,14 @@ template <bool is_routine>
     const bool could_collide_background = sprite_background_collisions_ == 0;
     draw_cycle();
     // Only sprites' pixels collide, and only a read clears a register.
-    if (pipe_.has_sprite_pixels || cleared_collisions_ != 0) {
+    if (pipe_.has_sprite_pixels || (pending_work_ & work_collision_read) != 0) {
         if (cleared_collisions_ == sprite_sprite_collision_register) {
             sprite_sprite_collisions_ = 0;
         } else if (cleared_collisions_ == sprite_background_collision_register) {
             sprite_background_collisions_ = 0;
         }
         cleared_collisions_ = 0;
+        take_work(work_collision_read);
         if (could_collide_sprites && sprite_sprite_collisions_ != 0) {
             interrupt_latch_ |= sprite_sprite_interrupt;
         }
@@ -542,8 +548,7 @@ template <bool is_routine>
     }
     // Φ2, before the CPU's access.
     run_phi2<is_routine>(cycle);
-    if (is_light_pen_due_) {
-        is_light_pen_due_ = false;
+    if (take_work(work_light_pen)) {
         latch_light_pen(false);
     }
     fresh_interrupts_ = static_cast<std::uint8_t>(interrupt_latch_ & ~latch_before);
@@ -551,11 +556,27 @@ template <bool is_routine>
 }
 
 void vic_ii::tick() {
-    if (routine_cycles_[cycle_] != 0) {
-        run_cycle<true>();
-    } else {
+    if (routine_cycles_[cycle_] == 0) {
         run_cycle<false>();
+    } else if (pending_work_ == 0 && pipe_.has_sprite_pixels == false && is_quiet_group(schedule_.cycles[cycle_])) {
+        run_quiet_cycle();
+    } else {
+        run_cycle<true>();
     }
+}
+
+[[gnu::always_inline]] inline void vic_ii::run_quiet_cycle() {
+    // The run_cycle<true> of a quiet group with no work pending: no sprite
+    // job, flag or pixel, so the sprite unit stands; no compare, collision
+    // or light pen, so the interrupt latch stands.
+    cycle_ += 1;
+    const vic_cycle& cycle = schedule_.cycles[cycle_];
+    fetch_phi1(cycle);
+    draw_quiet_group(schedule_.cycles[previous_cycle_]);
+    previous_cycle_ = cycle_;
+    run_phi2<true>(cycle);
+    fresh_interrupts_ = 0;
+    has_begun_frame_ = false;
 }
 
 [[gnu::always_inline]] inline std::uint8_t vic_ii::fetch(std::uint16_t address) {
@@ -717,7 +738,7 @@ template <bool is_routine>
             latch_light_pen(true);
         }
     }
-    const bool rechecks_compares = (is_routine == false && cycle_ <= 1) || rechecks_line_compares_;
+    const bool rechecks_compares = (is_routine == false && cycle_ <= 1) || (pending_work_ & work_line_compares) != 0;
     if (rechecks_compares) {
         check_raster_compare();
         check_vertical_border();
@@ -732,7 +753,7 @@ template <bool is_routine>
     }
     if (rechecks_compares) {
         update_bad_line();
-        rechecks_line_compares_ = false;
+        take_work(work_line_compares);
     }
     if constexpr (is_routine == false) {
         update_sequencer(cycle);
@@ -888,13 +909,13 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     return found;
 }
 
-[[gnu::always_inline]] inline bool vic_ii::is_sprite_unit_still(const vic_cycle& cycle) const {
+[[gnu::always_inline]] inline std::uint8_t vic_ii::sprites_to_start(const vic_cycle& cycle) const {
     const pipeline& p = pipe_;
-    constexpr std::uint32_t sprite_unit_jobs = job_sprite_pointer | job_sprite_data | job_check_sprite_display;
-    return (p.sprite_active | p.spanning | static_cast<unsigned>(p.has_sprite_pixels) |
-            static_cast<unsigned>(are_sprite_modes_written_) | static_cast<unsigned>(is_sprite_x_written_) |
-            (cycle.jobs & sprite_unit_jobs)) == 0 &&
-           (p.sprite_pending == 0 || sprites_at_group(cycle.x, p.sprite_pending) == 0);
+    // Only a sprite pending now or from this group's fifth pixel on can
+    // start here.
+    const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
+    const auto may_start = static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
+    return may_start == 0 ? std::uint8_t{0} : sprites_at_group(cycle.x, may_start);
 }
 
 [[gnu::always_inline]] inline void vic_ii::update_graphics_sources() {
@@ -931,8 +952,12 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     default:  // the invalid modes: black
         break;
     }
-    for (unsigned v = 0; v < 4; ++v) {
-        p.graphics_sources[v] = static_cast<std::uint8_t>(sources >> (8 * v));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p.graphics_sources.data(), &sources, sizeof sources);
+    } else {
+        for (unsigned v = 0; v < 4; ++v) {
+            p.graphics_sources[v] = static_cast<std::uint8_t>(sources >> (8 * v));
+        }
     }
     // Bit pairs in the multicolour bitmap and in multicolour text cells.
     p.is_pair_cell = is_set(p.mode_11, bitmap_mode_index_bit) || is_set(p.cbuf, multicolor_cell_bit);
@@ -1040,7 +1065,8 @@ template <typename value_of_source>
     const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
     const std::uint8_t mode_11 = mode_bits_of_11(control_1);
     if (mode_16 == p.mode_16 && mode_11 == p.mode_11 && mode_16 == p.mode_16_before) {
-        // No mode bit changes within the group.
+        // No mode bit changes within the group, nor until the next write.
+        take_work(work_mode_change);
         if (mode_16 == 0) {
             store_bytes(draw_single_bits_8([](std::uint8_t source) { return source; }), p.sources.data());
         } else {
@@ -1080,30 +1106,27 @@ template <typename value_of_source>
     finish_graphics_8(cycle);
 }
 
-[[gnu::always_inline]] inline bool vic_ii::draw_quiet_cycle(const vic_cycle& cycle) {
-    pipeline& p = pipe_;
-    const std::uint8_t mode_16 = mode_bits_of_16(registers_[control_2_register]);
-    const std::uint8_t mode_11 = mode_bits_of_11(registers_[control_1_register]);
-    const bool is_covered = p.is_border && is_main_border_;
-    const bool is_open = p.is_border == false && is_main_border_ == false;
-    // A colour written just now changes the colours these pixels leave
-    // with; a mode bit changes within the group.
-    if (written_color_ != no_color_write || mode_16 != p.mode_16 || mode_11 != p.mode_11 ||
-        mode_16 != p.mode_16_before || is_sprite_unit_still(cycle) == false) {
+[[gnu::always_inline]] inline bool vic_ii::is_quiet_group(const vic_cycle& cycle) const {
+    const pipeline& p = pipe_;
+    if ((p.sprite_active | p.spanning | sprites_to_start(cycle)) != 0) {
         return false;
     }
     // The border covers the whole group and its graphics are empty (the
     // pixel of a pair begun in the last group too), or it covers none of a
     // group of single bits.
-    const bool is_empty = (p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1 && p.pixel == 0;
-    if (is_covered ? is_empty == false : (is_open == false || mode_16 != 0)) {
-        return false;
+    if (p.is_border && is_main_border_) {
+        return (p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1 && p.pixel == 0;
     }
+    return p.is_border == false && is_main_border_ == false && p.mode_16 == 0;
+}
+
+[[gnu::always_inline]] inline void vic_ii::draw_quiet_group(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
     leave_pending_pixels();
     // With no colour write before they leave, the pixels' colours are
     // those of now.
     std::uint64_t colors = 0;
-    if (is_covered) {
+    if (p.is_border) {
         p.is_pair_start = (pixels_per_cycle - p.xscroll) % 2 == 0;
         p.foreground = 0;
         colors = repeated_byte(p.colors[source_border]);
@@ -1114,12 +1137,15 @@ template <typename value_of_source>
     p.pending_colors = colors;
     p.are_pending_resolved = true;
     p.written_color = no_color_write;
-    return true;
 }
 
 [[gnu::always_inline]] inline void vic_ii::draw_cycle() {
     const vic_cycle& before = schedule_.cycles[previous_cycle_];
-    if (draw_quiet_cycle(before)) {
+    // A colour written just now changes the colours these pixels leave
+    // with.
+    if ((pending_work_ & (work_color_write | work_mode_change)) == 0 && is_quiet_group(before)) {
+        draw_no_sprites_8(before);
+        draw_quiet_group(before);
         previous_cycle_ = cycle_;
         return;
     }
@@ -1271,7 +1297,10 @@ void vic_ii::draw_sprites(unsigned i) {
 
 [[gnu::always_inline]] inline void vic_ii::draw_no_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
-    p.has_sprite_pixels = false;
+    if (p.has_sprite_pixels) {
+        p.has_sprite_pixels = false;
+        p.sprites_at.fill(0);
+    }
     if ((cycle.jobs & job_sprite_pointer) != 0) {
         p.sprite_halted |= bit_of(cycle.sprite);
     }
@@ -1282,21 +1311,18 @@ void vic_ii::draw_sprites(unsigned i) {
         p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
         p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~bit_of(cycle.sprite));
     }
-    if (are_sprite_modes_written_) {
-        are_sprite_modes_written_ = false;
+    if (take_work(work_sprite_modes)) {
         take_sprite_multicolor(schedule_.has_color_latency);
         p.sprite_priority = registers_[sprite_priority_register];
         p.sprite_wide = registers_[sprite_x_expand_register];
     }
-    p.sprites_at.fill(0);
     take_sprite_x();
 }
 
 [[gnu::always_inline]] inline void vic_ii::take_sprite_x() {
-    if (is_sprite_x_written_ == false) {
+    if (take_work(work_sprite_x) == false) {
         return;
     }
-    is_sprite_x_written_ = false;
     for (unsigned n = 0; n < 8; ++n) {
         pipe_.sprite_x[n] = sprites_[n].x;
     }
@@ -1304,18 +1330,11 @@ void vic_ii::draw_sprites(unsigned i) {
 
 [[gnu::always_inline]] inline void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
-    if (is_sprite_unit_still(cycle)) {
-        // No sprite waits, draws or spans, and nothing of the unit moves.
-        return;
-    }
     const unsigned x = cycle.x;
     const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
     const std::uint8_t pointer_sprite = (cycle.jobs & job_sprite_pointer) != 0 ? bit_of(cycle.sprite) : 0;
     const std::uint8_t data_sprite = (cycle.jobs & job_sprite_data) != 0 ? bit_of(cycle.sprite) : 0;
-    // Only a sprite pending now or from this group's fifth pixel on can
-    // start here.
-    const std::uint8_t candidates =
-        sprites_at_group(x, static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0)));
+    const std::uint8_t candidates = sprites_to_start(cycle);
     const bool has_latency = schedule_.has_color_latency;
     const std::uint8_t may_trigger = candidates;
     if (p.sprite_active == 0 && p.spanning == 0 && may_trigger == 0) {
@@ -1324,46 +1343,40 @@ void vic_ii::draw_sprites(unsigned i) {
         return;
     }
     p.has_sprite_pixels = true;
-    are_sprite_modes_written_ = false;
-    for (unsigned i = 0; i < 8; ++i) {
-        switch (i) {
-        case 2:
-            // The DMA's last cycle ends the line's drawing of its sprite.
-            p.sprite_active = static_cast<std::uint8_t>(p.sprite_active & ~data_sprite);
-            break;
-        case 3:
-            // The shifter stands still while its sprite's DMA runs.
-            p.sprite_halted |= pointer_sprite;
-            break;
-        case 4:
-            if (takes_display) {
-                p.sprite_pending = sprite_display_;
-            }
-            if (data_sprite != 0) {
-                p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
-            }
-            break;
-        case 6:
-            if (has_latency == false) {
-                take_sprite_multicolor(false);
-            }
-            p.sprite_priority = registers_[sprite_priority_register];
-            p.sprite_wide = registers_[sprite_x_expand_register];
-            break;
-        case 7:
-            if (has_latency) {
-                take_sprite_multicolor(true);
-            }
-            p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~data_sprite);
-            break;
-        default:
-            break;
-        }
+    take_work(work_sprite_modes);
+    const auto draw_pixel = [&](unsigned i) {
         if (candidates != 0 && p.sprite_pending != 0) {
             trigger_sprites(x + i, candidates);
         }
         draw_sprites(i);
+    };
+    draw_pixel(0);
+    draw_pixel(1);
+    // The DMA's last cycle ends the line's drawing of its sprite.
+    p.sprite_active = static_cast<std::uint8_t>(p.sprite_active & ~data_sprite);
+    draw_pixel(2);
+    // The shifter stands still while its sprite's DMA runs.
+    p.sprite_halted |= pointer_sprite;
+    draw_pixel(3);
+    if (takes_display) {
+        p.sprite_pending = sprite_display_;
     }
+    if (data_sprite != 0) {
+        p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
+    }
+    draw_pixel(4);
+    draw_pixel(5);
+    if (has_latency == false) {
+        take_sprite_multicolor(false);
+    }
+    p.sprite_priority = registers_[sprite_priority_register];
+    p.sprite_wide = registers_[sprite_x_expand_register];
+    draw_pixel(6);
+    if (has_latency) {
+        take_sprite_multicolor(true);
+    }
+    p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~data_sprite);
+    draw_pixel(7);
     take_sprite_x();
 }
 
@@ -1456,22 +1469,27 @@ void vic_ii::draw_sprites(unsigned i) {
     // Which sprites drew on the frame outside the border: the pixels drawn
     // now leave in the next cycle, on the same line.
     if (p.has_sprite_pixels && frame_row_ != nullptr && frame_columns_[cycle_].is_drawn_on_frame) {
+        std::uint8_t seen = 0;
         for (unsigned i = 0; i < pixels_per_cycle; ++i) {
-            if (p.sprites_at[i] != 0 && p.is_border_at[i] == false) {
-                const auto fresh = static_cast<std::uint8_t>(p.sprites_at[i] & ~sprites_seen_this_line_);
-                for (unsigned n = 0; n < 8; ++n) {
-                    if (is_set(fresh, bit_of(n))) {
-                        seen_multicolor_[n] = is_set(p.sprite_multicolor, bit_of(n));
-                        seen_wide_[n] = is_set(p.sprite_wide, bit_of(n));
-                    }
-                }
-                sprites_seen_this_line_ |= p.sprites_at[i];
+            if (p.is_border_at[i] == false) {
+                seen |= p.sprites_at[i];
             }
         }
+        // A sprite's modes as it is first seen on the line: the group's
+        // pixels all have the same.
+        const auto fresh = static_cast<std::uint8_t>(seen & ~sprites_seen_this_line_);
+        for (unsigned left = fresh; left != 0; left &= left - 1) {
+            const auto n = static_cast<unsigned>(std::countr_zero(left));
+            seen_multicolor_[n] = is_set(p.sprite_multicolor, bit_of(n));
+            seen_wide_[n] = is_set(p.sprite_wide, bit_of(n));
+        }
+        sprites_seen_this_line_ |= seen;
     }
     p.written_color = written_color_;
     p.written_value = written_value_;
-    written_color_ = no_color_write;
+    if (take_work(work_color_write)) {
+        written_color_ = no_color_write;
+    }
 }
 
 void vic_ii::end_sprite_line() {

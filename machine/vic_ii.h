@@ -101,7 +101,7 @@ public:
     void set_light_pen_line(bool is_low) {
         if (is_low && is_light_pen_low_ == false) {
             light_pen_extra_x_ = schedule_.has_color_latency ? 2 : 1;
-            is_light_pen_due_ = true;
+            pending_work_ |= work_light_pen;
         }
         is_light_pen_low_ = is_low;
     }
@@ -214,6 +214,40 @@ private:
     };
     static constexpr std::uint8_t no_color_write = 0xff;
 
+    // What the next tick has to take up beyond a cycle's own jobs, as bits
+    // of pending_work_: with none, and a group that nothing disturbs, a
+    // routine cycle runs its short form.
+    enum work : std::uint8_t {
+        // The raster compare, the vertical border's compares and the
+        // bad-line condition depend on the line and on $d011 and $d012
+        // alone, and come out the same while those stand: they are made in
+        // a line's first two cycles (the raster register turns in the
+        // second of line 0) and in the cycle after a write to either
+        // register.
+        work_line_compares = 1u << 0,
+        // The light pen's line went low.
+        work_light_pen = 1u << 1,
+        // A sprite X register, or $d01b, $d01c or $d01d, was written since
+        // the pipeline last took them.
+        work_sprite_x = 1u << 2,
+        work_sprite_modes = 1u << 3,
+        // A colour register was written in this cycle (written_color_).
+        work_color_write = 1u << 4,
+        // A collision register was read in this cycle (cleared_collisions_).
+        work_collision_read = 1u << 5,
+        // $d011 or $d016 was written: the pixel pipeline's mode may differ
+        // from the registers' until a group begins with them the same.
+        work_mode_change = 1u << 6,
+    };
+    // Clears `bit` of pending_work_ and says whether it was set.
+    bool take_work(work bit) {
+        if ((pending_work_ & bit) == 0) {
+            return false;
+        }
+        pending_work_ = static_cast<std::uint8_t>(pending_work_ & ~bit);
+        return true;
+    }
+
     // Where the pixels of a cycle of the line stand on the frame.
     struct frame_columns {
         // The frame column of the group that leaves in this cycle (drawn in
@@ -259,17 +293,23 @@ private:
     void update_ba(const vic_cycle& cycle);
 
     void draw_cycle();
-    // Whether the sprite unit neither draws nor moves in the group of
-    // `cycle` (the cycle before the one the chip stands at).
-    bool is_sprite_unit_still(const vic_cycle& cycle) const;
+    // The sprites that may start in the group of `cycle` (the cycle before
+    // the one the chip stands at).
+    std::uint8_t sprites_to_start(const vic_cycle& cycle) const;
     // Of `sprites`, those whose X falls in the group of 8 pixels from `x`:
     // only they can start there (a sprite pending now, or from the group's
     // fifth pixel on).
     std::uint8_t sprites_at_group(unsigned x, std::uint8_t sprites) const;
-    // The group of a cycle without sprites, a colour write or a mode
-    // change, its border covering all of it or none of single bits, drawn
-    // as colours at once; false, with nothing done, for any other.
-    bool draw_quiet_cycle(const vic_cycle& cycle);
+    // Whether the group of `cycle` (the cycle before the one the chip
+    // stands at), with no mode change pending, is quiet: no sprite draws in
+    // it, and the border covers all of it (with its graphics empty) or none
+    // of a group of single bits.
+    bool is_quiet_group(const vic_cycle& cycle) const;
+    // A quiet group, with no colour written in this cycle, drawn as its
+    // colours at once (the sprite unit's jobs run apart).
+    void draw_quiet_group(const vic_cycle& cycle);
+    // A routine cycle with no work pending and a quiet group.
+    void run_quiet_cycle();
     // The pixels drawn in the cycle before onto the frame, with the colour
     // written before them.
     void leave_pending_pixels();
@@ -306,12 +346,7 @@ private:
     std::array<std::uint8_t, vic_register_count> registers_{};
     std::uint16_t raster_compare_ = 0;
     bool is_raster_matched_ = false;
-    // The raster compare, the vertical border's compares and the bad-line
-    // condition depend on the line and on $d011 and $d012 alone, and come
-    // out the same while those stand: they are made in a line's first two
-    // cycles (the raster register turns in the second of line 0) and in
-    // the cycle after a write to either register.
-    bool rechecks_line_compares_ = true;
+    std::uint8_t pending_work_ = work_line_compares | work_mode_change;
     std::uint8_t interrupt_latch_ = 0;
     std::uint8_t interrupt_mask_ = 0;
     // The latch bits set by the last tick: they assert the IRQ line from the
@@ -355,7 +390,6 @@ private:
     std::uint8_t written_value_ = 0;
 
     bool is_light_pen_low_ = false;
-    bool is_light_pen_due_ = false;
     bool has_light_pen_latched_ = false;
     // The pixels within the cycle at which the line's change is seen.
     unsigned light_pen_extra_x_ = 0;
@@ -363,10 +397,6 @@ private:
     std::array<sprite_unit, 8> sprites_{};
     std::uint8_t sprite_dma_ = 0;
     std::uint8_t sprite_display_ = 0;
-    // A sprite X register was written since the pipeline last took them.
-    bool is_sprite_x_written_ = false;
-    // $d01b, $d01c or $d01d was written since the pipeline last took them.
-    bool are_sprite_modes_written_ = false;
 
     bool is_main_border_ = true;
     bool is_vertical_border_ = true;
