@@ -108,10 +108,10 @@ private:
     bool is_irq_asserted_ = false;
     bool is_nmi_asserted_ = false;
     bool is_nmi_edge_pending_ = false;
-    // The poll: what the lines asked for before the latest polled access.
-    bool is_irq_polled_ = false;
-    bool is_nmi_polled_ = false;
-    // What the previous step's final poll decided for the next step.
+    // The poll: what the lines asked for before the latest polled access,
+    // which a step makes before its last cycle, so that at the start of a
+    // step it is what the previous step's poll decided for it. Before the
+    // first step, not yet polled.
     bool has_polled_ = false;
     bool is_irq_due_ = false;
     bool is_nmi_due_ = false;

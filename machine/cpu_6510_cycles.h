@@ -49,8 +49,8 @@ public:
         cycles.run_interrupt_entry(cpu.registers_.pc, false, is_nmi);
         // The sequence ends without a poll: the handler's first instruction
         // always runs.
-        cpu.is_irq_polled_ = false;
-        cpu.is_nmi_polled_ = false;
+        cpu.is_irq_due_ = false;
+        cpu.is_nmi_due_ = false;
         return {.kind = step_kind::interrupt, .opcode = 0, .cycles = cycles.cycles_};
     }
 
@@ -82,8 +82,8 @@ private:
 
     [[gnu::always_inline]] void poll() {
         bus_.drive_irq_line();
-        cpu_.is_irq_polled_ = cpu_.is_irq_asserted_ && (registers_.p & cpu_flag::interrupt_disable) == 0;
-        cpu_.is_nmi_polled_ = cpu_.is_nmi_edge_pending_;
+        cpu_.is_irq_due_ = cpu_.is_irq_asserted_ && (registers_.p & cpu_flag::interrupt_disable) == 0;
+        cpu_.is_nmi_due_ = cpu_.is_nmi_edge_pending_;
     }
     // An access of a cycle that is not an instruction's last: no poll.
     [[gnu::always_inline]] std::uint8_t read(std::uint16_t address) {
@@ -322,8 +322,8 @@ private:
             run_interrupt_entry(registers_.pc, true, false);
             // BRK is the interrupt sequence: it ends without a poll, so its
             // handler's first instruction always runs.
-            cpu_.is_irq_polled_ = false;
-            cpu_.is_nmi_polled_ = false;
+            cpu_.is_irq_due_ = false;
+            cpu_.is_nmi_due_ = false;
         } else if constexpr (operation == jsr) {
             run_jump_to_subroutine();
         } else if constexpr (operation == rts) {
@@ -423,12 +423,11 @@ step_outcome cpu_6510::step_on(bus_type& bus) {
         is_nmi_due_ = is_nmi_edge_pending_;
         has_polled_ = true;
     }
-    const step_outcome result = is_nmi_due_ || is_irq_due_
-                                    ? cpu_6510_cycles<bus_type>::run_interrupt(*this, bus, is_nmi_due_)
-                                    : cpu_6510_cycles<bus_type>::run_instruction(*this, bus);
-    is_irq_due_ = is_irq_polled_;
-    is_nmi_due_ = is_nmi_polled_;
-    return result;
+    // The step's polls leave what they decide for the next step.
+    if (is_nmi_due_ || is_irq_due_) {
+        return cpu_6510_cycles<bus_type>::run_interrupt(*this, bus, is_nmi_due_);
+    }
+    return cpu_6510_cycles<bus_type>::run_instruction(*this, bus);
 }
 
 }  // namespace memlens
