@@ -302,7 +302,10 @@ std::string thumbnail_html(const rip_card& card, const std::string& anchor) {
 std::string listed_input_html(const rip_card& card) {
     std::string html = "<li><bdi>" + html_escaped(card.input) + "</bdi>: <bdi>" + html_escaped(card.reason) + "</bdi>";
     if (card.notes.empty() == false) {
-        html += "\n" + notes_html(card);
+        // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) of a
+        // literal prepended to the returned string.
+        html += '\n';
+        html += notes_html(card);
     }
     return html + "</li>\n";
 }
