@@ -1108,31 +1108,43 @@ template <typename value_of_source>
 
 [[gnu::always_inline]] inline bool vic_ii::is_quiet_group(const vic_cycle& cycle) const {
     const pipeline& p = pipe_;
-    if ((p.sprite_active | p.spanning | sprites_to_start(cycle)) != 0) {
-        return false;
-    }
-    // The border covers the whole group and its graphics are empty (the
-    // pixel of a pair begun in the last group too), or it covers none of a
-    // group of single bits.
-    if (p.is_border && is_main_border_) {
-        return (p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1 && p.pixel == 0;
-    }
-    return p.is_border == false && is_main_border_ == false && p.mode_16 == 0;
+    // The border's flip-flop changes at the group's first pixel with 40
+    // columns, so that the border covers all of such a group or none of
+    // it; with 38 at its last pixel.
+    return (p.sprite_active | p.spanning | sprites_to_start(cycle)) == 0 &&
+           (p.is_border == is_main_border_ || is_set(registers_[control_2_register], forty_columns_bit));
 }
 
 [[gnu::always_inline]] inline void vic_ii::draw_quiet_group(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     leave_pending_pixels();
     // With no colour write before they leave, the pixels' colours are
-    // those of now.
+    // those of now; under the border the graphics only move on.
+    const auto color_of = [&p](std::uint8_t source) {
+        return p.colors[source];
+    };
     std::uint64_t colors = 0;
     if (p.is_border) {
-        p.is_pair_start = (pixels_per_cycle - p.xscroll) % 2 == 0;
-        p.foreground = 0;
+        if ((p.shifter | p.gbuf_1) == 0 && p.vbuf == p.vbuf_1 && p.cbuf == p.cbuf_1 && p.pixel == 0) {
+            // Empty graphics (the pixel of a pair begun in the last group
+            // too): eight pixels of the value 0, whatever the mode.
+            p.is_pair_start = (pixels_per_cycle - p.xscroll) % 2 == 0;
+            p.foreground = 0;
+        } else if (p.mode_16 == 0) {
+            draw_single_bits_8(color_of);
+        } else {
+            draw_graphics(0, pixels_per_cycle);
+        }
         colors = repeated_byte(p.colors[source_border]);
+    } else if (p.mode_16 == 0) {
+        colors = draw_single_bits_8(color_of);
     } else {
-        colors = draw_single_bits_8([&p](std::uint8_t source) { return p.colors[source]; });
+        draw_graphics(0, pixels_per_cycle);
+        for (unsigned i = 0; i < pixels_per_cycle; ++i) {
+            colors |= std::uint64_t{p.colors[p.sources[i]]} << (8 * i);
+        }
     }
+    p.is_border = is_main_border_;
     finish_graphics_8(cycle);
     p.pending_colors = colors;
     p.are_pending_resolved = true;
@@ -1180,7 +1192,7 @@ template <typename value_of_source>
     p.dmli = is_visible ? p.dmli + 1 : 0;
 }
 
-void vic_ii::trigger_sprites(unsigned x, std::uint8_t candidates) {
+[[gnu::always_inline]] inline void vic_ii::trigger_sprites(unsigned x, std::uint8_t candidates) {
     pipeline& p = pipe_;
     const auto waiting = static_cast<std::uint8_t>(candidates & p.sprite_pending & ~p.sprite_active & ~p.sprite_halted);
     if (waiting == 0) {
@@ -1198,7 +1210,7 @@ void vic_ii::trigger_sprites(unsigned x, std::uint8_t candidates) {
     }
 }
 
-void vic_ii::draw_sprites(unsigned i) {
+[[gnu::always_inline]] inline void vic_ii::draw_sprites(unsigned i) {
     pipeline& p = pipe_;
     p.sprites_at[i] = p.spanning;
     for (unsigned spanning = p.spanning; spanning != 0; spanning &= spanning - 1) {

@@ -302,8 +302,7 @@ private:
     std::uint8_t sprites_at_group(unsigned x, std::uint8_t sprites) const;
     // Whether the group of `cycle` (the cycle before the one the chip
     // stands at), with no mode change pending, is quiet: no sprite draws in
-    // it, and the border covers all of it (with its graphics empty) or none
-    // of a group of single bits.
+    // it, and the border covers all of it or none of it.
     bool is_quiet_group(const vic_cycle& cycle) const;
     // A quiet group, with no colour written in this cycle, drawn as its
     // colours at once (the sprite unit's jobs run apart).
