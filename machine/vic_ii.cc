@@ -235,9 +235,11 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
         frame_columns_[c].is_drawn_on_frame = frame_column_of(leaving_pixel + pixels_per_cycle) != no_frame_column;
     }
     frame_row_ = frame_row_of(line_);
-    // A routine cycle: in the line's middle, the chip comes to it from a
-    // cycle whose jobs are fetches and BA alone, and its own are too.
-    constexpr std::uint32_t routine_jobs = job_fetch_graphics | job_refresh | job_fetch_matrix | job_bad_line_ba;
+    // A routine cycle: away from the line's start and end, the chip comes to
+    // it from a cycle whose jobs are fetches (graphics, matrix, sprites,
+    // refresh) and BA alone, and its own are too.
+    constexpr std::uint32_t routine_jobs =
+        job_fetch_graphics | job_refresh | job_fetch_matrix | job_bad_line_ba | job_sprite_pointer | job_sprite_data;
     routine_cycles_.resize(timing.cycles_per_line);
     for (unsigned c = 0; c + 2 < timing.cycles_per_line; ++c) {
         const unsigned next = c + 1;
@@ -506,14 +508,12 @@ template <bool is_routine>
     const frame_timing& timing = schedule_.timing;
     const std::uint8_t latch_before = interrupt_latch_;
     // The end of this cycle's Φ2, after the CPU's access: the sprite fetches.
-    if constexpr (is_routine == false) {
-        const vic_cycle& ending = schedule_.cycles[cycle_];
-        if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
-            fetch_sprite_phi2(ending);
-        }
-        if (cycle_ == timing.cycles_per_line - 1) {
-            end_sprite_line();
-        }
+    const vic_cycle& ending = schedule_.cycles[cycle_];
+    if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
+        fetch_sprite_phi2(ending);
+    }
+    if (is_routine == false && cycle_ == timing.cycles_per_line - 1) {
+        end_sprite_line();
     }
     cycle_ += 1;
     if (is_routine == false && cycle_ == timing.cycles_per_line) {
@@ -569,10 +569,15 @@ void vic_ii::tick() {
     // The run_cycle<true> of a quiet group with no work pending: no sprite
     // job, flag or pixel, so the sprite unit stands; no compare, collision
     // or light pen, so the interrupt latch stands.
+    const vic_cycle& ending = schedule_.cycles[cycle_];
+    if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
+        fetch_sprite_phi2(ending);
+    }
     cycle_ += 1;
     const vic_cycle& cycle = schedule_.cycles[cycle_];
     fetch_phi1(cycle);
-    draw_quiet_group(schedule_.cycles[previous_cycle_]);
+    run_sprite_fetch_jobs(ending);
+    draw_quiet_group(ending);
     previous_cycle_ = cycle_;
     run_phi2<true>(cycle);
     fresh_interrupts_ = 0;
@@ -1313,22 +1318,30 @@ template <typename value_of_source>
         p.has_sprite_pixels = false;
         p.sprites_at.fill(0);
     }
-    if ((cycle.jobs & job_sprite_pointer) != 0) {
-        p.sprite_halted |= bit_of(cycle.sprite);
-    }
     if ((cycle.jobs & job_check_sprite_display) != 0) {
         p.sprite_pending = sprite_display_;
     }
-    if ((cycle.jobs & job_sprite_data) != 0) {
-        p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
-        p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~bit_of(cycle.sprite));
-    }
+    run_sprite_fetch_jobs(cycle);
     if (take_work(work_sprite_modes)) {
         take_sprite_multicolor(schedule_.has_color_latency);
         p.sprite_priority = registers_[sprite_priority_register];
         p.sprite_wide = registers_[sprite_x_expand_register];
     }
     take_sprite_x();
+}
+
+[[gnu::always_inline]] inline void vic_ii::run_sprite_fetch_jobs(const vic_cycle& cycle) {
+    pipeline& p = pipe_;
+    // In a group that draws no sprite, the fetches only halt the shifter of
+    // the sprite whose pointer is fetched and load that of the sprite whose
+    // data is.
+    if ((cycle.jobs & job_sprite_pointer) != 0) {
+        p.sprite_halted |= bit_of(cycle.sprite);
+    }
+    if ((cycle.jobs & job_sprite_data) != 0) {
+        p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
+        p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~bit_of(cycle.sprite));
+    }
 }
 
 [[gnu::always_inline]] inline void vic_ii::take_sprite_x() {

@@ -328,6 +328,9 @@ private:
     void draw_sprites_8(const vic_cycle& cycle);
     void draw_no_sprites_8(const vic_cycle& cycle);
     void take_sprite_multicolor(bool is_6569);
+    // What the sprite fetches of `cycle` do to the pixel pipeline's sprite
+    // shifters in a group that draws no sprite.
+    void run_sprite_fetch_jobs(const vic_cycle& cycle);
     // The sprites' X as the registers hold them into the pipeline, at the
     // end of the cycle's pixels.
     void take_sprite_x();
