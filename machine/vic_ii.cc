@@ -759,11 +759,14 @@ template <bool is_routine>
     if (rechecks_compares) {
         update_bad_line();
         take_work(work_line_compares);
+        // A bad line begun now ends the idle state (update_sequencer does
+        // so too; without a new compare the cycle before has done it).
+        if (is_routine && allows_bad_lines_ && is_bad_line_) {
+            is_idle_ = false;
+        }
     }
     if constexpr (is_routine == false) {
         update_sequencer(cycle);
-    } else if (allows_bad_lines_ && is_bad_line_) {
-        is_idle_ = false;
     }
     update_ba(cycle);
     if (is_bad_line_ && (cycle.jobs & job_fetch_matrix) != 0) {
@@ -1194,7 +1197,6 @@ template <typename value_of_source>
     } else {
         p.gbuf_0 = 0;
     }
-    p.dmli = is_visible ? p.dmli + 1 : 0;
 }
 
 [[gnu::always_inline]] inline void vic_ii::trigger_sprites(unsigned x, std::uint8_t candidates) {

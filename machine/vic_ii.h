@@ -169,7 +169,6 @@ private:
         std::uint8_t pixel = 0;
         std::uint8_t cbuf = 0;
         std::uint8_t vbuf = 0;
-        unsigned dmli = 0;
         // The colour source of each pixel value (0-3) in the mode and cell
         // the shifter draws now, and whether the cell draws bit pairs.
         std::array<std::uint8_t, 4> graphics_sources{};
