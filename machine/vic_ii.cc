@@ -1355,6 +1355,59 @@ template <typename value_of_source>
     }
 }
 
+[[gnu::always_inline]] inline bool vic_ii::draw_one_plain_sprite_8() {
+    pipeline& p = pipe_;
+    // One sprite drawn and spanning, hires and not X-expanded, its shifter
+    // running (no trigger, fetch or register take in the group: the
+    // caller's part): its eight pixels are the shifter's top eight bits.
+    const std::uint8_t sprite = p.sprite_active;
+    if (sprite == 0 || (sprite & (sprite - 1)) != 0 || (p.spanning & ~sprite) != 0 ||
+        ((p.sprite_halted | p.sprite_multicolor | p.sprite_wide) & sprite) != 0 ||
+        ((p.sprite_pair_flops & sprite) == 0 && schedule_.has_color_latency == false) ||
+        (p.sprite_expansion_flops & sprite) == 0) {
+        return false;
+    }
+    const auto n = static_cast<unsigned>(std::countr_zero(unsigned{sprite}));
+    // Which pixels the sprite spans: all of the group, or those before its
+    // span ends.
+    std::uint8_t spanned = 0;
+    if (p.spanning != 0) {
+        const unsigned left = p.span_left[n];
+        spanned = left >= pixels_per_cycle ? std::uint8_t{0xff} : static_cast<std::uint8_t>((1u << left) - 1u);
+        if (left > pixels_per_cycle) {
+            p.span_left[n] = static_cast<std::uint8_t>(left - pixels_per_cycle);
+        } else {
+            p.span_left[n] = 0;
+            p.spanning = 0;
+        }
+    }
+    store_bytes(set_bit_bytes[reversed_bits[spanned]] & repeated_byte(sprite), p.sprites_at.data());
+    // Bit 7 - i of `bits` is pixel i; bit i of `opaque` too.
+    std::uint32_t& shifter = p.sprite_shifter[n];
+    if (shifter == 0 && p.sprite_pixel[n] == 0) {
+        // Its pixels are done: it stops being drawn at the group's first.
+        p.sprite_active = static_cast<std::uint8_t>(p.sprite_active & ~sprite);
+        return true;
+    }
+    const unsigned bits = (shifter >> 16) & 0xffu;
+    shifter = (shifter << pixels_per_cycle) & 0xffffffu;
+    p.sprite_pixel[n] = static_cast<std::uint8_t>((bits & 1u) << 1);
+    const std::uint8_t opaque = reversed_bits[bits];
+    if (opaque == 0) {
+        return true;
+    }
+    // Behind the graphics' foreground with its priority bit set.
+    const auto shown = static_cast<std::uint8_t>((p.sprite_priority & sprite) != 0 ? opaque & ~p.foreground : opaque);
+    const std::uint64_t at = set_bit_bytes[reversed_bits[shown]];
+    const std::uint64_t sources = load_bytes(p.sources.data());
+    store_bytes(choose_bytes(sources, repeated_byte(static_cast<std::uint8_t>(source_sprite_color + n)), at),
+                p.sources.data());
+    if ((opaque & p.foreground) != 0) {
+        sprite_background_collisions_ |= sprite;
+    }
+    return true;
+}
+
 [[gnu::always_inline]] inline void vic_ii::draw_sprites_8(const vic_cycle& cycle) {
     pipeline& p = pipe_;
     const unsigned x = cycle.x;
@@ -1370,6 +1423,11 @@ template <typename value_of_source>
         return;
     }
     p.has_sprite_pixels = true;
+    constexpr std::uint32_t sprite_unit_jobs = job_sprite_pointer | job_sprite_data | job_check_sprite_display;
+    if (candidates == 0 && (cycle.jobs & sprite_unit_jobs) == 0 &&
+        (pending_work_ & (work_sprite_modes | work_sprite_x)) == 0 && draw_one_plain_sprite_8()) {
+        return;
+    }
     take_work(work_sprite_modes);
     const auto draw_pixel = [&](unsigned i) {
         if (candidates != 0 && p.sprite_pending != 0) {

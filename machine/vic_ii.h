@@ -324,6 +324,10 @@ private:
     void finish_graphics_8(const vic_cycle& cycle);
     void trigger_sprites(unsigned x, std::uint8_t candidates);
     void draw_sprites(unsigned i);
+    // The sprite stage of a group in which one hires sprite, not
+    // X-expanded, draws with its shifter running: its eight pixels at once;
+    // false, with nothing done, for any other.
+    bool draw_one_plain_sprite_8();
     void draw_sprites_8(const vic_cycle& cycle);
     void draw_no_sprites_8(const vic_cycle& cycle);
     void take_sprite_multicolor(bool is_6569);
