@@ -117,23 +117,17 @@ void write_new_file(int folder_fd, const std::string& name, std::span<const std:
 
 // Every file of the folder on the disk before the folder is renamed into
 // place, so that a crash cannot leave a complete-looking folder of empty
-// files: an fdatasync of each, opened again by name so that a worker holds
-// one file's descriptor at a time. Since the write-back of every file
-// began as it was closed, the first one's journal commit carries the
-// blocks and names of them all, and each other waits only for the disk's
-// cache (a new file's name is durable with its data on Linux's journalling
-// file systems; an fsync of the folder too would force one more commit,
-// which several workers' folders could not share). A flush of the whole
-// file system (syncfs) would take one cache flush for the folder, but also
-// write every other program's dirty data first: with 300 MB of another's
-// writes pending, a rip of one snapshot took 190 ms instead of 15 ms.
-void make_durable(int folder_fd, std::span<const rip_file> files, const std::string& shown, const std::string& input) {
-    for (const rip_file& file : files) {
-        const owned_fd written(open_beneath(folder_fd, file.name, O_RDONLY));
-        if (written.is_open() == false || ::fdatasync(written.get()) != 0) {
-            const int error = errno;
-            refuse_for_errno(input, "cannot write " + quoted_name(shown + "/" + file.name), error);
-        }
+// files: one flush of their file system (syncfs, through the temporary
+// folder's descriptor), where one fsync a file made a journal commit each
+// on ext4; the folders the other workers write meanwhile go into the same
+// commit, and no file needs its descriptor again. It also writes what other
+// programs have left unwritten on that file system, which an fdatasync of
+// each file would not; but each of those waits for a flush of the disk's
+// cache of its own, and measured slower for one snapshot and for several
+// workers (doc/rip-collections.md).
+void make_durable(int folder_fd, const std::string& shown, const std::string& input) {
+    if (::syncfs(folder_fd) != 0) {
+        refuse_for_errno(input, "cannot write " + quoted_name(shown), errno);
     }
 }
 
@@ -278,7 +272,7 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
     for (const rip_file& file : files) {
         write_new_file(temporary.fd(), file.name, file.bytes, shown + "/" + file.name, input);
     }
-    make_durable(temporary.fd(), files, shown, input);
+    make_durable(temporary.fd(), shown, input);
     temporary.set_mode(shown);
     return temporary.place_as(last, is_replacing, shown);
 }

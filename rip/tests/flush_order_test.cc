@@ -1,10 +1,10 @@
 // The order in which memlens-rip makes its files durable, as strace sees
-// it: every file of a snapshot's folder is written, its write-back started,
-// and, once the folder's last file is written, flushed with an fdatasync of
-// its own before the folder is renamed into place, so that a crash never
-// leaves a folder of empty files under the snapshot's name. No flush of the
-// whole file system, which would wait for other programs' writes too. The
-// run's own files are flushed before each replaces the last one.
+// it: every file of a snapshot's folder is written and its write-back
+// started, then, once the folder's last file is written, one flush of the
+// file system through the folder takes them all to the disk before the
+// folder is renamed into place, so that a crash never leaves a folder of
+// empty files under the snapshot's name. The run's own files are flushed
+// before each replaces the last one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,9 +106,9 @@ std::size_t folders_placed_in_order(const std::vector<traced_call>& calls) {
         }
         for (const auto& [file, n] : last_write) {
             EXPECT_TRUE(has_call(calls, "sync_file_range", file, n, at)) << file << ": no write-back started";
-            EXPECT_TRUE(has_call(calls, "fdatasync", file, folder_written, at))
-                << file << ": not flushed after the folder's last write and before the rename";
         }
+        EXPECT_TRUE(has_call(calls, "syncfs", folder, folder_written, at))
+            << "not flushed after the folder's last write and before the rename";
     }
     return placed;
 }
@@ -154,15 +154,13 @@ TEST(RipFlushOrder, EveryFileIsFlushedBeforeItsFolderIsInPlace) {
         const std::string logs_folder = dir.file(std::string("logs-") + std::to_string(&each - cases));
         std::filesystem::create_directory(logs_folder);
         const std::vector<std::string> logs = testing::run_tracing_threads(
-            testing::rip_executable(), arguments, "write,sync_file_range,fdatasync,fsync,syncfs,renameat,renameat2",
+            testing::rip_executable(), arguments, "write,sync_file_range,fsync,syncfs,renameat,renameat2",
             logs_folder + "/trace");
         ASSERT_FALSE(logs.empty());
         std::size_t folders = 0;
         std::size_t run_files = 0;
         for (const std::string& log : logs) {
             const std::vector<traced_call> calls = calls_in(log);
-            EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
-                                     [](const traced_call& call) { return call.call == "syncfs"; }));
             folders += folders_placed_in_order(calls);
             run_files += run_files_placed_in_order(calls);
         }
