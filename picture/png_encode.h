@@ -21,8 +21,8 @@ enum class png_compression {
     thorough,
     // zlib's level 2, its fast matcher with a short search: for
     // memlens-rip's sheets of sprites and glyphs, which only the rip draws;
-    // about a third of the default level's instructions for files about
-    // 1.3 times as large (doc/rip-collections.md).
+    // about a third of the default level's instructions for files 1.3 to
+    // 1.5 times as large (doc/rip-collections.md).
     quick,
 };
 
