@@ -20,6 +20,11 @@ constexpr std::size_t pixels_per_byte = 8 / bits_per_pixel;
 // from the sum of the filtered bytes, gave larger files on the real
 // samples; from it on, the choice gave smaller ones on nearly all of them.
 constexpr std::size_t smallest_filtered_scale = 4;
+// png_compression::quick. Levels 1 to 3 share zlib's fast matcher; on the
+// rip's sheets level 2 took the fewest instructions (level 1 finds fewer
+// matches and so codes more literals, level 3 searches longer), and level
+// 3 made files 12 % smaller for 12 % more.
+constexpr int quick_level = 2;
 
 // libpng reports a failure through the error function, which must not
 // return; it jumps back to the setjmp of run_guarded. The message is not
@@ -79,6 +84,7 @@ struct encoding {
     const indexed_image* image;
     std::span<const rgb_color> colors;
     std::size_t scale;
+    png_compression compression;
     std::span<png_byte> wide_row;
     std::span<png_byte> packed_row;
     // 4: two pixels a byte; 8: a byte a pixel, for a palette of more than
@@ -131,6 +137,8 @@ void write_picture(const encoding& work) {
     // for filtered ones: libpng's own choice there (Z_FILTERED) made the
     // files 1 to 4 % larger.
     png_set_compression_strategy(work.png, Z_DEFAULT_STRATEGY);
+    png_set_compression_level(work.png,
+                              work.compression == png_compression::quick ? quick_level : Z_DEFAULT_COMPRESSION);
     png_write_info(work.png, work.info);
     for (std::size_t y = 0; y < image.height; ++y) {
         if (work.bit_depth == 8) {
@@ -158,7 +166,8 @@ bool run_guarded(const encoding& work) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_png(const indexed_image& image, const c64_colors& colors, std::size_t scale) {
+std::vector<std::uint8_t> encode_png(const indexed_image& image, const c64_colors& colors, std::size_t scale,
+                                     png_compression compression) {
     assert(image.width > 0 && image.height > 0 && scale > 0);
     assert(image.pixels.size() == image.width * image.height);
     const png_writer writer;
@@ -169,7 +178,7 @@ std::vector<std::uint8_t> encode_png(const indexed_image& image, const c64_color
     png_set_write_fn(writer.png(), &file, append_to_file, flush_nothing);
     std::vector<png_byte> wide_row(scale > 1 ? image.width * scale : 0);
     std::vector<png_byte> packed_row((image.width * scale + pixels_per_byte - 1) / pixels_per_byte);
-    const encoding work{writer.png(), writer.info(), &image, colors, scale, wide_row, packed_row};
+    const encoding work{writer.png(), writer.info(), &image, colors, scale, compression, wide_row, packed_row};
     if (run_guarded(work) == false) {
         throw std::bad_alloc();
     }
@@ -183,7 +192,7 @@ std::vector<std::uint8_t> encode_png_with_palette(const indexed_image& image, st
     std::vector<std::uint8_t> file;
     png_set_write_fn(writer.png(), &file, append_to_file, flush_nothing);
     std::vector<png_byte> row(image.width);
-    const encoding work{writer.png(), writer.info(), &image, palette, 1, {}, row, 8};
+    const encoding work{writer.png(), writer.info(), &image, palette, 1, png_compression::thorough, {}, row, 8};
     if (run_guarded(work) == false) {
         throw std::bad_alloc();
     }

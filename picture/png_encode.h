@@ -14,6 +14,18 @@
 
 namespace memlens {
 
+// How hard zlib works on the rows. The files' bytes depend on it.
+enum class png_compression {
+    // zlib's default level: the pictures of the screen and the frames,
+    // whose bytes scripts compare from one release to the next.
+    thorough,
+    // zlib's level 2, its fast matcher with a short search: for
+    // memlens-rip's sheets of sprites and glyphs, which only the rip draws;
+    // about a third of the default level's instructions for files 1.3 to
+    // 1.5 times as large (doc/rip-collections.md).
+    quick,
+};
+
 // The whole PNG file of `image`, whose pixels are 0-15 and which is at
 // least 1 x 1, with `colors` as its PLTE and every pixel drawn as a square of `scale` x `scale`
 // pixels (scale at least 1). The enlarged picture is never held in memory:
@@ -22,10 +34,11 @@ namespace memlens {
 // enlarged row, a byte a pixel, and its packed form. Rows are stored
 // unfiltered below scale 4; from scale 4 on libpng chooses for each row
 // between no filter and the difference to the row above, which turns a
-// repeated row into zeros. Compressed once, at zlib's default level and
-// strategy. Throws std::bad_alloc when libpng or the file cannot get the
-// memory they need.
-std::vector<std::uint8_t> encode_png(const indexed_image& image, const c64_colors& colors, std::size_t scale);
+// repeated row into zeros. Compressed once, at the level `compression`
+// gives and zlib's default strategy. Throws std::bad_alloc when libpng or
+// the file cannot get the memory they need.
+std::vector<std::uint8_t> encode_png(const indexed_image& image, const c64_colors& colors, std::size_t scale,
+                                     png_compression compression = png_compression::thorough);
 
 // The whole PNG file of `image` at its own size, its pixels indices into
 // `palette` (1 to 256 colours): colour type 3 at bit depth 8, for a picture

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -170,6 +171,24 @@ TEST(PngEncode, ScaledFilesShowWhatTheSimplifiedWriterShows) {
             if (scale == 1) {
                 EXPECT_LE(file.size(), before.size());
             }
+        }
+    }
+}
+
+TEST(PngEncode, QuickCompressionChangesTheImageDataAlone) {
+    for (const picture_case& picture : pictures()) {
+        for (const std::size_t scale : {1u, 4u}) {
+            SCOPED_TRACE(std::string(picture.name) + ", scale " + std::to_string(scale));
+            const std::vector<std::uint8_t> quick =
+                encode_png(picture.image, c64_palette, scale, png_compression::quick);
+            const std::vector<std::uint8_t> thorough = encode_png(picture.image, c64_palette, scale);
+            EXPECT_EQ(thorough, encode_png(picture.image, c64_palette, scale, png_compression::thorough));
+            const testing::decoded_png png = testing::decode_png(quick);
+            EXPECT_TRUE(testing::is_c64_indexed_png(png));
+            EXPECT_TRUE(png.image == scaled(picture.image, scale)) << "the pixels differ";
+            EXPECT_EQ(chunk_list(quick), chunk_list(thorough));
+            EXPECT_EQ(testing::announced_zlib_level(quick), 1);
+            EXPECT_EQ(testing::announced_zlib_level(thorough), 2);
         }
     }
 }

@@ -292,7 +292,7 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
         const indexed_image picture = sprite_animations_picture(summary, background_);
         rip.sprite_animations_width = picture.width;
         rip.sprite_animations_height = picture.height;
-        rip.files.push_back({"sprite-animations.png", encode_png(picture, *colors_, scale_)});
+        rip.files.push_back({"sprite-animations.png", encode_png(picture, *colors_, scale_, png_compression::quick)});
     }
     if (summary.sprite_animations.size() <= most_sprite_animation_strips) {
         const frame_delay delay = frame_delay_of(run.model);
@@ -316,7 +316,7 @@ animation_rip animation_recorder::finish(const frames_replay& run) {
         const indexed_image picture = character_animation_picture(summary);
         rip.character_animation_width = picture.width;
         rip.character_animation_height = picture.height;
-        rip.files.push_back({"font-animation.png", encode_png(picture, *colors_, scale_)});
+        rip.files.push_back({"font-animation.png", encode_png(picture, *colors_, scale_, png_compression::quick)});
     }
     return rip;
 }

@@ -120,7 +120,11 @@ void write_new_file(int folder_fd, const std::string& name, std::span<const std:
 // files: one flush of their file system (syncfs, through the temporary
 // folder's descriptor), where one fsync a file made a journal commit each
 // on ext4; the folders the other workers write meanwhile go into the same
-// commit, and no file needs its descriptor again.
+// commit, and no file needs its descriptor again. It also writes what other
+// programs have left unwritten on that file system, which an fdatasync of
+// each file would not; but each of those waits for a flush of the disk's
+// cache of its own, and measured slower for one snapshot and for several
+// workers (doc/rip-collections.md).
 void make_durable(int folder_fd, const std::string& shown, const std::string& input) {
     if (::syncfs(folder_fd) != 0) {
         refuse_for_errno(input, "cannot write " + quoted_name(shown), errno);

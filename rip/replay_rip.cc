@@ -29,8 +29,9 @@ replay_rip rip_replay(const frame_replay& replay, const std::string& input, std:
                                                                .multicolor_2 = sprite.multicolor_1}});
     }
     const std::size_t columns = std::min(strip.size(), sprites_in_frame_columns);
-    rip.sprites = rip_file{"sprites-in-frame.png",
-                           encode_png(render_sprite_sheet(strip, columns, {.background = background}), colors, scale)};
+    rip.sprites =
+        rip_file{"sprites-in-frame.png", encode_png(render_sprite_sheet(strip, columns, {.background = background}),
+                                                    colors, scale, png_compression::quick)};
     return rip;
 }
 

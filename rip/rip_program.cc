@@ -423,8 +423,9 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
                 ": the limit of open files (ulimit -n) holds no more");
     }
     // The signals go to the cleanup thread, not to a worker; without it,
-    // to the handler, which holds only for one thread.
-    const bool has_cleanup_thread = start_signal_cleanup();
+    // to the handler, which holds only for one thread. A run of one worker
+    // is one thread: the handler serves it, and no thread is started.
+    const bool has_cleanup_thread = workers > 1 && start_signal_cleanup();
     // Runs `rip` on each of `indices` with the workers, and says once when
     // the system gave fewer threads than asked for.
     bool is_shortfall_said = false;

@@ -277,7 +277,8 @@ private:
         for (std::size_t n = 0; n < colors.background.size(); ++n) {
             colors.background[n] = snapshot_.vic_registers[background_color_register + n];
         }
-        add("font.png", encode_png(render_character_set_sheet(mode_, character_set, colors), colors_, scale_));
+        add("font.png", encode_png(render_character_set_sheet(mode_, character_set, colors), colors_, scale_,
+                                   png_compression::quick));
     }
 
     bool is_sprite_bit(std::size_t reg, std::size_t n) const { return (snapshot_.vic_registers[reg] & (1u << n)) != 0; }
@@ -334,8 +335,8 @@ private:
                              std::string(no_character_rom_sources) + "): it is drawn empty in sprites.png");
         }
         add("sprites.spd", spritepad_file_bytes(pad_colors(), pad));
-        add("sprites.png",
-            encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, scale_));
+        add("sprites.png", encode_png(render_sprite_sheet(strip, current_sprite_count, sheet_colors()), colors_, scale_,
+                                      png_compression::quick));
     }
 
     void add_bank_sprites() {
@@ -379,7 +380,8 @@ private:
         const sprite_sheet_colors colors{.background = bank_look_.background,
                                          .multicolor_1 = bank_look_.multicolor_1,
                                          .multicolor_2 = bank_look_.multicolor_2};
-        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, colors), colors_, scale_));
+        add("bank-sprites.png", encode_png(render_sprite_sheet(sheet, bank_sheet_columns, colors), colors_, scale_,
+                                           png_compression::quick));
     }
 
     const c64_snapshot& snapshot_;

@@ -146,6 +146,20 @@ indexed_image c64_picture(std::span<const std::uint8_t> file, const c64_colors& 
     return png.image;
 }
 
+int announced_zlib_level(std::span<const std::uint8_t> file) {
+    std::size_t at = png_signature.size();
+    while (at + chunk_overhead <= file.size()) {
+        const std::uint32_t length = be32(file.subspan(at, 4));
+        const std::string_view type(reinterpret_cast<const char*>(file.data() + at + 4), 4);
+        if (type == "IDAT" && length >= 2 && at + chunk_overhead + length <= file.size()) {
+            return file[at + 8 + 1] >> 6;
+        }
+        at += chunk_overhead + length;
+    }
+    ADD_FAILURE() << "no IDAT chunk with a zlib header";
+    return -1;
+}
+
 std::ostream& operator<<(std::ostream& out, const pixel_difference& d) {
     if (d.pixels == 0) {
         return out << "no pixel differs";

@@ -48,6 +48,11 @@ decoded_png decode_png(std::span<const std::uint8_t> file);
 indexed_image c64_picture(std::span<const std::uint8_t> file);
 indexed_image c64_picture(std::span<const std::uint8_t> file, const c64_colors& colors);
 
+// The compression level that the zlib stream of `file` announces (FLEVEL,
+// the top two bits of its second byte: 0 fastest, 1 fast, 2 default, 3
+// best), read from the first IDAT chunk; -1, failing the test, without one.
+int announced_zlib_level(std::span<const std::uint8_t> file);
+
 // A PNG of any colour type as its RGB pixels, row by row (an alpha channel
 // is dropped): a screenshot that another program wrote in its own palette.
 struct rgb_picture {

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "machine/testing/quiet_machine.h"
+#include "tests/builders/machine_records.h"
 #include "tests/support/child_launcher.h"
+#include "tests/support/files.h"
 
 namespace memlens::testing {
 
@@ -188,6 +191,13 @@ std::vector<std::string> files_below(const std::string& path) {
     collect_files(path, "", found);
     std::sort(found.begin(), found.end());
     return found;
+}
+
+quiet_snapshots put_quiet_snapshots(const std::string& folder) {
+    const quiet_snapshots paths{.first = folder + "/first.vsf", .second = folder + "/second.vsf"};
+    put_file(paths.first, replay_state_file(*quiet_machine(), x64sc_3_6_kinds));
+    put_file(paths.second, replay_state_file(*quiet_machine(100, 3), x64sc_3_6_kinds));
+    return paths;
 }
 
 bool has_temporary(const std::string& output) {

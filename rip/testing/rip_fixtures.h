@@ -51,6 +51,15 @@ reference::rip_machine machine_view(const c64_pieces& pieces, const bytes* rom);
 // A character ROM of pattern bytes, unlike any machine's RAM.
 bytes test_rom();
 
+// Two small running machines (quiet_machine, from line 0 and from line 100
+// cycle 3) written as x64sc 3.6 snapshots first.vsf and second.vsf in
+// `folder`; their paths.
+struct quiet_snapshots {
+    std::string first;
+    std::string second;
+};
+quiet_snapshots put_quiet_snapshots(const std::string& folder);
+
 // The built programs, run with HOME and XDG_DATA_HOME unset, so that no ROM
 // of the user's counts.
 captured_run run_rip(const std::vector<std::string>& arguments, const std::string& working_directory = {});

@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "machine/testing/quiet_machine.h"
 #include "rip/testing/rip_fixtures.h"
-#include "tests/builders/machine_records.h"
-#include "tests/support/files.h"
 #include "tests/support/input_opens.h"
 #include "tests/support/temp_dir.h"
 
 namespace memlens {
 namespace {
 
-using testing::put_file;
-using testing::quiet_machine;
 using testing::scoped_temp_dir;
 
 TEST(RipInputOpening, EachSnapshotIsOpenedOnce) {
@@ -25,10 +20,7 @@ TEST(RipInputOpening, EachSnapshotIsOpenedOnce) {
         GTEST_SKIP() << "strace is not installed or cannot trace here";
     }
     const scoped_temp_dir dir;
-    const std::string first = dir.file("first.vsf");
-    const std::string second = dir.file("second.vsf");
-    put_file(first, replay_state_file(*quiet_machine(), x64sc_3_6_kinds));
-    put_file(second, replay_state_file(*quiet_machine(100, 3), x64sc_3_6_kinds));
+    const auto [first, second] = testing::put_quiet_snapshots(dir.path());
     const struct {
         const char* label;
         std::vector<std::string> options;

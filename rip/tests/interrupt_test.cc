@@ -1,7 +1,7 @@
 // A run of many snapshots ended by a signal at moments spread over its
-// length, run after run into the same output folder: every snapshot folder
-// left is complete (its rip.json and every file it lists, of the size it
-// lists), and no temporary folder stays.
+// length, run after run into the same output folder, with four workers and
+// with one: every snapshot folder left is complete (its rip.json and every
+// file it lists, of the size it lists), and no temporary folder stays.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -84,7 +84,9 @@ TEST(RipInterrupted, EveryFolderLeftIsCompleteAndNoTemporaryOneStays) {
         SCOPED_TRACE("run " + std::to_string(run));
         child_setup setup;
         setup.executable = rip_executable();
-        setup.arguments = {"-q", "-j", "4", "-o", dir.file("out"), dir.file("in")};
+        // Four workers, whose signals a thread of their own waits for, and
+        // one, whose signals the handler takes, in turn.
+        setup.arguments = {"-q", "-j", run % 2 == 0 ? "4" : "1", "-o", dir.file("out"), dir.file("in")};
         setup.output_fd = null_fd;
         setup.error_fd = null_fd;
         const pid_t child = launch_child(setup);

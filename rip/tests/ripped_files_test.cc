@@ -178,6 +178,17 @@ TEST_P(RippedFiles, EveryFileAsTheMachineHasIt) {
         },
         "bank-sprites.png");
 
+    // The sheets, which only the rip draws, are compressed at zlib's fast
+    // level; the screen as memlens-png compresses it.
+    std::vector<std::string> sheets = {"sprites.png", "bank-sprites.png"};
+    if (has_font) {
+        sheets.push_back("font.png");
+    }
+    for (const std::string& sheet : sheets) {
+        EXPECT_EQ(testing::announced_zlib_level(file_bytes(folder + "/" + sheet)), 1) << sheet;
+    }
+    EXPECT_EQ(testing::announced_zlib_level(file_bytes(folder + "/screen.png")), 2);
+
     // The screen as memlens-png draws it with the same ROM.
     std::vector<std::string> png_arguments = rom_arguments;
     png_arguments.insert(png_arguments.end(), {input, dir.file("screen.png")});

@@ -1,6 +1,7 @@
 #include "tests/support/input_opens.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace memlens::testing {
@@ -30,6 +31,28 @@ bool run_logging_opens(const std::string& program, const std::vector<std::string
     command += " >/dev/null 2>&1";
     // The program's own status is not what is counted.
     return std::system(command.c_str()) != -1;
+}
+
+std::vector<std::string> run_tracing_threads(const std::string& program, const std::vector<std::string>& arguments,
+                                             const std::string& calls, const std::string& log_prefix) {
+    std::string command =
+        "strace -ff -qq -y -e trace=" + calls + " -o " + quoted_for_shell(log_prefix) + " " + quoted_for_shell(program);
+    for (const std::string& argument : arguments) {
+        command += " " + quoted_for_shell(argument);
+    }
+    command += " >/dev/null 2>&1";
+    std::vector<std::string> logs;
+    if (std::system(command.c_str()) == -1) {
+        return logs;
+    }
+    const std::filesystem::path prefix(log_prefix);
+    for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix.filename().string() + ".", 0) == 0) {
+            logs.push_back(entry.path().string());
+        }
+    }
+    return logs;
 }
 
 int opens_in(const std::string& log, const std::string& path) {

@@ -19,6 +19,13 @@ bool run_logging_opens(const std::string& program, const std::vector<std::string
 // The opens of `path` that `log` holds.
 int opens_in(const std::string& log, const std::string& path);
 
+// Runs `program` with `arguments` to whatever end, the system calls named
+// in `calls` (strace's list, "fsync,renameat") of each thread logged apart,
+// in `log_prefix`.TID, with the path of every descriptor; the logs' names,
+// empty when it could not start.
+std::vector<std::string> run_tracing_threads(const std::string& program, const std::vector<std::string>& arguments,
+                                             const std::string& calls, const std::string& log_prefix);
+
 // Both: the opens of `path` in one run.
 int opens_of(const std::string& path, const std::string& program, const std::vector<std::string>& arguments,
              const std::string& log);
