@@ -235,16 +235,11 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
         frame_columns_[c].is_drawn_on_frame = frame_column_of(leaving_pixel + pixels_per_cycle) != no_frame_column;
     }
     frame_row_ = frame_row_of(line_);
-    // A routine cycle: away from the line's start and end, the chip comes to
-    // it from a cycle whose jobs are fetches (graphics, matrix, sprites,
-    // refresh) and BA alone, and its own are too.
-    constexpr std::uint32_t routine_jobs =
-        job_fetch_graphics | job_refresh | job_fetch_matrix | job_bad_line_ba | job_sprite_pointer | job_sprite_data;
+    // A routine cycle: the tick from it runs neither the line's end nor the
+    // start of the next (cycles 0 and 1) nor the side border's compares.
     routine_cycles_.resize(timing.cycles_per_line);
-    for (unsigned c = 0; c + 2 < timing.cycles_per_line; ++c) {
-        const unsigned next = c + 1;
-        routine_cycles_[c] = next >= 2 && (schedule_.cycles[c].jobs & ~routine_jobs) == 0 &&
-                             (schedule_.cycles[next].jobs & ~routine_jobs) == 0;
+    for (unsigned c = 1; c + 1 < timing.cycles_per_line; ++c) {
+        routine_cycles_[c] = (schedule_.cycles[c + 1].jobs & side_border_jobs) == 0;
     }
     previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
     for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
@@ -576,6 +571,9 @@ void vic_ii::tick() {
     cycle_ += 1;
     const vic_cycle& cycle = schedule_.cycles[cycle_];
     fetch_phi1(cycle);
+    if ((ending.jobs & job_check_sprite_display) != 0) {
+        pipe_.sprite_pending = sprite_display_;
+    }
     run_sprite_fetch_jobs(ending);
     draw_quiet_group(ending);
     previous_cycle_ = cycle_;
@@ -753,7 +751,7 @@ template <bool is_routine>
     }
     constexpr std::uint32_t sprite_jobs =
         job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
-    if (is_routine == false && (cycle.jobs & sprite_jobs) != 0) {
+    if ((cycle.jobs & sprite_jobs) != 0) {
         update_sprites(cycle);
     }
     if (rechecks_compares) {
@@ -765,7 +763,7 @@ template <bool is_routine>
             is_idle_ = false;
         }
     }
-    if constexpr (is_routine == false) {
+    if (is_routine == false || (cycle.jobs & (job_update_vc | job_update_rc)) != 0) {
         update_sequencer(cycle);
     }
     update_ba(cycle);

@@ -419,9 +419,9 @@ private:
     std::vector<frame_columns> frame_columns_;
     // frame_row_of(line_).
     std::uint8_t* frame_row_ = nullptr;
-    // Per cycle of the line: whether the tick from it to the next runs no
-    // job but the fetches and BA (no sprite, border or sequencer check, no
-    // line's start or end).
+    // Per cycle of the line: whether the tick from it to the next is
+    // routine: no line's end or start (the compares of its first two
+    // cycles) and no side border compare.
     std::vector<std::uint8_t> routine_cycles_;
     line_sprites last_line_sprites_;
 };
