@@ -95,6 +95,7 @@ constexpr unsigned last_row = 7;
 constexpr unsigned cpu_release_cycles = 3 + 1;
 // Sprite X coordinates match in groups of 8 before the exact pixel.
 constexpr unsigned sprite_x_group_mask = 0x1f8;
+constexpr unsigned sprite_x_group_shift = 3;
 // The frame's first column in the line's pixels, counted from the first
 // pixel of cycle 0: 13 cycles, so that sprite X 24 stands at frame x 32.
 constexpr unsigned frame_first_pixel = 8 * 13;
@@ -274,7 +275,7 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
         sprite.x = registers_[2 * n] | (is_set(registers_[sprite_x_msb_register], bit_of(n)) ? 0x100u : 0u);
         pipe_.sprite_x[n] = sprite.x;
     }
-    pipe_.sprite_pending = sprite_display_;
+    take_pending_sprites();
     pipe_.sprite_priority = registers_[sprite_priority_register];
     pipe_.sprite_multicolor = registers_[sprite_multicolor_register];
     pipe_.sprite_wide = registers_[sprite_x_expand_register];
@@ -306,7 +307,7 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
         sets_vertical_border_ = latches.sets_vertical_border;
         is_main_border_ = latches.is_main_border;
         sprite_display_ = latches.sprite_display;
-        pipe_.sprite_pending = sprite_display_;
+        take_pending_sprites();
         vmli_ = std::min(latches.vmli, text_columns);
         line_codes_ = latches.matrix_codes;
         line_colors_ = latches.matrix_colors;
@@ -572,7 +573,7 @@ void vic_ii::tick() {
     const vic_cycle& cycle = schedule_.cycles[cycle_];
     fetch_phi1(cycle);
     if ((ending.jobs & job_check_sprite_display) != 0) {
-        pipe_.sprite_pending = sprite_display_;
+        take_pending_sprites();
     }
     run_sprite_fetch_jobs(ending);
     draw_quiet_group(ending);
@@ -920,8 +921,11 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
     // Only a sprite pending now or from this group's fifth pixel on can
     // start here.
     const bool takes_display = (cycle.jobs & job_check_sprite_display) != 0;
-    const auto may_start = static_cast<std::uint8_t>(p.sprite_pending | (takes_display ? sprite_display_ : 0));
-    return may_start == 0 ? std::uint8_t{0} : sprites_at_group(cycle.x, may_start);
+    if (takes_display) {
+        const auto may_start = static_cast<std::uint8_t>(p.sprite_pending | sprite_display_);
+        return sprites_at_group(cycle.x, may_start);
+    }
+    return p.pending_at_group[(cycle.x & sprite_x_group_mask) >> sprite_x_group_shift];
 }
 
 [[gnu::always_inline]] inline void vic_ii::update_graphics_sources() {
@@ -1319,7 +1323,7 @@ template <typename value_of_source>
         p.sprites_at.fill(0);
     }
     if ((cycle.jobs & job_check_sprite_display) != 0) {
-        p.sprite_pending = sprite_display_;
+        take_pending_sprites();
     }
     run_sprite_fetch_jobs(cycle);
     if (take_work(work_sprite_modes)) {
@@ -1350,6 +1354,21 @@ template <typename value_of_source>
     }
     for (unsigned n = 0; n < 8; ++n) {
         pipe_.sprite_x[n] = sprites_[n].x;
+    }
+    index_pending_sprites();
+}
+
+[[gnu::always_inline]] inline void vic_ii::take_pending_sprites() {
+    pipe_.sprite_pending = sprite_display_;
+    index_pending_sprites();
+}
+
+void vic_ii::index_pending_sprites() {
+    pipeline& p = pipe_;
+    p.pending_at_group.fill(0);
+    for (unsigned left = p.sprite_pending; left != 0; left &= left - 1) {
+        const auto n = static_cast<unsigned>(std::countr_zero(left));
+        p.pending_at_group[(p.sprite_x[n] & sprite_x_group_mask) >> sprite_x_group_shift] |= bit_of(n);
     }
 }
 
@@ -1442,7 +1461,7 @@ template <typename value_of_source>
     p.sprite_halted |= pointer_sprite;
     draw_pixel(3);
     if (takes_display) {
-        p.sprite_pending = sprite_display_;
+        take_pending_sprites();
     }
     if (data_sprite != 0) {
         p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;

@@ -179,6 +179,9 @@ private:
         std::uint8_t sprite_multicolor = 0;
         std::uint8_t sprite_wide = 0;
         std::uint8_t sprite_pending = 0;
+        // The pending sprites by the group of 8 pixels their X falls in
+        // (X / 8), for the groups to find them at once.
+        std::array<std::uint8_t, 64> pending_at_group{};
         std::uint8_t sprite_active = 0;
         std::uint8_t sprite_halted = 0;
         std::array<std::uint32_t, 8> sprite_shifter{};
@@ -337,6 +340,10 @@ private:
     // The sprites' X as the registers hold them into the pipeline, at the
     // end of the cycle's pixels.
     void take_sprite_x();
+    // The sprites to display on this line become pending (sprite_pending,
+    // pending_at_group), and the index follows their X.
+    void take_pending_sprites();
+    void index_pending_sprites();
     void draw_border_8();
     void draw_colors_8();
     void end_sprite_line();
