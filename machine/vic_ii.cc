@@ -554,7 +554,8 @@ template <bool is_routine>
 void vic_ii::tick() {
     if (routine_cycles_[cycle_] == 0) {
         run_cycle<false>();
-    } else if (pending_work_ == 0 && pipe_.has_sprite_pixels == false && is_quiet_group(schedule_.cycles[cycle_])) {
+    } else if ((pending_work_ | static_cast<unsigned>(pipe_.has_sprite_pixels)) == 0 &&
+               is_quiet_group(schedule_.cycles[cycle_])) {
         run_quiet_cycle();
     } else {
         run_cycle<true>();
@@ -1121,8 +1122,9 @@ template <typename value_of_source>
     // The border's flip-flop changes at the group's first pixel with 40
     // columns, so that the border covers all of such a group or none of
     // it; with 38 at its last pixel.
-    return (p.sprite_active | p.spanning | sprites_to_start(cycle)) == 0 &&
-           (p.is_border == is_main_border_ || is_set(registers_[control_2_register], forty_columns_bit));
+    return (p.sprite_active | p.spanning | sprites_to_start(cycle) |
+            static_cast<unsigned>(p.is_border != is_main_border_ &&
+                                  is_set(registers_[control_2_register], forty_columns_bit) == false)) == 0;
 }
 
 [[gnu::always_inline]] inline void vic_ii::draw_quiet_group(const vic_cycle& cycle) {
