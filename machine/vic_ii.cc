@@ -543,7 +543,7 @@ template <bool is_routine>
         }
     }
     // Φ2, before the CPU's access.
-    run_phi2<is_routine>(cycle);
+    run_phi2<is_routine, true>(cycle);
     if (take_work(work_light_pen)) {
         latch_light_pen(false);
     }
@@ -579,7 +579,7 @@ void vic_ii::tick() {
     run_sprite_fetch_jobs(ending);
     draw_quiet_group(ending);
     previous_cycle_ = cycle_;
-    run_phi2<true>(cycle);
+    run_phi2<true, false>(cycle);
     fresh_interrupts_ = 0;
     has_begun_frame_ = false;
 }
@@ -725,7 +725,7 @@ void vic_ii::check_side_border(const vic_cycle& cycle) {
     }
 }
 
-template <bool is_routine>
+template <bool is_routine, bool may_have_work>
 [[gnu::always_inline]] inline void vic_ii::run_phi2(const vic_cycle& cycle) {
     if (is_routine == false && cycle_ == 0) {
         start_line();
@@ -743,7 +743,8 @@ template <bool is_routine>
             latch_light_pen(true);
         }
     }
-    const bool rechecks_compares = (is_routine == false && cycle_ <= 1) || (pending_work_ & work_line_compares) != 0;
+    const bool rechecks_compares =
+        (is_routine == false && cycle_ <= 1) || (may_have_work && (pending_work_ & work_line_compares) != 0);
     if (rechecks_compares) {
         check_raster_compare();
         check_vertical_border();

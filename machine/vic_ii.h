@@ -282,7 +282,8 @@ private:
     // has no need of left out.
     template <bool is_routine>
     void run_cycle();
-    template <bool is_routine>
+    // `may_have_work`: false where pending_work_ is known to be clear.
+    template <bool is_routine, bool may_have_work>
     void run_phi2(const vic_cycle& cycle);
     void start_line();
     void check_raster_compare();
