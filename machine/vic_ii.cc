@@ -199,6 +199,19 @@ std::uint8_t row_counter_of(const vic_record_state& start) {
     return static_cast<std::uint8_t>((start.raster_line + 8 - y_scroll + counted) & last_row);
 }
 
+// Whether every model's line fits tables of `cycles` entries.
+constexpr bool fits_every_line(std::size_t cycles) {
+    for (unsigned byte = 0;; ++byte) {
+        const std::optional<vic_model> model = vic_model_of_byte(static_cast<std::uint8_t>(byte));
+        if (model.has_value() == false) {
+            return true;
+        }
+        if (timing_of(*model).cycles_per_line > cycles) {
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
@@ -221,10 +234,10 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
       vc_base_(start.vc_base & matrix_index_mask),
       rc_(row_counter_of(start)),
       frame_(view_.width, view_.height) {
+    static_assert(fits_every_line(most_cycles_per_line));
     const frame_timing& timing = schedule_.timing;
     // The pixels leave one cycle after they were drawn: cycle 1's are the
     // line's first, and the frame's columns stand at whole groups of them.
-    frame_columns_.resize(timing.cycles_per_line);
     const auto frame_column_of = [this](unsigned line_pixel) {
         return line_pixel >= frame_first_pixel && line_pixel < frame_first_pixel + view_.width
                    ? static_cast<std::int16_t>(line_pixel - frame_first_pixel)
@@ -238,7 +251,6 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     frame_row_ = frame_row_of(line_);
     // A routine cycle: the tick from it runs neither the line's end nor the
     // start of the next (cycles 0 and 1) nor the side border's compares.
-    routine_cycles_.resize(timing.cycles_per_line);
     for (unsigned c = 1; c + 1 < timing.cycles_per_line; ++c) {
         routine_cycles_[c] = (schedule_.cycles[c + 1].jobs & side_border_jobs) == 0;
     }

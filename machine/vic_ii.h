@@ -10,7 +10,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "c64/vic_model.h"
 #include "image/indexed_image.h"
@@ -423,14 +422,17 @@ private:
     std::array<bool, 8> seen_wide_{};
 
     indexed_image frame_;
+    // The longest line's cycles (the 6567R8's and the 8562's 65): the
+    // tables a cycle by the chip's side, without a pointer to follow.
+    static constexpr std::size_t most_cycles_per_line = 65;
     // One entry a cycle of the line.
-    std::vector<frame_columns> frame_columns_;
+    std::array<frame_columns, most_cycles_per_line> frame_columns_{};
     // frame_row_of(line_).
     std::uint8_t* frame_row_ = nullptr;
     // Per cycle of the line: whether the tick from it to the next is
     // routine: no line's end or start (the compares of its first two
     // cycles) and no side border compare.
-    std::vector<std::uint8_t> routine_cycles_;
+    std::array<std::uint8_t, most_cycles_per_line> routine_cycles_{};
     line_sprites last_line_sprites_;
 };
 
