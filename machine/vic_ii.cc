@@ -199,19 +199,6 @@ std::uint8_t row_counter_of(const vic_record_state& start) {
     return static_cast<std::uint8_t>((start.raster_line + 8 - y_scroll + counted) & last_row);
 }
 
-// Whether every model's line fits tables of `cycles` entries.
-constexpr bool fits_every_line(std::size_t cycles) {
-    for (unsigned byte = 0;; ++byte) {
-        const std::optional<vic_model> model = vic_model_of_byte(static_cast<std::uint8_t>(byte));
-        if (model.has_value() == false) {
-            return true;
-        }
-        if (timing_of(*model).cycles_per_line > cycles) {
-            return false;
-        }
-    }
-}
-
 }  // namespace
 
 vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
@@ -234,7 +221,6 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
       vc_base_(start.vc_base & matrix_index_mask),
       rc_(row_counter_of(start)),
       frame_(view_.width, view_.height) {
-    static_assert(fits_every_line(most_cycles_per_line));
     const frame_timing& timing = schedule_.timing;
     // The pixels leave one cycle after they were drawn: cycle 1's are the
     // line's first, and the frame's columns stand at whole groups of them.

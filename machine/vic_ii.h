@@ -422,10 +422,7 @@ private:
     std::array<bool, 8> seen_wide_{};
 
     indexed_image frame_;
-    // The longest line's cycles (the 6567R8's and the 8562's 65): the
-    // tables a cycle by the chip's side, without a pointer to follow.
-    static constexpr std::size_t most_cycles_per_line = 65;
-    // One entry a cycle of the line.
+    // One entry a cycle of the line (kept in place, as the schedule's).
     std::array<frame_columns, most_cycles_per_line> frame_columns_{};
     // frame_row_of(line_).
     std::uint8_t* frame_row_ = nullptr;

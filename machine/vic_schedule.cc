@@ -4,6 +4,20 @@ namespace memlens {
 
 namespace {
 
+// Whether every model's line fits the schedule's table.
+constexpr bool fits_every_line() {
+    for (unsigned byte = 0;; ++byte) {
+        const std::optional<vic_model> model = vic_model_of_byte(static_cast<std::uint8_t>(byte));
+        if (model.has_value() == false) {
+            return true;
+        }
+        if (timing_of(*model).cycles_per_line > most_cycles_per_line) {
+            return false;
+        }
+    }
+}
+static_assert(fits_every_line());
+
 // The line's layouts: the 6569 and 8565 (63 cycles), the 6567R8, 8562 and
 // 6572 (65), and the 6567R56A (64). Where each check stands, and the
 // sprite X coordinate of cycle 0's pixels.
@@ -100,7 +114,6 @@ vic_schedule schedule_of(vic_model model) {
         .has_old_light_pen_interrupt = model == vic_model::mos6569r1 || model == vic_model::mos6567r56a,
         .sprite_pointer_cycles = layout.sprite_pointer_cycles};
     const unsigned cycles = schedule.timing.cycles_per_line;
-    schedule.cycles.resize(cycles);
     for (unsigned c = 0; c < cycles; ++c) {
         vic_cycle& cycle = schedule.cycles[c];
         cycle.x = static_cast<std::uint16_t>(x_of(layout, c, cycles));

@@ -8,8 +8,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "c64/vic_model.h"
 
@@ -57,10 +57,14 @@ struct vic_cycle {
     std::uint16_t x = 0;
 };
 
+// The longest line's cycles (the 6567R8's, the 8562's and the 6572's 65).
+constexpr std::size_t most_cycles_per_line = 65;
+
 struct vic_schedule {
     frame_timing timing;
-    // One entry a cycle of the line.
-    std::vector<vic_cycle> cycles;
+    // One entry a cycle of the line (timing.cycles_per_line of them), kept
+    // in place: the chip looks one up every cycle.
+    std::array<vic_cycle, most_cycles_per_line> cycles{};
     // The 6569 family (and the old NTSC chips) take a colour write one
     // pixel late and a mode write in the middle of the 8 pixels; the 8565
     // and 8562 take both at once, and show a grey dot where a colour
