@@ -237,8 +237,28 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     frame_row_ = frame_row_of(line_);
     // A routine cycle: the tick from it runs neither the line's end nor the
     // start of the next (cycles 0 and 1) nor the side border's compares.
+    constexpr std::uint32_t sprite_check_jobs =
+        job_update_mc_base | job_check_sprite_dma | job_check_sprite_expansion | job_check_sprite_display;
     for (unsigned c = 1; c + 1 < timing.cycles_per_line; ++c) {
-        routine_cycles_[c] = (schedule_.cycles[c + 1].jobs & side_border_jobs) == 0;
+        const std::uint32_t ending = schedule_.cycles[c].jobs;
+        const std::uint32_t next = schedule_.cycles[c + 1].jobs;
+        if ((next & side_border_jobs) != 0) {
+            continue;
+        }
+        std::uint8_t transition = routine;
+        if ((ending & (job_sprite_pointer | job_sprite_data)) != 0) {
+            transition |= routine_sprite_fetch;
+        }
+        if ((ending & job_check_sprite_display) != 0) {
+            transition |= routine_sprite_display;
+        }
+        if ((next & sprite_check_jobs) != 0) {
+            transition |= routine_sprite_checks;
+        }
+        if ((next & (job_update_vc | job_update_rc)) != 0) {
+            transition |= routine_sequencer;
+        }
+        routine_cycles_[c] = transition;
     }
     previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
     for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
@@ -550,34 +570,56 @@ template <bool is_routine>
 }
 
 void vic_ii::tick() {
-    if (routine_cycles_[cycle_] == 0) {
+    const std::uint8_t transition = routine_cycles_[cycle_];
+    if (transition == 0) {
         run_cycle<false>();
     } else if ((pending_work_ | static_cast<unsigned>(pipe_.has_sprite_pixels)) == 0 &&
                is_quiet_group(schedule_.cycles[cycle_])) {
-        run_quiet_cycle();
+        run_quiet_cycle(transition);
     } else {
         run_cycle<true>();
     }
 }
 
-[[gnu::always_inline]] inline void vic_ii::run_quiet_cycle() {
+[[gnu::always_inline]] inline void vic_ii::run_quiet_cycle(std::uint8_t transition) {
     // The run_cycle<true> of a quiet group with no work pending: no sprite
     // job, flag or pixel, so the sprite unit stands; no compare, collision
-    // or light pen, so the interrupt latch stands.
+    // or light pen, so the interrupt latch stands. `transition` tells the
+    // jobs of the two cycles (routine_cycles_).
     const vic_cycle& ending = schedule_.cycles[cycle_];
-    if ((ending.jobs & (job_sprite_pointer | job_sprite_data)) != 0) {
-        fetch_sprite_phi2(ending);
+    constexpr std::uint8_t any_job =
+        routine_sprite_fetch | routine_sprite_display | routine_sprite_checks | routine_sequencer;
+    if ((transition & any_job) == 0) {
+        // The line's middle: a graphics or refresh fetch and the pixels.
+        cycle_ += 1;
+        const vic_cycle& cycle = schedule_.cycles[cycle_];
+        fetch_phi1(cycle);
+        draw_quiet_group(ending);
+        previous_cycle_ = cycle_;
+        end_phi2(cycle);
+    } else {
+        if ((transition & routine_sprite_fetch) != 0) {
+            fetch_sprite_phi2(ending);
+        }
+        cycle_ += 1;
+        const vic_cycle& cycle = schedule_.cycles[cycle_];
+        fetch_phi1(cycle);
+        if ((transition & routine_sprite_display) != 0) {
+            take_pending_sprites();
+        }
+        if ((transition & routine_sprite_fetch) != 0) {
+            run_sprite_fetch_jobs(ending);
+        }
+        draw_quiet_group(ending);
+        previous_cycle_ = cycle_;
+        if ((transition & routine_sprite_checks) != 0) {
+            update_sprites(cycle);
+        }
+        if ((transition & routine_sequencer) != 0) {
+            update_sequencer(cycle);
+        }
+        end_phi2(cycle);
     }
-    cycle_ += 1;
-    const vic_cycle& cycle = schedule_.cycles[cycle_];
-    fetch_phi1(cycle);
-    if ((ending.jobs & job_check_sprite_display) != 0) {
-        take_pending_sprites();
-    }
-    run_sprite_fetch_jobs(ending);
-    draw_quiet_group(ending);
-    previous_cycle_ = cycle_;
-    run_phi2<true, false>(cycle);
     fresh_interrupts_ = 0;
     has_begun_frame_ = false;
 }
@@ -767,6 +809,10 @@ template <bool is_routine, bool may_have_work>
     if (is_routine == false || (cycle.jobs & (job_update_vc | job_update_rc)) != 0) {
         update_sequencer(cycle);
     }
+    end_phi2(cycle);
+}
+
+[[gnu::always_inline]] inline void vic_ii::end_phi2(const vic_cycle& cycle) {
     update_ba(cycle);
     if (is_bad_line_ && (cycle.jobs & job_fetch_matrix) != 0) {
         fetch_matrix();

@@ -310,7 +310,10 @@ private:
     // colours at once (the sprite unit's jobs run apart).
     void draw_quiet_group(const vic_cycle& cycle);
     // A routine cycle with no work pending and a quiet group.
-    void run_quiet_cycle();
+    void run_quiet_cycle(std::uint8_t transition);
+    // The end of Φ2: BA, a bad line's matrix fetch, the bus and $d011 as
+    // the next cycle sees them.
+    void end_phi2(const vic_cycle& cycle);
     // The pixels drawn in the cycle before onto the frame, with the colour
     // written before them.
     void leave_pending_pixels();
@@ -426,9 +429,22 @@ private:
     std::array<frame_columns, most_cycles_per_line> frame_columns_{};
     // frame_row_of(line_).
     std::uint8_t* frame_row_ = nullptr;
-    // Per cycle of the line: whether the tick from it to the next is
-    // routine: no line's end or start (the compares of its first two
-    // cycles) and no side border compare.
+    // Per cycle of the line: 0 unless the tick from it to the next is
+    // routine (no line's end or start, the compares of its first two
+    // cycles, and no side border compare); then `routine` and the bits of
+    // the jobs it has beyond the fetches, BA and the pixels.
+    enum routine_bits : std::uint8_t {
+        routine = 1u << 0,
+        // The cycle that ends fetches sprite data in Φ2; its group loads or
+        // halts a sprite's shifter.
+        routine_sprite_fetch = 1u << 1,
+        // Its group takes the sprites to display as pending.
+        routine_sprite_display = 1u << 2,
+        // The next cycle checks the sprites' DMA, expansion or counters.
+        routine_sprite_checks = 1u << 3,
+        // The next cycle sets VC or counts RC.
+        routine_sequencer = 1u << 4,
+    };
     std::array<std::uint8_t, most_cycles_per_line> routine_cycles_{};
     line_sprites last_line_sprites_;
 };
