@@ -307,6 +307,7 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
     for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
         pipe_.colors[i] = registers_[i];
     }
+    pipe_.border_colors = repeated_byte(pipe_.colors[source_border]);
     pipe_.sources.fill(source_border);
     update_graphics_sources();
     pipe_.pending.fill(source_border);
@@ -1192,7 +1193,7 @@ template <typename value_of_source>
         } else {
             draw_graphics(0, pixels_per_cycle);
         }
-        colors = repeated_byte(p.colors[source_border]);
+        colors = p.border_colors;
     } else if (p.mode_16 == 0) {
         colors = draw_single_bits_8(color_of);
     } else {
@@ -1568,6 +1569,7 @@ void vic_ii::index_pending_sprites() {
     pipeline& p = pipe_;
     if (p.written_color != no_color_write) {
         p.colors[p.written_color] = p.written_value;
+        p.border_colors = repeated_byte(p.colors[source_border]);
     }
     // The pixels leave one cycle after they were drawn: cycle 1's are the
     // line's first.

@@ -197,6 +197,8 @@ private:
         std::uint64_t pending_colors = 0;
         bool are_pending_resolved = false;
         std::array<std::uint8_t, 0x2f> colors{};
+        // The border's colour in each byte of a group.
+        std::uint64_t border_colors = 0;
         // The sprites that drew each pixel, and the pixels the border
         // covers.
         std::array<std::uint8_t, 8> sprites_at{};
