@@ -259,6 +259,8 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
             transition |= routine_sequencer;
         }
         routine_cycles_[c] = transition;
+        routine_groups_[c] =
+            static_cast<std::uint8_t>((schedule_.cycles[c].x & sprite_x_group_mask) >> sprite_x_group_shift);
     }
     previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
     for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
@@ -574,12 +576,25 @@ void vic_ii::tick() {
     const std::uint8_t transition = routine_cycles_[cycle_];
     if (transition == 0) {
         run_cycle<false>();
-    } else if ((pending_work_ | static_cast<unsigned>(pipe_.has_sprite_pixels)) == 0 &&
-               is_quiet_group(schedule_.cycles[cycle_])) {
+    } else if (is_quiet_routine_tick(transition)) {
         run_quiet_cycle(transition);
     } else {
         run_cycle<true>();
     }
+}
+
+[[gnu::always_inline]] inline bool vic_ii::is_quiet_routine_tick(std::uint8_t transition) const {
+    const pipeline& p = pipe_;
+    if ((transition & routine_sprite_display) != 0) {
+        return (pending_work_ | static_cast<unsigned>(p.has_sprite_pixels)) == 0 &&
+               is_quiet_group(schedule_.cycles[cycle_]);
+    }
+    // is_quiet_group, knowing that no sprite becomes pending in the group
+    // and that the border's flip-flop has not changed since the last group
+    // (only a side border compare changes it, and the group drawn with it
+    // takes it over).
+    return (pending_work_ | static_cast<unsigned>(p.has_sprite_pixels) | p.sprite_active | p.spanning |
+            p.pending_at_group[routine_groups_[cycle_]]) == 0;
 }
 
 [[gnu::always_inline]] inline void vic_ii::run_quiet_cycle(std::uint8_t transition) {

@@ -311,6 +311,9 @@ private:
     // A quiet group, with no colour written in this cycle, drawn as its
     // colours at once (the sprite unit's jobs run apart).
     void draw_quiet_group(const vic_cycle& cycle);
+    // Whether the routine tick with the jobs `transition` finds no work
+    // pending and a quiet group.
+    bool is_quiet_routine_tick(std::uint8_t transition) const;
     // A routine cycle with no work pending and a quiet group.
     void run_quiet_cycle(std::uint8_t transition);
     // The end of Φ2: BA, a bad line's matrix fetch, the bus and $d011 as
@@ -448,6 +451,9 @@ private:
         routine_sequencer = 1u << 4,
     };
     std::array<std::uint8_t, most_cycles_per_line> routine_cycles_{};
+    // Per cycle of the line: the group of 8 pixels it draws (X / 8), as
+    // pending_at_group counts them.
+    std::array<std::uint8_t, most_cycles_per_line> routine_groups_{};
     line_sprites last_line_sprites_;
 };
 
