@@ -523,7 +523,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     const std::size_t ripped = inputs.size() - report.refused() - report.skipped();
     if (write_line(out_fd, std::string(program_name) + ": " +
                                summary_line(ripped, report.refused(), report.skipped(), options.output)) == false) {
-        return exit_refused;
+        refuse_for_errno(standard_output_name, "cannot write", errno);
     }
     return is_complete ? exit_success : exit_refused;
 }

@@ -1,7 +1,9 @@
 // memlens-rip in a script: snapshots of other machines that a folder search
 // comes upon are passed over without failing the run, index.json says what
 // became of every input, and an input without any snapshot is refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "rip/testing/rip_fixtures.h"
+#include "tests/support/child_launcher.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -110,6 +113,23 @@ TEST(RipScripting, AnInputWithoutAnySnapshotIsARefusal) {
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.errors, "memlens-rip: " + dir.file("empty") + ": no snapshot (*.vsf) in this folder or below it\n");
     EXPECT_EQ(run.output, "memlens-rip: 0 snapshots ripped, 1 refused, into " + dir.file("out") + "\n");
+}
+
+TEST(RipScripting, ASummaryThatCannotBeWrittenIsARefusalWithItsReason) {
+    const scoped_temp_dir dir;
+    put_file(dir.file("game.vsf"), c64_snapshot_bytes());
+    child_setup setup = rip_child({"--no-replay", "-o", dir.file("out"), dir.file("game.vsf")});
+    setup.sink = console_sink::dev_full;
+    setup.error_fd = ::open(dir.file("errors").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(setup.error_fd, 0);
+    const child_end end = wait_for_child(launch_child(setup));
+    ::close(setup.error_fd);
+    EXPECT_EQ(end.exit_status, 1);
+    const std::vector<std::uint8_t> errors = file_bytes(dir.file("errors"));
+    EXPECT_EQ(std::string(errors.begin(), errors.end()),
+              "memlens-rip: standard output: cannot write: No space left on device\n");
+    // The rip itself is complete.
+    EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"game", "index.html", "index.json"}));
 }
 
 }  // namespace
