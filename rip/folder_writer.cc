@@ -115,6 +115,28 @@ void write_new_file(int folder_fd, const std::string& name, std::span<const std:
     }
 }
 
+// Whether file `name` of folder `folder_fd` begins with `head` (false when
+// it cannot be read).
+bool begins_with(int folder_fd, const char* name, std::string_view head) {
+    const owned_fd file(open_beneath(folder_fd, name, O_RDONLY));
+    if (file.is_open() == false) {
+        return false;
+    }
+    std::string start(head.size(), '\0');
+    std::size_t got = 0;
+    while (got < start.size()) {
+        const ssize_t n = ::read(file.get(), start.data() + got, start.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return start == head;
+}
+
 // Every file of the folder on the disk before the folder is renamed into
 // place, so that a crash cannot leave a complete-looking folder of empty
 // files: one flush of their file system (syncfs, through the temporary
@@ -277,7 +299,7 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
     return temporary.place_as(last, is_replacing, shown);
 }
 
-pending_run_file::pending_run_file(const output_folder& output, const char* name_in_folder,
+pending_run_file::pending_run_file(const output_folder& output, const char* name_in_folder, std::string_view head,
                                    std::span<const std::uint8_t> content)
     : output_(&output), name_in_folder_(name_in_folder), shown_(output.path_of(name_in_folder)) {
     struct stat status {};
@@ -287,6 +309,9 @@ pending_run_file::pending_run_file(const output_folder& output, const char* name
         }
         if (S_ISREG(status.st_mode) == false) {
             refuse(shown_, "not replaced: it is not a regular file");
+        }
+        if (begins_with(output.fd(), name_in_folder, head) == false) {
+            refuse(shown_, "not replaced: memlens-rip did not write it");
         }
     }
     int fd = -1;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "rip/beneath.h"
 #include "rip/earlier_rip.h"
@@ -36,12 +37,15 @@ std::optional<std::string> write_rip_folder(const output_folder& output, const s
 // A file of the run's own in the output folder (index.html, the page;
 // index.json), written in two steps so that the run's files are flushed
 // together: the constructor writes the bytes under a temporary name beside
-// it, refusing (naming the file) one that is a symbolic link or anything
-// but a regular file: it is kept; place() flushes the bytes and renames the
-// file over the old one. A file never placed is removed.
+// it, refusing (naming the file) one that is a symbolic link, anything but
+// a regular file, or a file that does not begin with `head`, as every one
+// memlens-rip writes there does (it is someone else's): it is kept;
+// place() flushes the bytes and renames the file over the old one. A file
+// never placed is removed.
 class pending_run_file {
 public:
-    pending_run_file(const output_folder& output, const char* name, std::span<const std::uint8_t> content);
+    pending_run_file(const output_folder& output, const char* name, std::string_view head,
+                     std::span<const std::uint8_t> content);
     ~pending_run_file();
     pending_run_file(const pending_run_file&) = delete;
     pending_run_file& operator=(const pending_run_file&) = delete;

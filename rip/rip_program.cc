@@ -495,7 +495,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     try {
         // Before the page, which is the last file a run writes.
         const std::string index = run_index_text(cards);
-        index_file.emplace(output, run_index_name,
+        index_file.emplace(output, run_index_name, run_index_head,
                            std::span(reinterpret_cast<const std::uint8_t*>(index.data()), index.size()));
     } catch (const refusal& refused) {
         say(program_name, err_fd, refused.what());
@@ -504,7 +504,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     std::optional<pending_run_file> page_file;
     try {
         const std::string page = rip_page(with_earlier_rips(cards, options, err_fd), palette.description);
-        page_file.emplace(output, page_name,
+        page_file.emplace(output, page_name, page_head,
                           std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
     } catch (const refusal& refused) {
         say(program_name, err_fd, refused.what());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rip/page/page.h"
@@ -20,5 +21,8 @@ std::string run_index_text(const std::vector<rip_card>& cards);
 
 // The file's name in the output folder.
 constexpr const char* run_index_name = "index.json";
+// How every run_index_text begins: an index.json that does not is someone
+// else's.
+constexpr std::string_view run_index_head = "{\n  \"ripped\": ";
 
 }  // namespace memlens

@@ -369,13 +369,9 @@ std::string rip_page(const std::vector<rip_card>& cards, const std::string& pale
     for (std::size_t n = 0; n < shown.size(); ++n) {
         anchors.push_back("rip-" + std::to_string(n + 1));
     }
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<title>memlens-rip: " +
-        summary + "</title>\n<style>" + std::string(page_style) +
-        "</style>\n</head>\n<body>\n<header>\n<h1>memlens-rip</h1>\n<p class=\"summary\">" + summary + "</p>\n" +
-        jumps_html(refused.size(), skipped.size(), earlier.size()) + "</header>\n";
+    std::string html = std::string(page_head) + summary + "</title>\n<style>" + std::string(page_style) +
+                       "</style>\n</head>\n<body>\n<header>\n<h1>memlens-rip</h1>\n<p class=\"summary\">" + summary +
+                       "</p>\n" + jumps_html(refused.size(), skipped.size(), earlier.size()) + "</header>\n";
     if (shown.empty() == false) {
         html += "<nav class=\"thumbs\">\n";
         for (std::size_t n = 0; n < shown.size(); ++n) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace memlens {
@@ -95,6 +96,12 @@ struct rip_card {
 // chosen_palette gives it ("the Pepto PAL palette"); without it, the
 // default palette's.
 std::string rip_page(const std::vector<rip_card>& cards, const std::string& palette_description);
+// How every page rip_page writes begins: an index.html that does not is
+// someone else's.
+constexpr std::string_view page_head =
+    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<title>memlens-rip: ";
 std::string rip_page(const std::vector<rip_card>& cards);
 
 }  // namespace memlens

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -87,6 +88,42 @@ TEST(RipFolders, AnEarlierFolderHoldingAnythingItsRipJsonDoesNotNameIsKeptAndIts
                                   each.reason + ": it is kept\n");
         EXPECT_EQ(files_below(dir.file("out/game")), before);
         EXPECT_FALSE(has_temporary(dir.file("out")));
+    }
+}
+
+// A page and an index of the user's own where the run writes its own: each
+// is kept with a line, and the snapshot is ripped all the same; those of an
+// earlier run are replaced.
+TEST(RipFolders, AnIndexHtmlOrIndexJsonMemlensRipDidNotWriteIsKept) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"a page of the user's", "index.html", "<html>my own page</html>\n"},
+        {"an index of the user's", "index.json", "{\"mine\": 1}\n"},
+        {"an empty page", "index.html", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const scoped_temp_dir dir;
+        put_file(dir.file("game.vsf"), text_snapshot(1));
+        make_folder(dir.file("out"));
+        put_file(dir.file("out/") + each.file, bytes(each.bytes.begin(), each.bytes.end()));
+        const captured_run run = run_rip({"-q", "--no-replay", "-o", dir.file("out"), dir.file("game.vsf")});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.errors,
+                  "memlens-rip: " + dir.file("out/") + each.file + ": not replaced: memlens-rip did not write it\n");
+        EXPECT_EQ(file_bytes(dir.file("out/") + each.file), bytes(each.bytes.begin(), each.bytes.end()));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("out/game/rip.json")));
+        EXPECT_FALSE(has_temporary(dir.file("out")));
+
+        // Once it is gone, the run's own are replaced by the next run.
+        ASSERT_EQ(::unlink((dir.file("out/") + each.file).c_str()), 0);
+        ASSERT_EQ(run_rip({"-q", "--no-replay", "-o", dir.file("out"), dir.file("game.vsf")}).exit_status, 0);
+        const captured_run again = run_rip({"-q", "--no-replay", "-o", dir.file("out"), dir.file("game.vsf")});
+        EXPECT_EQ(again.exit_status, 0) << again.errors;
+        EXPECT_EQ(again.errors, "");
     }
 }
 
