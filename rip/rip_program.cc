@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <set>
 #include <string>
 #include <thread>
@@ -452,9 +453,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
     lending* const lends = may_lend_roms(options, given) ? &lender : nullptr;
     const outside_roms own_roms = outside_roms_of(given.character_rom, given.replay_roms, {});
     std::vector<std::size_t> all(inputs.size());
-    for (std::size_t index = 0; index < all.size(); ++index) {
-        all[index] = index;
-    }
+    std::iota(all.begin(), all.end(), std::size_t{0});
     rip_all(all, [&](std::size_t index) {
         std::optional<input_outcome> outcome = rip_one(inputs[index], index, context, own_roms, lends);
         if (outcome.has_value()) {
@@ -474,9 +473,7 @@ int run(int argc, const char* const* argv, int out_fd, int err_fd) {
         }
         const outside_roms lent_roms = outside_roms_of(given.character_rom, given.replay_roms, std::move(lent));
         std::vector<std::size_t> waiting(lender.waiting.size());
-        for (std::size_t at = 0; at < waiting.size(); ++at) {
-            waiting[at] = at;
-        }
+        std::iota(waiting.begin(), waiting.end(), std::size_t{0});
         rip_all(waiting, [&](std::size_t at) {
             lending::waiting_rip& each = lender.waiting[at];
             const std::vector<std::uint8_t>* image = each.image.empty() ? nullptr : &each.image;
