@@ -279,6 +279,67 @@ TEST(FrameReplay, MultiplexedSpriteShowsBothImagesWithTheirLines) {
     EXPECT_EQ(testing::pixel_text(frame, 108, pal_frame_row(181), 8), "16666666");  // $80
 }
 
+// Sprite `n` at Y 100 with the image at $3000 ($c0), its pointer changed to
+// $c1 ($3040) by a raster interrupt at line 110, while the sprite shows, and
+// back at line 250.
+std::unique_ptr<replay_state> pointer_changed_mid_sprite(unsigned n) {
+    const auto pointer = static_cast<std::uint8_t>(0xf8 + n);
+    auto state = testing::raster_interrupt_machine(110, {
+                                                            0xad, 0x12,    0xd0,  // LDA $d012
+                                                            0xc9, 0x6e,           // CMP #110
+                                                            0xd0, 0x0d,           // BNE $c014
+                                                            0xa9, 0xc1,           // LDA #$c1
+                                                            0x8d, pointer, 0x07,  // STA $07f8+n
+                                                            0xa9, 0xfa,           // LDA #250
+                                                            0x8d, 0x12,    0xd0,  // STA $d012
+                                                            0x4c, 0x1e,    0xc0,  // JMP $c01e
+                                                            0xa9, 0xc0,           // $c014: LDA #$c0
+                                                            0x8d, pointer, 0x07,  // STA $07f8+n
+                                                            0xa9, 0x6e,           // LDA #110
+                                                            0x8d, 0x12,    0xd0,  // STA $d012
+                                                            0xa9, 0x01,           // $c01e: LDA #1
+                                                            0x8d, 0x19,    0xd0,  // STA $d019
+                                                            0x40,                 // RTI
+                                                        });
+    state->vic.registers[0x11] = 0x1b;
+    state->vic.registers[0x18] = 0x18;
+    state->vic.allows_bad_lines = true;
+    state->vic.registers[0x15] = static_cast<std::uint8_t>(1u << n);
+    state->vic.registers[2 * n] = 100;
+    state->vic.registers[2 * n + 1] = 100;
+    state->vic.registers[0x27 + n] = 0x01;
+    state->ram[0x0700 + pointer] = 0xc0;
+    for (std::size_t i = 0; i < 63; ++i) {
+        state->ram[0x3000 + i] = 0xff;
+        state->ram[0x3040 + i] = 0x81;
+    }
+    return state;
+}
+
+// The image a line showed is the block its shifter was loaded from, for
+// a sprite fetched at the line's end (for the next line) as for one
+// fetched at its start.
+TEST(FrameReplay, APointerChangedWhileTheSpriteShowsCountsFromTheLineItReaches) {
+    for (const unsigned n : {0u, 4u}) {
+        SCOPED_TRACE("sprite " + std::to_string(n));
+        const auto state = pointer_changed_mid_sprite(n);
+        const frame_replay replay = replay_frame(*state, {});
+        ASSERT_TRUE(replay.frame.has_value()) << replay.fallback_reason;
+        // The write comes after both fetches for line 110: the new image
+        // shows from line 111, in the frame as in the record.
+        const indexed_image& frame = *replay.frame;
+        EXPECT_EQ(testing::pixel_text(frame, 108, pal_frame_row(110), 8), "11111111");
+        EXPECT_EQ(testing::pixel_text(frame, 108, pal_frame_row(111), 8), "16666661");
+        ASSERT_EQ(replay.sprites_in_frame.size(), 2u);
+        EXPECT_EQ(replay.sprites_in_frame[0].address, 0x3000);
+        EXPECT_EQ(replay.sprites_in_frame[0].first_line, 101u);
+        EXPECT_EQ(replay.sprites_in_frame[0].last_line, 110u);
+        EXPECT_EQ(replay.sprites_in_frame[1].address, 0x3040);
+        EXPECT_EQ(replay.sprites_in_frame[1].first_line, 111u);
+        EXPECT_EQ(replay.sprites_in_frame[1].last_line, 121u);
+    }
+}
+
 // A raster interrupt at line 250 that flips the x-scroll's bit 0 and the
 // screen ($0400 or $0c00 over the bitmap at $2000) each frame, as an
 // interlace picture's does.

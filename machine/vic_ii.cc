@@ -294,6 +294,9 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
         sprite.expansion_flip_flop = start.sprites[n].expansion_flip_flop;
         sprite.x = registers_[2 * n] | (is_set(registers_[sprite_x_msb_register], bit_of(n)) ? 0x100u : 0u);
         pipe_.sprite_x[n] = sprite.x;
+        // The snapshot holds no shifter's pointer: the matrix's stands in.
+        pipe_.sprite_shifter_pointers[n] = bus_.peek(static_cast<std::uint16_t>(matrix | sprite_pointers_offset | n));
+        pipe_.sprite_drawn_pointers[n] = pipe_.sprite_shifter_pointers[n];
     }
     take_pending_sprites();
     pipe_.sprite_priority = registers_[sprite_priority_register];
@@ -1276,6 +1279,7 @@ template <typename value_of_source>
             p.sprite_expansion_flops |= bit;
             p.sprite_pair_flops |= bit;
             p.sprite_active |= bit;
+            p.sprite_drawn_pointers[n] = p.sprite_shifter_pointers[n];
             p.span_left[n] = static_cast<std::uint8_t>(is_set(p.sprite_wide, bit) ? 48 : 24);
             p.spanning |= bit;
         }
@@ -1407,6 +1411,7 @@ template <typename value_of_source>
     }
     if ((cycle.jobs & job_sprite_data) != 0) {
         p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
+        p.sprite_shifter_pointers[cycle.sprite] = sprites_[cycle.sprite].pointer;
         p.sprite_halted = static_cast<std::uint8_t>(p.sprite_halted & ~bit_of(cycle.sprite));
     }
 }
@@ -1528,6 +1533,7 @@ void vic_ii::index_pending_sprites() {
     }
     if (data_sprite != 0) {
         p.sprite_shifter[cycle.sprite] = sprites_[cycle.sprite].data;
+        p.sprite_shifter_pointers[cycle.sprite] = sprites_[cycle.sprite].pointer;
     }
     draw_pixel(4);
     draw_pixel(5);
@@ -1664,7 +1670,7 @@ void vic_ii::end_sprite_line() {
     last_line_sprites_.multicolor = 0;
     last_line_sprites_.wide = 0;
     for (unsigned n = 0; n < sprites_.size(); ++n) {
-        last_line_sprites_.pointers[n] = sprites_[n].pointer;
+        last_line_sprites_.pointers[n] = pipe_.sprite_drawn_pointers[n];
         if (seen_multicolor_[n]) {
             last_line_sprites_.multicolor |= bit_of(n);
         }

@@ -184,6 +184,12 @@ private:
         std::uint8_t sprite_active = 0;
         std::uint8_t sprite_halted = 0;
         std::array<std::uint32_t, 8> sprite_shifter{};
+        // The pointer whose block each shifter was loaded from, and the one
+        // of the pixels the sprite draws on this line, taken as it starts:
+        // a sprite fetched at a line's end (sprites 0-2 on the 6569) has the
+        // next line's data and pointer before the line is done.
+        std::array<std::uint8_t, 8> sprite_shifter_pointers{};
+        std::array<std::uint8_t, 8> sprite_drawn_pointers{};
         std::array<std::uint8_t, 8> sprite_pixel{};
         std::uint8_t sprite_expansion_flops = 0;
         std::uint8_t sprite_pair_flops = 0;
