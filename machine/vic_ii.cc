@@ -262,7 +262,9 @@ vic_ii::vic_ii(const vic_record_state& start, vic_bus& bus)
         routine_groups_[c] =
             static_cast<std::uint8_t>((schedule_.cycles[c].x & sprite_x_group_mask) >> sprite_x_group_shift);
     }
-    previous_cycle_ = (cycle_ + timing.cycles_per_line - 1) % timing.cycles_per_line;
+    // Φ1 of the snapshot's cycle has run, its pixels not yet: the next tick
+    // draws them.
+    previous_cycle_ = cycle_;
     for (std::size_t i = border_color_register; i < first_unused_register; ++i) {
         registers_[i] &= 0x0f;
     }
