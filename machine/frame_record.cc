@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "c64/vic_geometry.h"
 #include "c64/vic_registers.h"
 
 namespace memlens {
 
 namespace {
-
-constexpr unsigned sprite_block_size = 64;
-constexpr unsigned sprite_bytes = 63;
 
 bool is_set(std::uint8_t value, unsigned n) {
     return ((unsigned{value} >> n) & 1u) != 0;
@@ -41,7 +39,7 @@ void frame_record::cycle_ended(const vic_ii& vic, const vic_bus& memory) {
 
 void frame_record::add_line(const vic_ii& vic, const vic_bus& memory) {
     const vic_ii::line_sprites& line = vic.last_line_sprites();
-    for (unsigned n = 0; n < 8; ++n) {
+    for (unsigned n = 0; n < sprite_count; ++n) {
         if (is_set(line.shown, n) == false) {
             continue;
         }
@@ -59,7 +57,7 @@ void frame_record::add_line(const vic_ii& vic, const vic_bus& memory) {
             .first_line = line.line,
             .last_line = line.line,
             .sprites = static_cast<std::uint8_t>(1u << n)};
-        for (unsigned i = 0; i < sprite_bytes; ++i) {
+        for (unsigned i = 0; i < sprite_data_bytes; ++i) {
             shown.data[i] = memory.peek(static_cast<std::uint16_t>(block + i));
         }
         const auto same_image = [&](const sprite_in_frame& other) {

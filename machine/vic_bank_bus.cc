@@ -9,13 +9,12 @@ namespace {
 
 constexpr std::uint16_t color_ram_index_mask = color_ram_size - 1;
 constexpr std::uint8_t color_ram_value_mask = 0x0f;
-constexpr std::uint16_t bank_size = 0x4000;
 
 constexpr std::uint8_t direction_a_register = 2;
 
 // 0-3 for $0000-$c000.
 std::uint8_t bank_number(std::uint16_t address) {
-    return static_cast<std::uint8_t>(address / bank_size);
+    return static_cast<std::uint8_t>(address / vic_bank_size);
 }
 
 }  // namespace
@@ -45,7 +44,7 @@ void vic_bank_bus::cia2_written(std::uint8_t reg) {
     const std::uint8_t bank =
         bank_in_write_cycle(glue_, bank_number(bank_address_), bank_number(address), reg == direction_a_register);
     bank_address_ = address;
-    fetch_from(static_cast<std::uint16_t>(bank * bank_size));
+    fetch_from(static_cast<std::uint16_t>(bank * vic_bank_size));
 }
 
 std::uint16_t vic_bank_bus::bank_address() const {

@@ -76,10 +76,7 @@ constexpr std::uint16_t refresh_page = 0x3f00;
 constexpr unsigned refreshes_per_line = 5;
 constexpr unsigned first_refresh_cycle = 10;
 constexpr std::uint16_t matrix_index_mask = 0x3ff;
-constexpr unsigned sprite_block_shift = 6;
 constexpr std::uint8_t sprite_counter_mask = 0x3f;
-// MCBASE at the sprite's end: 21 rows of 3 bytes.
-constexpr std::uint8_t sprite_end_base = 63;
 // The crunch's MC: bits of MCBASE AND MC where the mask is 101010, of
 // MCBASE OR MC where it is 010101.
 constexpr std::uint8_t crunch_and_bits = 0x2a;
@@ -658,7 +655,7 @@ void vic_ii::tick() {
         std::uint8_t value = phi2_bus_;
         if (is_set(sprite_dma_, bit_of(n))) {
             if (cpu_release_cycles_ == 0) {
-                value = fetch_phi2(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
+                value = fetch_phi2(static_cast<std::uint16_t>(sprite.pointer * sprite_block_size + sprite.mc));
             }
             sprite.mc = (sprite.mc + 1) & sprite_counter_mask;
         }
@@ -688,7 +685,7 @@ void vic_ii::tick() {
         sprite_unit& sprite = sprites_[cycle.sprite];
         std::uint8_t value = 0;
         if (is_set(sprite_dma_, bit_of(cycle.sprite))) {
-            value = fetch(static_cast<std::uint16_t>((sprite.pointer << sprite_block_shift) + sprite.mc));
+            value = fetch(static_cast<std::uint16_t>(sprite.pointer * sprite_block_size + sprite.mc));
             sprite.mc = (sprite.mc + 1) & sprite_counter_mask;
         } else {
             value = fetch(idle_address);
@@ -890,7 +887,7 @@ void vic_ii::update_sprites(const vic_cycle& cycle) {
             sprite_unit& sprite = sprites_[n];
             if (sprite.expansion_flip_flop) {
                 sprite.mc_base = sprite.mc;
-                if (sprite.mc_base == sprite_end_base) {
+                if (sprite.mc_base == sprite_data_bytes) {
                     sprite_dma_ = static_cast<std::uint8_t>(sprite_dma_ & ~bit_of(n));
                 }
             }
@@ -1479,6 +1476,11 @@ void vic_ii::index_pending_sprites() {
     const unsigned bits = (shifter >> 16) & 0xffu;
     shifter = (shifter << pixels_per_cycle) & 0xffffffu;
     p.sprite_pixel[n] = static_cast<std::uint8_t>((bits & 1u) << 1);
+    if (shifter == 0 && (bits & 3u) == 0) {
+        // Pixels 6 and 7 clear with nothing left: the pixel path stops
+        // drawing it at pixel 7.
+        p.sprite_active = static_cast<std::uint8_t>(p.sprite_active & ~sprite);
+    }
     const std::uint8_t opaque = reversed_bits[bits];
     if (opaque == 0) {
         return true;
