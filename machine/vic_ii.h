@@ -45,7 +45,7 @@ public:
     }
     // What the colour RAM's four data lines read while the CPU still holds
     // the bus in the first cycles of a bad line: the low nybble of the byte
-    // the CPU's bus carries (the byte at the CPU's program counter).
+    // the CPU's bus carries (taken as the RAM byte at the CPU's program counter).
     virtual std::uint8_t cpu_bus_nybble() { return 0x0f; }
     // A bus whose fetch and fetch_phi2 are the view's gives the view: the
     // chip then fetches through it without a call.

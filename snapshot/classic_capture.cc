@@ -33,11 +33,6 @@ std::unique_ptr<machine_state> captured_from(const regular_file& file) {
 
 }  // namespace
 
-std::unique_ptr<machine_state> captured_machine(std::span<const std::uint8_t> classic_file) {
-    return captured_from(
-        regular_file("the classic snapshot", std::vector<std::uint8_t>(classic_file.begin(), classic_file.end())));
-}
-
 std::unique_ptr<machine_state> machine_state_of(const c64_snapshot& snapshot) {
     return captured_from(regular_file("the classic snapshot", classic_snapshot_bytes(snapshot)));
 }

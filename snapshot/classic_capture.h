@@ -6,17 +6,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 
 #include "snapshot/machine_state.h"
 #include "vice/vice_snapshot.h"
 
 namespace memlens {
-
-// machine_state as the module scan leaves it for `classic_file`, a classic
-// snapshot as classic_snapshot_bytes writes it: a header, then records up
-// to the end of the file, each captured by the capture table.
-std::unique_ptr<machine_state> captured_machine(std::span<const std::uint8_t> classic_file);
 
 // machine_state as memlens leaves it for the classic snapshot of
 // `snapshot`: the same bytes that memlens-convert, then memlens give.

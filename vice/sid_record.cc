@@ -41,6 +41,8 @@ std::optional<sid_chip_state> read_sid_state(const regular_file& file) {
         voice.rate_counter = static_cast<std::uint16_t>(value(sid_rate_counter));
         voice.exponential_counter = static_cast<std::uint16_t>(value(sid_exponential_counter));
         voice.envelope_counter = static_cast<std::uint8_t>(value(sid_envelope_counter));
+        // VICE writes 0-2 (attack, decay and sustain, release); a byte it
+        // never writes is taken modulo 3, a state the engine has.
         voice.envelope_state = static_cast<std::uint8_t>(value(sid_envelope_state) % 3);
         voice.is_held_at_zero = value(sid_hold_at_zero) != 0;
         voice.rate_period = static_cast<std::uint16_t>(value(sid_rate_period));

@@ -69,7 +69,6 @@ TEST(SidRecord, TheEngineStateOfTheCycleExactLayoutOnly) {
             }
             for (const sid_voice_state& voice : state->voices) {
                 EXPECT_LE(voice.accumulator, 0xffffffu);
-                EXPECT_LE(voice.envelope_state, 2u);
                 EXPECT_GT(voice.rate_period, 0u);
             }
         }
