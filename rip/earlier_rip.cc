@@ -11,6 +11,7 @@
 
 #include "common/quoted_name.h"
 #include "rip/beneath.h"
+#include "rip/page/earlier_rips.h"
 #include "rip/rip_json.h"
 #include "rip/snapshot_rip.h"
 
@@ -18,14 +19,11 @@ namespace memlens {
 
 namespace {
 
-// A rip.json is a few kilobytes; one larger than this is nobody's.
-constexpr std::size_t rip_json_limit = 1 << 20;
-
 std::string text_of(int folder_fd, const std::string& name) {
     const owned_fd fd(open_beneath(folder_fd, name, O_RDONLY | O_NONBLOCK));
     struct stat status {};
     if (fd.is_open() == false || ::fstat(fd.get(), &status) != 0 || S_ISREG(status.st_mode) == false ||
-        static_cast<std::uint64_t>(status.st_size) > rip_json_limit) {
+        static_cast<std::uint64_t>(status.st_size) > rip_json_most_bytes) {
         return "";
     }
     std::string text(static_cast<std::size_t>(status.st_size), '\0');

@@ -20,9 +20,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// A rip.json is at most this long: its notes and file names are few.
-constexpr std::size_t rip_json_limit = 4 << 20;
-
 std::optional<video_standard> standard_named(const std::string& name) {
     for (const video_standard standard : {video_standard::pal, video_standard::ntsc, video_standard::pal_n}) {
         if (name == standard_name(standard)) {
@@ -205,7 +202,7 @@ std::optional<std::string> small_text(const std::string& path, std::string& prob
             return text;
         }
         text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > rip_json_limit) {
+        if (text.size() > rip_json_most_bytes) {
             problem = "longer than a rip.json";
             return std::nullopt;
         }

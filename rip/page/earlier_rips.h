@@ -3,6 +3,7 @@
 // rip the folder holds, not only the run's own.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,11 @@
 #include "rip/page/page.h"
 
 namespace memlens {
+
+// A rip.json is at most this long (a few kilobytes as written, its notes and
+// file names few): a longer one is nobody's rip, for the page as for the
+// run that would replace its folder.
+constexpr std::size_t rip_json_most_bytes = 1 << 20;
 
 // The card of the rip in `folder` (below the output folder) whose rip.json
 // holds `text`, as the page shows it, marked is_earlier; none when the text
