@@ -27,13 +27,8 @@ constexpr int max_link_hops = 40;
 
 // Writes all of `content` to `fd`, naming `path` when the system refuses.
 void write_all(int fd, const std::string& path, std::span<const std::uint8_t> content) {
-    while (content.empty() == false) {
-        const ssize_t written =
-            transfer_repeating(fd, POLLOUT, [&] { return ::write(fd, content.data(), content.size()); });
-        if (written < 0) {
-            refuse_for_errno(path, "cannot write", errno);
-        }
-        content = content.subspan(static_cast<std::size_t>(written));
+    if (const int error = memlens::write_all(fd, content); error != 0) {
+        refuse_for_errno(path, "cannot write", error);
     }
 }
 

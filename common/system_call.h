@@ -4,6 +4,8 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <span>
 
 namespace memlens {
 
@@ -44,5 +46,10 @@ auto transfer_repeating(int fd, short event, call_type call) {
     }
     return result;
 }
+
+// Writes all of `bytes` to `fd` (each write repeated as transfer_repeating
+// repeats it):
+// 0, or the errno of the write the system refused.
+int write_all(int fd, std::span<const std::uint8_t> bytes);
 
 }  // namespace memlens

@@ -10,14 +10,7 @@
 namespace memlens {
 
 bool write_text(int fd, std::string_view text) {
-    while (text.empty() == false) {
-        const ssize_t written = transfer_repeating(fd, POLLOUT, [&] { return ::write(fd, text.data(), text.size()); });
-        if (written <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return write_all(fd, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) == 0;
 }
 
 bool write_line(int fd, std::string_view line) {

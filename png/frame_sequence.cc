@@ -63,14 +63,9 @@ void frame_sequence_folder::add(unsigned number, std::span<const std::uint8_t> p
     if (fd < 0) {
         refuse_for_errno(path_, "cannot create " + sequence_file_name(number), errno);
     }
-    while (png.empty() == false) {
-        const ssize_t written = transfer_repeating(fd, POLLOUT, [&] { return ::write(fd, png.data(), png.size()); });
-        if (written < 0) {
-            const int error = errno;
-            ::close(fd);
-            refuse_for_errno(path_, "cannot write " + sequence_file_name(number), error);
-        }
-        png = png.subspan(static_cast<std::size_t>(written));
+    if (const int error = write_all(fd, png); error != 0) {
+        ::close(fd);
+        refuse_for_errno(path_, "cannot write " + sequence_file_name(number), error);
     }
     // On the disk before the folder is put in place.
     if (::fsync(fd) != 0) {

@@ -97,13 +97,8 @@ void write_new_file(int folder_fd, const std::string& name, std::span<const std:
         refuse_for_errno(input, "cannot create " + quoted_name(shown), errno);
     }
     owned_fd file(fd);
-    while (content.empty() == false) {
-        const ssize_t written =
-            transfer_repeating(fd, POLLOUT, [&] { return ::write(fd, content.data(), content.size()); });
-        if (written < 0) {
-            refuse_for_errno(input, "cannot write " + quoted_name(shown), errno);
-        }
-        content = content.subspan(static_cast<std::size_t>(written));
+    if (const int error = write_all(fd, content); error != 0) {
+        refuse_for_errno(input, "cannot write " + quoted_name(shown), error);
     }
     // The write-back starts now, while the other files are written, so that
     // the flush at the end finds little or nothing left to wait for; a
@@ -337,15 +332,9 @@ pending_run_file::pending_run_file(const output_folder& output, const char* name
         }
     }
     file_ = owned_fd(fd);
-    std::span<const std::uint8_t> rest = content;
-    while (rest.empty() == false) {
-        const ssize_t written = transfer_repeating(fd, POLLOUT, [&] { return ::write(fd, rest.data(), rest.size()); });
-        if (written < 0) {
-            const int error = errno;
-            forget();
-            refuse_for_errno(shown_, "cannot write", error);
-        }
-        rest = rest.subspan(static_cast<std::size_t>(written));
+    if (const int error = write_all(fd, content); error != 0) {
+        forget();
+        refuse_for_errno(shown_, "cannot write", error);
     }
     // The write-back starts now, so that the flush of the run's first file
     // commits the blocks of the others with it (on ext4, one journal commit
