@@ -272,12 +272,28 @@ std::string followed_link(const std::string& path) {
 
 namespace {
 
+// Whether `path` leads to the file, pipe or terminal open as this
+// process's standard output.
+bool names_standard_output(const std::string& path) {
+    struct stat named {};
+    struct stat output {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 && is_same_file(named, output);
+}
+
 void write_output(const std::string& path, const output_content& content, const replacing_rule& rule) {
     // lstat first: for a name that is no link, the usual case, it is the
     // stat of the file too.
     struct stat status {};
     const bool is_there = ::lstat(path.c_str(), &status) == 0;
     const bool is_link = is_there && S_ISLNK(status.st_mode);
+    if (is_link && names_standard_output(path)) {
+        // The program's own standard output, named by a link such as
+        // /dev/stdout: the bytes go into the descriptor as the shell opened
+        // it (appended after >>), and the file the user redirected it to is
+        // neither judged nor replaced.
+        write_content(STDOUT_FILENO, path, content);
+        return;
+    }
     if (is_there == false || (is_link && ::stat(path.c_str(), &status) != 0)) {
         // No file yet, or a link to a name where none is yet: the file is
         // made where the link points. A folder that is not there or not a
@@ -300,7 +316,7 @@ void write_output(const std::string& path, const output_content& content, const 
     const std::string target = is_link ? followed_link(path) : path;
     struct stat target_status = status;
     if ((is_link && ::stat(target.c_str(), &target_status) != 0) || is_same_file(status, target_status) == false) {
-        // A link that only the system can follow, such as /dev/stdout to a
+        // A link that only the system can follow, such as /dev/fd/3 to a
         // file that was redirected: the file it names is written in place.
         write_in_place(path, content, O_TRUNC);
         return;

@@ -75,19 +75,43 @@ TEST(HostileUse, ADeviceNamedAsThePictureIsWrittenWhereItStands) {
     EXPECT_TRUE(S_ISCHR(mode_of("/dev/full")));
 }
 
+// /dev/stdout with standard output redirected to a file: the picture goes
+// into the descriptor as the shell opened it, appended after `>>`, and the
+// file is not replaced.
 TEST(HostileUse, StandardOutputNamedAsThePictureGetsIt) {
     const scoped_temp_dir dir;
     put_file(dir.file("in.vsf"), bitmap_snapshot());
     ASSERT_EQ(run_png({dir.file("in.vsf"), dir.file("direct.png")}).exit_status, 0);
-    const int captured = ::open(dir.file("cap").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    testing::child_setup setup;
-    setup.executable = testing::png_executable();
-    setup.arguments = {dir.file("in.vsf"), "/dev/stdout"};
-    setup.output_fd = captured;
-    const testing::child_end end = testing::wait_for_child(testing::launch_child(setup));
-    ::close(captured);
-    EXPECT_EQ(end.exit_status, 0);
-    EXPECT_EQ(file_bytes(dir.file("cap")), file_bytes(dir.file("direct.png")));
+    const bytes picture = file_bytes(dir.file("direct.png"));
+    const struct {
+        const char* name;
+        int flags;
+        bytes before;
+    } cases[] = {
+        {"> cap", O_TRUNC, {}},
+        {">> cap", O_APPEND, {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        put_file(dir.file("cap"), each.before);
+        const int captured = ::open(dir.file("cap").c_str(), O_WRONLY | O_CLOEXEC | each.flags);
+        ASSERT_GE(captured, 0);
+        struct stat opened {};
+        ASSERT_EQ(::fstat(captured, &opened), 0);
+        testing::child_setup setup;
+        setup.executable = testing::png_executable();
+        setup.arguments = {dir.file("in.vsf"), "/dev/stdout"};
+        setup.output_fd = captured;
+        const testing::child_end end = testing::wait_for_child(testing::launch_child(setup));
+        ::close(captured);
+        EXPECT_EQ(end.exit_status, 0);
+        bytes expected = each.before;
+        expected.insert(expected.end(), picture.begin(), picture.end());
+        EXPECT_EQ(file_bytes(dir.file("cap")), expected);
+        struct stat after {};
+        ASSERT_EQ(::stat(dir.file("cap").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, opened.st_ino) << "the file was replaced";
+    }
 }
 
 TEST(HostileUse, ALinkNamedAsThePictureLeadsToTheFileItNames) {
